@@ -1,0 +1,109 @@
+#include "DQmlMessageDialog.h"
+
+#include "UPrompts.h"
+#include "VModeManager.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
+DQmlMessageDialog::DQmlMessageDialog(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DQmlMessageDialog::~DQmlMessageDialog()
+{
+    delete m_pReceiveBox;
+}
+
+void DQmlMessageDialog::createDialog()
+{
+    if (!m_pContext || !m_pContext->engine())
+        return;
+    QQmlEngine* engine = m_pContext->engine();
+    QQmlComponent component(engine, QUrl(m_url));
+    QObject* dialog = component.create(m_pContext);
+    if (!dialog)
+        return;
+    m_pDialog = dialog;
+
+    QObject* canvas = VModeManager::instance()->canvasObject();
+    dialog->setProperty("parent", QVariant::fromValue(canvas));
+    dialog->setProperty("button", m_buttonText);
+    dialog->setProperty("title", m_title);
+    dialog->setProperty("text", m_text);
+    dialog->setProperty("visible", true);
+    if (auto* item = qobject_cast<QQuickItem*>(dialog))
+        item->setParentItem(qobject_cast<QQuickItem*>(canvas));
+    VModeManager::instance()->setModalObject(dialog);
+    connect(engine, &QQmlEngine::quit, this, &DQmlMessageDialog::close, Qt::UniqueConnection);
+}
+
+int DQmlMessageDialog::DoModal()
+{
+    qDebug() << "DoModal called.";
+    createDialog();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged,
+            this, &DQmlMessageDialog::applicationStateChanged, Qt::UniqueConnection);
+    QEventLoop loop;
+    while (m_pDialog)
+        loop.processEvents(QEventLoop::AllEvents, 10);
+    return 1;
+}
+
+void DQmlMessageDialog::close()
+{
+    if (!m_pDialog)
+        return;
+    m_pDialog->deleteLater();
+    m_pDialog = nullptr;
+    VModeManager::instance()->setModalObject(nullptr);
+}
+
+void DQmlMessageDialog::quit()
+{
+    close();
+    emit closed();
+}
+
+void DQmlMessageDialog::applicationStateChanged(Qt::ApplicationState)
+{
+}
+
+void DQmlMessageDialog::showMessageBox(const QString& title, const QString& text)
+{
+    UPrompts::instance()->message(nullptr, title, text);
+}
+
+QMessageBox* DQmlMessageDialog::showReceiveBox(const QString& title, const QString& text)
+{
+    delete m_pReceiveBox;
+    m_pReceiveBox = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Cancel, nullptr,
+                                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(m_pReceiveBox, &QMessageBox::rejected, this, &DQmlMessageDialog::onReceiveModeDialogReject);
+    connect(m_pReceiveBox, &QMessageBox::accepted, this, &DQmlMessageDialog::onReceiveModeDialogAccept);
+    connect(m_pReceiveBox, &QMessageBox::finished, this, &DQmlMessageDialog::onReceiveModeDialogFinished);
+    m_pReceiveBox->open();
+    return m_pReceiveBox;
+}
+
+void DQmlMessageDialog::onReceiveModeDialogReject()
+{
+    emit receiveModeDialogClosed();
+}
+
+void DQmlMessageDialog::onReceiveModeDialogAccept()
+{
+}
+
+void DQmlMessageDialog::onReceiveModeDialogFinished(int)
+{
+    emit receiveModeDialogClosed();
+}

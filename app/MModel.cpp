@@ -1,0 +1,235 @@
+#include "MModel.h"
+
+#include "CCanvas.h"
+#include "MQmlInterface.h"
+#include "UTesselator.h"
+#include "VModeManager.h"
+#include "WDelegate.h"
+#include "WWidgetFactory.h"
+#include "coreString.h"
+#include "version.h"
+
+#include <QQuickItem>
+#include <QTimer>
+
+MModel::MModel(QObject* parent)
+    : QObject(parent)
+    , m_mobileAddress(QStringLiteral("192.168.0.1"))
+    , m_fileVersion(VER_FILEVERSION_STR)
+    , m_deviceStatusDialog(this)
+{
+}
+
+MModel::~MModel()
+{
+    if (m_pInterface)
+        m_pInterface->forgetModel(this);
+    // The trees go first: their widgets may still reach the view services.
+    delete VModeManager::instance();
+    delete WDelegate::instance();
+    delete UTesselator::instance();
+}
+
+void MModel::setCanvas(CCanvas* pCanvas)
+{
+    m_pCanvas = pCanvas;
+    if (m_pCanvas)
+        m_pCanvas->setModel(this);
+}
+
+void MModel::setQmlInterface(MQmlInterface* pInterface)
+{
+    m_pInterface = pInterface;
+    QObject* pCanvasObject = VModeManager::instance()->canvasObject();
+    if (!pCanvasObject)
+        return;
+    connect(this, SIGNAL(reloadCanvas()), pCanvasObject, SLOT(reloadCanvas()), Qt::UniqueConnection);
+    connect(this, SIGNAL(resetCanvas()), pCanvasObject, SLOT(resetCanvas()), Qt::UniqueConnection);
+}
+
+void MModel::initModel()
+{
+    createRoots();
+    createPollingTimer();
+    initCanvas();
+    emit selectState(false);
+    emit ccpState(false);
+}
+
+void MModel::createRoots()
+{
+}
+
+void MModel::createPollingTimer()
+{
+    if (!m_pPollingTimer)
+        m_pPollingTimer = new QTimer(this);
+    m_pPollingTimer->stop();
+    m_pPollingTimer->setObjectName("polling");
+    connect(m_pPollingTimer, &QTimer::timeout, this, &MModel::doPolling, Qt::UniqueConnection);
+}
+
+void MModel::initCanvas()
+{
+    WDelegate* pDelegate = WDelegate::instance();
+    auto* pFactory = new WWidgetFactory;
+    if (m_pInterface) {
+        pFactory->setRootItem(m_pInterface->viewItem());
+        pFactory->setContext(m_pContext);
+        pFactory->setParentItem(this);
+    }
+    pDelegate->setWidgetFactory(pFactory);
+    updateGeometry();
+    VModeManager::instance();
+    UTesselator::instance();
+}
+
+bool MModel::setViewProperty(const char* name, const QVariant& value)
+{
+    if (!m_pInterface)
+        return false;
+    return m_pInterface->setProperty(name, value);
+}
+
+QVariant MModel::viewProperty(const char* name) const
+{
+    return m_pInterface ? m_pInterface->property(name) : QVariant();
+}
+
+QString MModel::canvasSkinName() const
+{
+    return m_pCanvas ? m_pCanvas->skin() : QString();
+}
+
+QString MModel::canvasAccentName() const
+{
+    return m_pCanvas ? m_pCanvas->accent() : QString();
+}
+
+bool MModel::getIsScaleMultiply() const
+{
+    return m_pCanvas ? m_pCanvas->multiplyScaleFactor() : true;
+}
+
+int MModel::loadSkin(const QString&)
+{
+    return 0;
+}
+
+void MModel::openPanelFile(const QString& path)
+{
+    m_panelPath = path;
+    m_modified = false;
+    emit enableConnection(true);
+}
+
+void MModel::closeProject()
+{
+    emit selectState(false);
+    emit ccpState(false);
+    if (m_pCanvas)
+        m_pCanvas->reset();
+}
+
+bool MModel::showScene(const QString&)
+{
+    return false;
+}
+
+bool MModel::showSceneAt(int)
+{
+    return false;
+}
+
+bool MModel::onArrow(const QString&)
+{
+    return false;
+}
+
+bool MModel::updateGeometry()
+{
+    return false;
+}
+
+bool MModel::layoutControls()
+{
+    return false;
+}
+
+QString MModel::projectSummary() const
+{
+    return QString();
+}
+
+void MModel::setOnline(bool online)
+{
+    if (online) {
+        if (m_pPollingTimer)
+            m_pPollingTimer->start(250);
+        m_polling = true;
+    } else {
+        if (m_pPollingTimer)
+            m_pPollingTimer->stop();
+        m_polling = false;
+    }
+    m_online = online;
+}
+
+void MModel::rebuildConnections()
+{
+}
+
+void MModel::pollCurrentPanel()
+{
+}
+
+void MModel::setPollingFlag(bool polling)
+{
+    m_polling = polling;
+    if (!polling && m_pPollingTimer && m_pPollingTimer->isActive())
+        m_pPollingTimer->start();
+}
+
+void MModel::doPolling()
+{
+    m_polling = true;
+}
+
+void MModel::interfaceStatusChanged(bool)
+{
+}
+
+bool MModel::onSetupMenuItem(const QString&)
+{
+    return false;
+}
+
+QString MModel::networkStatusText() const
+{
+    return QString();
+}
+
+QString MModel::networkAddressesText() const
+{
+    return QString();
+}
+
+QString MModel::mobileIpText() const
+{
+    return QString();
+}
+
+bool MModel::hasDeviceStatusDevices()
+{
+    return false;
+}
+
+bool MModel::sendToMobileDevice()
+{
+    return false;
+}
+
+QString MModel::aboutText() const
+{
+    return IDS_VERSION_TEXT + QStringLiteral("\n\n") + IDS_RIGHTS_NOTICE;
+}

@@ -1,0 +1,117 @@
+#ifndef MMODEL_H
+#define MMODEL_H
+
+#include "DQmlDeviceStatusDialog.h"
+#include "MQmlInterface.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QQmlContext>
+#include <QString>
+#include <QVariant>
+
+class CCanvas;
+class QTimer;
+class VQmlFrame;
+
+// The application model: owns the design and panel trees, the project
+// record and the device connections, and drives the QML screens through the
+// bridge's properties.
+class MModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MModel(QObject* parent = nullptr);
+    ~MModel() override;
+
+    // Wiring done by the main window and the view host.
+    void setCanvas(CCanvas* pCanvas);
+    CCanvas* canvas() const { return m_pCanvas; }
+    void setQmlInterface(MQmlInterface* pInterface);
+    MQmlInterface* qmlInterface() const { return m_pInterface; }
+    void setContext(QQmlContext* pContext) { m_pContext = pContext; }
+    QQmlContext* context() const { return m_pContext; }
+    void setView(VQmlFrame* pView) { m_pView = pView; }
+    void setMainWindow(QWidget* pWindow) { m_pMainWindow = pWindow; }
+    void initModel();
+
+    // Bridge properties by name.
+    bool setViewProperty(const char* name, const QVariant& value);
+    QVariant viewProperty(const char* name) const;
+
+    QString canvasSkinName() const;
+    QString canvasAccentName() const;
+    int loadSkin(const QString& name);
+
+    // Project.
+    void openPanelFile(const QString& path);
+    void closeProject();
+    bool showScene(const QString& name);
+    bool showSceneAt(int index);
+    bool onArrow(const QString& command);
+    bool updateGeometry();
+    bool layoutControls();
+    QString projectSummary() const;
+
+    // Online state and polling.
+    bool isOnline() const { return m_online; }
+    void setOnline(bool online);
+    void rebuildConnections();
+    void pollCurrentPanel();
+    void setPollingFlag(bool polling);
+    bool isPolling() const { return m_polling; }
+    QTimer* pollingTimer() const { return m_pPollingTimer; }
+
+    // Setup menu, network and dashboard.
+    bool onSetupMenuItem(const QString& item);
+    QString networkStatusText() const;
+    QString networkAddressesText() const;
+    QString mobileIpText() const;
+    bool hasDeviceStatusDevices();
+
+    // Sending to a mobile device.
+    bool sendToMobileDevice();
+
+    QString aboutText() const;
+    QString fileVersion() const { return m_fileVersion; }
+
+signals:
+    void resetQMLFocus();
+    void enableConnection(bool enabled);
+    void displayMessage(const QString& msg);
+    void selectState(bool selected);
+    void ccpState(bool selected);
+    void reloadCanvas();
+    void resetCanvas();
+    void changedStatusIndicator();
+
+public slots:
+    void doPolling();
+    void interfaceStatusChanged(bool isConnected);
+    bool getIsScaleMultiply() const;
+
+private:
+    void createRoots();
+    void createPollingTimer();
+    void initCanvas();
+
+    QPointer<MQmlInterface> m_pInterface;
+    QPointer<QQmlContext> m_pContext;
+    QTimer* m_pPollingTimer = nullptr;
+    bool m_online = false;
+    bool m_polling = false;
+    float m_scale = 1.0f;
+    VQmlFrame* m_pView = nullptr;
+    QWidget* m_pMainWindow = nullptr;
+    QString m_panelPath;
+    QString m_designPath;
+    bool m_modified = false;
+    QHostAddress m_mobileAddress;
+    CCanvas* m_pCanvas = nullptr;
+    QString m_fileVersion;
+    DQmlDeviceStatusDialog m_deviceStatusDialog;
+};
+
+#endif // MMODEL_H

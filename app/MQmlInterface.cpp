@@ -1,0 +1,284 @@
+#include "MQmlInterface.h"
+
+#include "MModel.h"
+#include "MeterGaugeLocalization.h"
+#include "VModeManager.h"
+#include "coreString.h"
+#include "version.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QQmlContext>
+#include <QSettings>
+
+namespace {
+QString& exitPinText()
+{
+    static QString pin;
+    return pin;
+}
+
+// The screen's full-screen switch and the GWX proxy choice live in stores of
+// their own, shared with the mobile app's settings layout.
+QSettings fullScreenStore()
+{
+    return QSettings(QStringLiteral("com.TarvikDarezodeviv"), QStringLiteral("SonmaraRemote"));
+}
+
+QSettings proxyStore()
+{
+    return QSettings(QStringLiteral("com.TarvikDavuraverovi"), QStringLiteral("SonmaraRemote"));
+}
+} // namespace
+
+MQmlInterface::MQmlInterface(QObject* parent)
+    : QObject(parent)
+    , m_pMeterGaugeLocalization(new MeterGaugeLocalization(this))
+{
+    m_exitTimer.setSingleShot(true);
+    m_exitTimer.setInterval(10);
+    connect(&m_exitTimer, &QTimer::timeout, this, &MQmlInterface::onExitTimerTimeout);
+}
+
+MQmlInterface::~MQmlInterface() = default;
+
+QString MQmlInterface::exitPin()
+{
+    return exitPinText();
+}
+
+void MQmlInterface::setExitPin(const QString& pin)
+{
+    exitPinText() = pin;
+}
+
+void MQmlInterface::setModel(MModel* pModel)
+{
+    if (!pModel)
+        return;
+    m_pModel = pModel;
+    pModel->setQmlInterface(this);
+    pModel->setContext(m_pContext);
+}
+
+void MQmlInterface::forgetModel(const MModel* pModel)
+{
+    if (m_pModel == pModel)
+        m_pModel = nullptr;
+}
+
+void MQmlInterface::setContext(QQmlContext* pContext)
+{
+    m_pContext = pContext;
+    loadSceneMenu(nullptr);
+}
+
+void MQmlInterface::loadSceneMenu(QObject* pPanelRoot)
+{
+    if (!m_pContext) {
+        qDebug() << "Context not set when loading scene menu.";
+        return;
+    }
+    QStringList names;
+    if (pPanelRoot) {
+        for (const QObject* pChild : pPanelRoot->children())
+            names << pChild->objectName();
+    }
+    m_pContext->setContextProperty("MeterGaugeLocalValue", m_pMeterGaugeLocalization);
+    m_pContext->setContextProperty("sceneMenuData", names);
+    m_pContext->setContextProperty("MsgBoxController", &m_messageDialog);
+}
+
+void MQmlInterface::loadSetupMenu(const QString& text)
+{
+    if (!m_pContext)
+        return;
+    const QStringList entries = text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
+    m_pContext->setContextProperty("setupMenuData", entries);
+}
+
+void MQmlInterface::doubleClickControl()
+{
+}
+
+void MQmlInterface::exitApplication()
+{
+    m_exitTimer.start();
+}
+
+void MQmlInterface::onExitTimerTimeout()
+{
+    QCoreApplication::quit();
+}
+
+QString MQmlInterface::getExitPIN()
+{
+    return exitPinText();
+}
+
+void MQmlInterface::setObject(const QString& name, QObject* pObject)
+{
+    if (name == QLatin1String("QmlView"))
+        m_pViewItem = pObject;
+    else if (name == QLatin1String("QmlCanvas"))
+        VModeManager::instance()->setCanvasObject(pObject);
+    else if (name == QLatin1String("ModalObject"))
+        VModeManager::instance()->setModalObject(pObject);
+}
+
+void MQmlInterface::canvasResize()
+{
+    if (!m_pModel)
+        return;
+    m_pModel->updateGeometry();
+    m_pModel->layoutControls();
+}
+
+bool MQmlInterface::shouldDisplayDeviceStatusDashboardIcon()
+{
+    return m_pModel ? m_pModel->hasDeviceStatusDevices() : false;
+}
+
+void MQmlInterface::onDeviceStatusDashboardOpen()
+{
+    if (m_pModel)
+        m_pModel->onSetupMenuItem(tr("Device Status"));
+}
+
+QString MQmlInterface::getVersionText()
+{
+    return IDS_VERSION_TEXT + QStringLiteral("\n\n") + IDS_RIGHTS_NOTICE;
+}
+
+QString MQmlInterface::getFileVersionString()
+{
+    return m_pModel ? m_pModel->fileVersion() : QStringLiteral(VER_FILEVERSION_STR);
+}
+
+QString MQmlInterface::getProjectInfoString()
+{
+    return m_pModel ? m_pModel->projectSummary() : QString();
+}
+
+QString MQmlInterface::getNetworkStatusString()
+{
+    return m_pModel ? m_pModel->networkStatusText() : QString();
+}
+
+QString MQmlInterface::getMobileIPAddressString()
+{
+    return m_pModel ? m_pModel->mobileIpText() : QString();
+}
+
+QString MQmlInterface::getReceivePanelString()
+{
+    return tr("Receive Control Panel...");
+}
+
+QString MQmlInterface::getDesktopOrMobile()
+{
+    return QStringLiteral("desktop");
+}
+
+void MQmlInterface::saveFullScreenState(bool isFullscreen)
+{
+    fullScreenStore().setValue("isFullscreen", isFullscreen);
+}
+
+bool MQmlInterface::loadFullScreenState()
+{
+    return fullScreenStore().value("isFullscreen", true).toBool();
+}
+
+QString MQmlInterface::getGwxPcIp()
+{
+    QSettings store = proxyStore();
+    if (!store.value("isGwxIpSet", false).toBool())
+        return QString();
+    return store.value("gwxIp", QString()).toString();
+}
+
+void MQmlInterface::setGwxPcIp(const QString& ipValue)
+{
+    QSettings store = proxyStore();
+    store.setValue("gwxIp", ipValue);
+    store.setValue("isGwxIpSet", true);
+}
+
+void MQmlInterface::clearGwxPcIp()
+{
+    QSettings store = proxyStore();
+    store.setValue("isDesignHasGwx", false);
+    store.setValue("isGwxIpSet", false);
+    store.setValue("proxyInfo", tr("Proxy Info has been cleared.")
+                   + tr(" Restart Sonmara Remote to reload data from the ZPD configuration."));
+    store.setValue("proxyType", QStringLiteral("rtc"));
+    store.setValue("gwxIp", QString());
+}
+
+QString MQmlInterface::getProxyInfoMsg()
+{
+    return proxyStore().value("proxyInfo").toString();
+}
+
+QString MQmlInterface::getProxyType()
+{
+    return proxyStore().value("proxyType").toString();
+}
+
+bool MQmlInterface::isBuilder()
+{
+    return false;
+}
+
+bool MQmlInterface::postCommand(const QString& cmd, const QString& msg)
+{
+    if (!m_pModel)
+        return false;
+    if (cmd == QLatin1String("event"))
+        return m_pModel->onArrow(msg);
+    if (cmd == QLatin1String("scene"))
+        return m_pModel->showScene(msg);
+    if (cmd == QLatin1String("statusbar")) {
+        emit m_pModel->displayMessage(msg);
+        return true;
+    }
+    if (cmd == QLatin1String("system"))
+        return m_pModel->onSetupMenuItem(msg);
+    return false;
+}
+
+bool MQmlInterface::dragEvent(const QString&, const QString&, WWidget*)
+{
+    return false;
+}
+
+void MQmlInterface::dropSite(const QString&, const QString&, WWidget*)
+{
+}
+
+void MQmlInterface::dropPanel(const QString&, const QString&)
+{
+}
+
+void MQmlInterface::panelSetup()
+{
+}
+
+void MQmlInterface::headerText()
+{
+}
+
+uint MQmlInterface::getAppFunction()
+{
+    return 3;
+}
+
+void MQmlInterface::cancelEdit()
+{
+}
+
+void MQmlInterface::onReceiveModeDialogClosed()
+{
+    emit receiveDialogCanceled();
+}

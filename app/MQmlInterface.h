@@ -1,0 +1,109 @@
+#ifndef MQMLINTERFACE_H
+#define MQMLINTERFACE_H
+
+#include "DQmlMessageDialog.h"
+#include "WWidget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlContext>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class MModel;
+class MeterGaugeLocalization;
+class VQmlFrame;
+
+
+// The one object through which the QML screens talk to the model. Its
+// screen properties are declared by ":/qml/QmlInterface.qml", whose root
+// element is this type; the screens reach it as "intrf".
+class MQmlInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MQmlInterface(QObject* parent = nullptr);
+    ~MQmlInterface() override;
+
+    void setModel(MModel* pModel);
+    // Called by a model that is going away.
+    void forgetModel(const MModel* pModel);
+    MModel* model() const { return m_pModel; }
+    void setContext(QQmlContext* pContext);
+    QQmlContext* context() const { return m_pContext; }
+    void setView(VQmlFrame* pView) { m_pView = pView; }
+    QObject* viewItem() const { return m_pViewItem; }
+
+    // Publishes the names of the panel root's children as "sceneMenuData".
+    void loadSceneMenu(QObject* pPanelRoot);
+    // Publishes the comma-separated entries as "setupMenuData".
+    void loadSetupMenu(const QString& text);
+
+    DQmlMessageDialog* messageDialog() { return &m_messageDialog; }
+    MeterGaugeLocalization* meterGaugeLocalization() const { return m_pMeterGaugeLocalization; }
+
+    // Exit PIN of the open project, shared by the whole process.
+    static QString exitPin();
+    static void setExitPin(const QString& pin);
+
+    Q_INVOKABLE void doubleClickControl();
+    Q_INVOKABLE void exitApplication();
+    Q_INVOKABLE QString getExitPIN();
+    Q_INVOKABLE void setObject(const QString& name, QObject* pObject);
+    Q_INVOKABLE void canvasResize();
+    Q_INVOKABLE bool shouldDisplayDeviceStatusDashboardIcon();
+    Q_INVOKABLE void onDeviceStatusDashboardOpen();
+    Q_INVOKABLE QString getVersionText();
+    Q_INVOKABLE QString getFileVersionString();
+    Q_INVOKABLE QString getProjectInfoString();
+    Q_INVOKABLE QString getNetworkStatusString();
+    Q_INVOKABLE QString getMobileIPAddressString();
+    Q_INVOKABLE QString getReceivePanelString();
+    Q_INVOKABLE QString getDesktopOrMobile();
+    Q_INVOKABLE void saveFullScreenState(bool isFullscreen);
+    Q_INVOKABLE bool loadFullScreenState();
+    Q_INVOKABLE QString getGwxPcIp();
+    Q_INVOKABLE void setGwxPcIp(const QString& ipValue);
+    Q_INVOKABLE void clearGwxPcIp();
+    Q_INVOKABLE QString getProxyInfoMsg();
+    Q_INVOKABLE QString getProxyType();
+    Q_INVOKABLE bool isBuilder();
+    Q_INVOKABLE bool postCommand(const QString& cmd, const QString& msg);
+    Q_INVOKABLE bool dragEvent(const QString& text, const QString& data, WWidget* pDropSite);
+    Q_INVOKABLE void dropSite(const QString& text, const QString& data, WWidget* pDropSite);
+    Q_INVOKABLE void dropPanel(const QString& text, const QString& data);
+    Q_INVOKABLE void panelSetup();
+    Q_INVOKABLE void headerText();
+    Q_INVOKABLE uint getAppFunction();
+    Q_INVOKABLE void cancelEdit();
+
+signals:
+    void showReceiveDialog();
+    void closeReceiveDialog();
+    void receiveDialogCanceled();
+    void showMessageDialog(const QString& title, const QString& text);
+    void messageDialogClosed();
+    void showRegionDialog(const QString& title, const QString& text);
+    void regionDialogClosed();
+    void showExitPasscodeDialog();
+    void closeSignal();
+
+public slots:
+    void onReceiveModeDialogClosed();
+
+private slots:
+    void onExitTimerTimeout();
+
+private:
+    QPointer<QQmlContext> m_pContext;
+    QPointer<QObject> m_pViewItem;
+    MModel* m_pModel = nullptr;
+    QTimer m_exitTimer;
+    DQmlMessageDialog m_messageDialog;
+    MeterGaugeLocalization* m_pMeterGaugeLocalization = nullptr;
+    VQmlFrame* m_pView = nullptr;
+};
+
+#endif // MQMLINTERFACE_H

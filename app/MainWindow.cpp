@@ -1,0 +1,309 @@
+#include "MainWindow.h"
+
+#include "MModel.h"
+#include "UPrompts.h"
+#include "Ui_MainWindow.h"
+#include "VModeManager.h"
+#include "VQmlFrame.h"
+#include "WDelegate.h"
+#include "coreString.h"
+#include "version.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_pUi(new Ui_MainWindow)
+{
+    m_pUi->setupUi(this);
+    loadTranslator();
+    createSettings();
+    createActions();
+    createMenus();
+    createToolBar();
+    createCentralView();
+    createModel();
+    fixWindowSize();
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_pFileMenu;
+    delete m_pOpenAction;
+    delete m_pExitAction;
+    delete m_pToolsMenu;
+    delete m_pGoOnlineAction;
+    delete m_pSendAction;
+    delete m_pHelpMenu;
+    delete m_pAboutAction;
+    delete m_pHelpTopicsAction;
+    // The model goes before the view: its controls remove their items from
+    // the view's scene.
+    delete m_pModel;
+    delete m_pView;
+    delete m_pSettings;
+    delete m_pSplitter;
+    delete m_pUi;
+}
+
+void MainWindow::init(QApplication* pApplication)
+{
+    m_pApplication = pApplication;
+    setWindowTitleForFile(QString());
+}
+
+bool MainWindow::hasBridge() const
+{
+    return m_pView && m_pView->bridge();
+}
+
+void MainWindow::loadTranslator()
+{
+    if (m_translator.load(QStringLiteral(":/Desktop/Admin/translators/translate_en.qm")))
+        QCoreApplication::installTranslator(&m_translator);
+}
+
+void MainWindow::createSettings()
+{
+    m_pSettings = new QSettings(QStringLiteral("Tarvik"),
+                                QStringLiteral("Sonmara Remote admin ") + QStringLiteral(VER_FILEVERSION_STR));
+}
+
+void MainWindow::createActions()
+{
+    m_pOpenAction = new QAction(QIcon(":/images/OpenRemoteAppFile.png"), tr("&Open Remote app File..."), this);
+    connect(m_pOpenAction, &QAction::triggered, this, &MainWindow::openVC);
+
+    m_pExitAction = new QAction(tr("E&xit"), this);
+    connect(m_pExitAction, &QAction::triggered, this, &MainWindow::exit);
+
+    m_pGoOnlineAction = new QAction(QIcon(":/images/GoOnline.png"), tr("&Go Online..."), this);
+    m_pGoOnlineAction->setCheckable(true);
+    connect(m_pGoOnlineAction, &QAction::triggered, this, &MainWindow::toggleConnection);
+    connect(m_pGoOnlineAction, &QAction::toggled, this, &MainWindow::connectionToggled);
+
+    m_pSendAction = new QAction(QIcon(":/images/SendToDevice.png"), tr("&Send to Mobile Device..."), this);
+    connect(m_pSendAction, &QAction::triggered, this, &MainWindow::sendVC);
+
+    m_pAboutAction = new QAction(tr("&About Sonmara Remote admin..."), this);
+    connect(m_pAboutAction, &QAction::triggered, this, &MainWindow::aboutVC);
+
+    m_pHelpTopicsAction = new QAction(tr("&Help Topics..."), this);
+    connect(m_pHelpTopicsAction, &QAction::triggered, this, &MainWindow::helpTopics);
+}
+
+void MainWindow::createMenus()
+{
+    m_pFileMenu = menuBar()->addMenu(tr("&File"));
+    m_pFileMenu->addAction(m_pOpenAction);
+    m_pFileMenu->addSeparator();
+    m_pFileMenu->addAction(m_pExitAction);
+
+    m_pToolsMenu = menuBar()->addMenu(tr("&Tools"));
+    m_pToolsMenu->addAction(m_pGoOnlineAction);
+    m_pToolsMenu->addSeparator();
+    m_pToolsMenu->addAction(m_pSendAction);
+
+    m_pHelpMenu = menuBar()->addMenu(tr("&Help"));
+    m_pHelpMenu->addAction(m_pHelpTopicsAction);
+    m_pHelpMenu->addSeparator();
+    m_pHelpMenu->addAction(m_pAboutAction);
+}
+
+void MainWindow::createToolBar()
+{
+    auto* pToolBar = findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+    if (!pToolBar)
+        return;
+    pToolBar->addAction(m_pOpenAction);
+    pToolBar->addSeparator();
+    pToolBar->addAction(m_pGoOnlineAction);
+    pToolBar->addSeparator();
+    pToolBar->addAction(m_pSendAction);
+}
+
+void MainWindow::createCentralView()
+{
+    m_pView = new VQmlFrame(nullptr);
+    m_pSplitter = new QSplitter(m_pUi->centralWidget);
+    QWidget* pContainer = QWidget::createWindowContainer(m_pView, this);
+    if (!pContainer)
+        return;
+    pContainer->setMinimumSize(200, 200);
+    pContainer->setFocusPolicy(Qt::TabFocus);
+    m_pView->registerQmlTypes(true);
+    m_pView->setSetupMenu(tr("About Sonmara Remote...,Project Information...,Network Status..."));
+    m_canvas.setView(m_pView);
+    m_pSplitter->addWidget(pContainer);
+}
+
+void MainWindow::createModel()
+{
+    m_pModel = new MModel;
+    connect(m_pModel, &MModel::resetQMLFocus, this, &MainWindow::resetQMLFocus);
+    connect(m_pModel, &MModel::enableConnection, m_pGoOnlineAction, &QAction::setEnabled);
+    connect(m_pModel, &MModel::enableConnection, m_pSendAction, &QAction::setEnabled);
+    m_pModel->setMainWindow(this);
+    m_pModel->setCanvas(&m_canvas);
+    if (m_pView) {
+        m_pModel->setView(m_pView);
+        m_pView->setModel(m_pModel);
+    }
+    m_pModel->initModel();
+    m_pModel->setViewProperty("rightClickEnable", false);
+    WDelegate::instance()->setMainWindow(this);
+}
+
+void MainWindow::updateWindowSize()
+{
+    if (m_pView)
+        fixWindowSize();
+}
+
+void MainWindow::fixWindowSize()
+{
+    auto* pMenuBar = findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    auto* pToolBar = findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+    if (!pMenuBar || !pToolBar)
+        return;
+    // The status bar takes its height from the central area too: counting it
+    // keeps the bottom of the canvas (the page indicator row) in view.
+    const int statusBarHeight = statusBar() ? statusBar()->sizeHint().height() : 0;
+    const QSize size(m_canvas.width() + 2,
+                     m_canvas.height() + pMenuBar->height() + pToolBar->height()
+                         + statusBarHeight + 4);
+    resize(size);
+    setMinimumSize(size);
+    setMaximumSize(size);
+}
+
+void MainWindow::resizeEvent(QResizeEvent*)
+{
+    if (!m_pSplitter)
+        return;
+    m_pSplitter->move(0, 2);
+    m_pSplitter->resize(m_canvas.width(), m_canvas.height());
+}
+
+void MainWindow::setWindowTitleForFile(const QString& path)
+{
+    QString title = IDS_PRODUCT_TITLE;
+    if (m_pModel) {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        title += QStringLiteral(" - ") + (slash < 0 ? QString() : path.mid(slash + 1));
+    }
+    setWindowTitle(title);
+}
+
+void MainWindow::goOffline()
+{
+    if (m_pModel && m_pModel->isOnline())
+        m_pModel->setOnline(false);
+    m_pGoOnlineAction->setChecked(false);
+}
+
+void MainWindow::cancelModal()
+{
+    VModeManager::instance()->cancelModal();
+}
+
+void MainWindow::resetQMLFocus()
+{
+    m_canvas.resetFocus();
+}
+
+void MainWindow::openVC()
+{
+    if (!m_pModel || !m_pSettings)
+        return;
+    cancelModal();
+    const QString folder = m_pSettings->value(QStringLiteral("Path/Panels")).toString();
+    const QString path = UPrompts::instance()->getOpenFileName(
+        this, tr("Open Control Panel File"), folder, tr("Control Panel Files (*.cpz *.cpf )"));
+    if (!path.isEmpty()) {
+        goOffline();
+        m_pModel->closeProject();
+        m_pGoOnlineAction->setChecked(false);
+        m_pModel->openPanelFile(path);
+        m_pModel->showSceneAt(0);
+        setWindowTitleForFile(path);
+        m_panelPath = path;
+        m_pSettings->setValue(QStringLiteral("Path/Panels"), path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    resetQMLFocus();
+}
+
+void MainWindow::toggleConnection()
+{
+    if (!m_pModel) {
+        m_pGoOnlineAction->setChecked(false);
+        return;
+    }
+    const bool online = !m_pModel->isOnline();
+    m_pModel->setOnline(online);
+    m_pModel->rebuildConnections();
+    if (online)
+        m_pModel->pollCurrentPanel();
+    m_pGoOnlineAction->setChecked(online);
+}
+
+void MainWindow::connectionToggled(bool)
+{
+    if (m_pGoOnlineAction && m_pModel)
+        m_pGoOnlineAction->setChecked(m_pModel->isOnline());
+}
+
+void MainWindow::sendVC()
+{
+    if (!m_pModel)
+        return;
+    cancelModal();
+    goOffline();
+    m_pModel->sendToMobileDevice();
+    resetQMLFocus();
+}
+
+void MainWindow::exit()
+{
+    cancelModal();
+    resetQMLFocus();
+    goOffline();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_pModel && m_pModel->isOnline())
+        m_pModel->setOnline(false);
+    m_pGoOnlineAction->setChecked(false);
+    event->accept();
+}
+
+void MainWindow::aboutVC()
+{
+    if (!m_pModel)
+        return;
+    cancelModal();
+    UPrompts::instance()->about(this, tr("About"), m_pModel->aboutText());
+    resetQMLFocus();
+}
+
+void MainWindow::helpTopics()
+{
+    cancelModal();
+    const QString helpPath = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/Help/") + QStringLiteral("SRAdmin_Help") + QStringLiteral(".chm");
+    qDebug() << "Help File Name: " << helpPath;
+    UPrompts::instance()->openUrl(QUrl::fromLocalFile(helpPath));
+    resetQMLFocus();
+}

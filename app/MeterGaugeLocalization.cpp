@@ -1,0 +1,6 @@
+#include "MeterGaugeLocalization.h"
+
+MeterGaugeLocalization::MeterGaugeLocalization(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,41 @@
+#ifndef UPROMPTS_H
+#define UPROMPTS_H
+
+#include <QString>
+
+class QHostAddress;
+class QUrl;
+class QWidget;
+
+// Everything that stops the program to ask the user something, or hands a
+// file to the desktop, goes through this one interface: the program uses the
+// Qt dialogs (UQtPrompts), tests install a scripted stand-in.
+class UPrompts
+{
+public:
+    virtual ~UPrompts();
+
+    // The installed prompts, or the Qt dialogs when none is installed.
+    static UPrompts* instance();
+    // Installs prompts (not owned); null goes back to the Qt dialogs.
+    static void setInstance(UPrompts* pPrompts);
+
+    // Open-file dialog; empty when the user cancels.
+    virtual QString getOpenFileName(QWidget* parent, const QString& caption,
+                                    const QString& folder, const QString& filter) = 0;
+    // Warning box with one OK button.
+    virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Warning box with Yes and No; true for Yes.
+    virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Plain box without icon and one OK button.
+    virtual void message(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The about box.
+    virtual void about(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The "Send to Mobile Device" address dialog; on acceptance the address
+    // is replaced by the one entered and true is returned.
+    virtual bool askMobileAddress(QHostAddress& address) = 0;
+    // Opens a file or link with the desktop's handler.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+#endif // UPROMPTS_H

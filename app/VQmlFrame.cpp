@@ -1,0 +1,152 @@
+#include "VQmlFrame.h"
+
+#include "MModel.h"
+#include "MQmlInterface.h"
+#include "MeterGaugeLocalization.h"
+#include "WActiveCombo.h"
+#include "WButton.h"
+#include "WCmdButton.h"
+#include "WComboSelection.h"
+#include "WDialer.h"
+#include "WDropList.h"
+#include "WDropSite.h"
+#include "WFrame.h"
+#include "WImage.h"
+#include "WLabel.h"
+#include "WLevelButtons.h"
+#include "WMeter.h"
+#include "WMeterImage.h"
+#include "WPanelLink.h"
+#include "WRegion.h"
+#include "WRoomSelection.h"
+#include "WSlider.h"
+#include "WTextEdit.h"
+#include "WTextLink.h"
+#include "WWidget.h"
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QVariant>
+
+VQmlFrame::VQmlFrame(QWindow* parent)
+    : QQuickView(parent)
+    , m_pParentWindow(parent)
+    , m_pMeterGaugeLocalization(new MeterGaugeLocalization)
+{
+}
+
+VQmlFrame::~VQmlFrame()
+{
+    delete m_pComponent;
+    delete m_pMeterGaugeLocalization;
+}
+
+// QML types are process-wide: several views in one process (tests) register
+// them once.
+void VQmlFrame::registerTypesOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qmlRegisterType<MQmlInterface>("mqmlinterface", 1, 0, "MQmlInterface");
+    qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
+    qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
+    qmlRegisterType<WCmdButton>("wcmdbutton", 1, 0, "WCmdButton");
+    qmlRegisterType<WDialer>("wdialer", 1, 0, "WDialer");
+    qmlRegisterType<WDropList>("wdroplist", 1, 0, "WDropList");
+    qmlRegisterType<WDropSite>("wdropsite", 1, 0, "WDropSite");
+    qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
+    qmlRegisterType<WImage>("wimage", 1, 0, "WImage");
+    qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
+    qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
+    qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");
+    qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
+    qmlRegisterType<WTextEdit>("wtextedit", 1, 0, "WTextEdit");
+    qmlRegisterType<WTextLink>("wtextlink", 1, 0, "WTextLink");
+    qmlRegisterType<WActiveCombo>("wactivecombo", 1, 0, "WActiveCombo");
+    qmlRegisterType<WComboSelection>("wcomboselection", 1, 0, "WComboSelection");
+    qmlRegisterType<WRoomSelection>("wroomselection", 1, 0, "WRoomSelection");
+    qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
+    qmlRegisterType<WMeter>("wmeter", 1, 0, "WMeter");
+    qmlRegisterType<WMeterImage>("wmeterimage", 1, 0, "WMeterImage");
+}
+
+void VQmlFrame::registerQmlTypes(bool initialise)
+{
+    QQmlEngine* pEngine = engine();
+    if (!pEngine)
+        return;
+    registerTypesOnce();
+    createQmlInterface(pEngine);
+    if (initialise && m_pModel)
+        m_pModel->initModel();
+}
+
+void VQmlFrame::createQmlInterface(QQmlEngine* pEngine)
+{
+    if (!pEngine)
+        return;
+    delete m_pComponent;
+    m_pComponent = new QQmlComponent(pEngine, QUrl(bridgeUrl));
+    printQmlErrors(m_pComponent);
+    m_pInterface = qobject_cast<MQmlInterface*>(m_pComponent->create());
+    if (m_pInterface)
+        m_pInterface->setParent(this);
+
+    QQmlContext* pContext = pEngine->rootContext();
+    if (!pContext)
+        return;
+    pContext->setContextProperty("intrf", m_pInterface);
+    pContext->setContextProperty("MeterGaugeLocalValue", m_pMeterGaugeLocalization);
+    pContext->setContextProperty("MsgBoxController", &m_messageDialog);
+    if (m_pInterface)
+        m_pInterface->setContext(pContext);
+}
+
+void VQmlFrame::setModel(MModel* pModel)
+{
+    m_pModel = pModel;
+    if (!m_pInterface)
+        return;
+    m_pInterface->setModel(pModel);
+    m_pInterface->setView(this);
+}
+
+void VQmlFrame::setSetupMenu(const QString& entries)
+{
+    if (m_pInterface)
+        m_pInterface->loadSetupMenu(entries);
+}
+
+double VQmlFrame::logicalDpi() const
+{
+    const QScreen* pScreen = screen();
+    return pScreen ? pScreen->logicalDotsPerInch() : 72.0;
+}
+
+void VQmlFrame::printQmlErrors(const QQmlComponent* pComponent)
+{
+    if (!pComponent || !pComponent->isError())
+        return;
+    const QList<QQmlError> errors = pComponent->errors();
+    for (int i = 0; i < errors.size(); ++i)
+        qDebug() << i << errors.at(i).toString();
+    qDebug() << "------------------------";
+}
+
+void VQmlFrame::resizeEvent(QResizeEvent* event)
+{
+    // The base keeps the scene's render size in step with the window.
+    QQuickView::resizeEvent(event);
+    QObject* pRoot = rootObject();
+    if (!pRoot)
+        return;
+    pRoot->setProperty("width", event->size().width());
+    pRoot->setProperty("height", event->size().height());
+}

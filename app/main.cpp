@@ -1,0 +1,18 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QDebug>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    MainWindow window;
+    if (!window.hasBridge()) {
+        // The bridge is compiled in: failing to create it is a build fault.
+        qCritical() << "The QML bridge could not be created; see the QML errors above.";
+        return 1;
+    }
+    window.init(&application);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,7 @@
+#include "DQmlDeviceStatusDialog.h"
+
+DQmlDeviceStatusDialog::DQmlDeviceStatusDialog(MModel* pModel, QObject* parent)
+    : QObject(parent)
+    , m_pModel(pModel)
+{
+}

@@ -1,0 +1,161 @@
+#include "CCanvas.h"
+
+#include "MModel.h"
+#include "VModeManager.h"
+#include "VQmlFrame.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QQuickView>
+#include <QTextStream>
+#include <QUrl>
+#include <QVariant>
+#include <cmath>
+
+namespace {
+const char* const desktopQml = ":/qml/QmlDesktop.qml";
+const char* const skinList = ":/skins/SkinList.txt";
+
+QStringList readSkinNames()
+{
+    QFile file(skinList);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList names;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine().trimmed();
+        if (!line.isEmpty())
+            names << line;
+    }
+    return names;
+}
+} // namespace
+
+CCanvas::~CCanvas() = default;
+
+void CCanvas::setAttribute(const QString& name, const QString& value)
+{
+    if (name == "size") {
+        m_size = value.toFloat();
+    } else if (name == "device") {
+        m_device = value;
+        setSkin("Light");
+        m_accent = "Blue";
+    } else if (name == "skin") {
+        setSkin(value);
+    } else if (name == "accent") {
+        m_accent = value;
+    } else if (name == "aspect") {
+        m_aspect = value.toFloat();
+    } else if (name == "orientation") {
+        m_orientation = value.toInt();
+    } else if (name == "text") {
+        m_text = value;
+    } else if (name == "horizcenter") {
+        m_horizcenter = value.toInt() != 0;
+    } else if (name == "topRow" || name == "bottomRow") {
+        setItemProperty(name, value);
+    } else if (name == "multiplyScaleFactor") {
+        m_multiplyScaleFactor = true;
+    }
+}
+
+void CCanvas::propertyChanged(const QString& name)
+{
+    if (name != "orientation")
+        return;
+    applySkin();
+    if (m_pModel)
+        emit m_pModel->reloadCanvas();
+    updateSize();
+}
+
+void CCanvas::setSkin(const QString& name)
+{
+    const QStringList names = readSkinNames();
+    if (names.isEmpty())
+        return;
+    m_skin = names.contains(name) ? name : names.constFirst();
+}
+
+void CCanvas::applySkin()
+{
+    if (!m_pModel)
+        return;
+    m_pModel->loadSkin(m_skin);
+    m_pModel->loadSkin(m_accent);
+}
+
+double CCanvas::logicalDpi() const
+{
+    if (m_dpiOverride > 0.0)
+        return m_dpiOverride;
+    if (!m_pView)
+        return 0.0;
+    if (auto* pFrame = qobject_cast<VQmlFrame*>(m_pView))
+        return pFrame->logicalDpi();
+    return 72.0;
+}
+
+void CCanvas::updateSize()
+{
+    const double dpi = logicalDpi();
+    const float shortSideSquared = (m_size * m_size) / (m_aspect * m_aspect + 1.0f);
+    const float p = static_cast<float>(std::sqrt(shortSideSquared) * dpi);
+    const int a = static_cast<int>(p);
+    const int b = static_cast<int>(m_aspect * p);
+    if (m_orientation == 1) {
+        m_width = a;
+        m_height = b;
+    } else {
+        m_width = b;
+        m_height = a;
+    }
+}
+
+void CCanvas::resetFields()
+{
+    m_size = 6.0f;
+    m_aspect = 16.0f / 9.0f;
+    m_orientation = 1;
+    m_horizcenter = true;
+    m_device.clear();
+    m_multiplyScaleFactor = false;
+}
+
+void CCanvas::reset()
+{
+    resetFields();
+    if (m_pModel) {
+        emit m_pModel->resetCanvas();
+        emit m_pModel->reloadCanvas();
+    }
+    updateSize();
+}
+
+bool CCanvas::setView(QQuickView* pView)
+{
+    if (!pView)
+        return false;
+    m_pView = pView;
+    updateSize();
+    if (!QFile::exists(desktopQml)) {
+        qDebug() << "File at " << desktopQml << " does not exist.";
+        return false;
+    }
+    pView->setSource(QUrl(QStringLiteral("qrc") + desktopQml));
+    return true;
+}
+
+void CCanvas::setItemProperty(const QString& name, const QString& value)
+{
+    if (QObject* pCanvas = VModeManager::instance()->canvasObject())
+        pCanvas->setProperty(name.toUtf8().constData(), value);
+}
+
+QString CCanvas::getItemProperty(const QString& name) const
+{
+    QObject* pCanvas = VModeManager::instance()->canvasObject();
+    return pCanvas ? pCanvas->property(name.toUtf8().constData()).toString() : QString();
+}

@@ -1,0 +1,279 @@
+#include "MModel.h"
+#include "MQmlInterface.h"
+#include "MainWindow.h"
+#include "MeterGaugeLocalization.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "VQmlFrame.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QQmlContext>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+QAction* actionByText(MainWindow& window, const QString& text)
+{
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QSettings shellSettings()
+{
+    return QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1"));
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void titleAtStart();
+    void menus_data();
+    void menus();
+    void actions_data();
+    void actions();
+    void toolBarOrder();
+    void sizeIsFixedToCanvas();
+    void rootContextAfterStartUp();
+    void exitEndsEventLoopWithZero();
+    void closeWhileOnlineGoesOfflineFirst();
+    void goOnlineTwiceEndsOffline();
+    void openRemembersFolderAndShowsFileName();
+    void cancelledOpenChangesNothing();
+    void helpOpensLocalHelpFile();
+    void aboutShowsVersion();
+
+private:
+    MainWindow* m_pWindow = nullptr;
+    sra::test::ScriptedPrompts* m_pPrompts = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    shellSettings().clear();
+    m_pPrompts = new sra::test::ScriptedPrompts;
+    m_pWindow = new MainWindow;
+    m_pWindow->init(qApp);
+}
+
+void TestMainWindow::cleanup()
+{
+    delete m_pWindow;
+    m_pWindow = nullptr;
+    delete m_pPrompts;
+    m_pPrompts = nullptr;
+}
+
+void TestMainWindow::titleAtStart()
+{
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - "));
+}
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("File") << 0 << "&File" << QStringList { "&Open Remote app File...", "|", "E&xit" };
+    QTest::newRow("Tools") << 1 << "&Tools" << QStringList { "&Go Online...", "|", "&Send to Mobile Device..." };
+    QTest::newRow("Help") << 2 << "&Help" << QStringList { "&Help Topics...", "|", "&About Sonmara Remote admin..." };
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    QFETCH(QStringList, entries);
+    const QList<QAction*> menuActions = m_pWindow->menuBar()->actions();
+    QCOMPARE(menuActions.size(), 3);
+    QAction* menuAction = menuActions.at(index);
+    QCOMPARE(menuAction->text(), title);
+    QVERIFY(menuAction->menu());
+    QCOMPARE(actionTexts(menuAction->menu()->actions()), entries);
+}
+
+void TestMainWindow::actions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("Open") << "&Open Remote app File..." << true << false;
+    QTest::newRow("Exit") << "E&xit" << false << false;
+    QTest::newRow("Go Online") << "&Go Online..." << true << true;
+    QTest::newRow("Send") << "&Send to Mobile Device..." << true << false;
+    QTest::newRow("About") << "&About Sonmara Remote admin..." << false << false;
+    QTest::newRow("Help Topics") << "&Help Topics..." << false << false;
+}
+
+void TestMainWindow::actions()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hasIcon);
+    QFETCH(bool, checkable);
+    QAction* action = actionByText(*m_pWindow, text);
+    QVERIFY(action);
+    QCOMPARE(!action->icon().isNull(), hasIcon);
+    if (hasIcon)
+        QVERIFY(!action->icon().pixmap(16, 16).isNull());
+    QCOMPARE(action->isCheckable(), checkable);
+    QVERIFY(action->shortcut().isEmpty());
+}
+
+void TestMainWindow::toolBarOrder()
+{
+    auto* toolBar = m_pWindow->findChild<QToolBar*>("mainToolBar");
+    QVERIFY(toolBar);
+    QCOMPARE(actionTexts(toolBar->actions()),
+             (QStringList { "&Open Remote app File...", "|", "&Go Online...", "|", "&Send to Mobile Device..." }));
+}
+
+void TestMainWindow::sizeIsFixedToCanvas()
+{
+    const CCanvas& canvas = m_pWindow->canvas();
+    QVERIFY(canvas.width() > 0 && canvas.height() > canvas.width());
+    auto* menuBar = m_pWindow->findChild<QMenuBar*>("menuBar");
+    auto* toolBar = m_pWindow->findChild<QToolBar*>("mainToolBar");
+    const QSize expected(canvas.width() + 2,
+                         canvas.height() + menuBar->height() + toolBar->height()
+                             + m_pWindow->statusBar()->sizeHint().height() + 4);
+    QCOMPARE(m_pWindow->minimumSize(), expected);
+    QCOMPARE(m_pWindow->maximumSize(), expected);
+    QCOMPARE(m_pWindow->size(), expected);
+}
+
+void TestMainWindow::rootContextAfterStartUp()
+{
+    VQmlFrame* view = m_pWindow->view();
+    MQmlInterface* bridge = view->bridge();
+    QVERIFY(bridge);
+    QQmlContext* context = view->rootContext();
+    QCOMPARE(context->contextProperty("intrf").value<QObject*>(), bridge);
+    QCOMPARE(context->contextProperty("MsgBoxController").value<QObject*>(),
+             static_cast<QObject*>(bridge->messageDialog()));
+    QCOMPARE(context->contextProperty("MeterGaugeLocalValue").value<QObject*>(),
+             static_cast<QObject*>(bridge->meterGaugeLocalization()));
+    QCOMPARE(context->contextProperty("sceneMenuData").toStringList(), QStringList());
+    QCOMPARE(context->contextProperty("setupMenuData").toStringList(),
+             (QStringList { "About Sonmara Remote...", "Project Information...", "Network Status..." }));
+    QCOMPARE(bridge->property("rightClickEnable").toBool(), false);
+    QCOMPARE(bridge->model(), m_pWindow->model());
+}
+
+void TestMainWindow::exitEndsEventLoopWithZero()
+{
+    m_pWindow->model()->setOnline(true);
+    QAction* exitAction = actionByText(*m_pWindow, "E&xit");
+    QTimer::singleShot(0, exitAction, &QAction::trigger);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(qApp->exec(), 0);
+    QVERIFY(!m_pWindow->model()->isOnline());
+}
+
+void TestMainWindow::closeWhileOnlineGoesOfflineFirst()
+{
+    MModel* model = m_pWindow->model();
+    QAction* goOnline = actionByText(*m_pWindow, "&Go Online...");
+    goOnline->trigger();
+    QVERIFY(model->isOnline());
+    QVERIFY(goOnline->isChecked());
+
+    bool offlineBeforeHidden = false;
+    struct HideWatcher : QObject
+    {
+        MModel* model;
+        bool* result;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide)
+                *result = !model->isOnline();
+            return false;
+        }
+    } watcher;
+    watcher.model = model;
+    watcher.result = &offlineBeforeHidden;
+    m_pWindow->show();
+    m_pWindow->installEventFilter(&watcher);
+    QVERIFY(m_pWindow->close());
+    QVERIFY(offlineBeforeHidden);
+    QVERIFY(!model->isOnline());
+    QVERIFY(!goOnline->isChecked());
+    QVERIFY(!model->pollingTimer()->isActive());
+}
+
+void TestMainWindow::goOnlineTwiceEndsOffline()
+{
+    MModel* model = m_pWindow->model();
+    QAction* goOnline = actionByText(*m_pWindow, "&Go Online...");
+    goOnline->trigger();
+    QVERIFY(model->isOnline());
+    QVERIFY(model->pollingTimer()->isActive());
+    QCOMPARE(model->pollingTimer()->interval(), 250);
+    goOnline->trigger();
+    QVERIFY(!model->isOnline());
+    QVERIFY(!goOnline->isChecked());
+    QVERIFY(!model->pollingTimer()->isActive());
+}
+
+void TestMainWindow::openRemembersFolderAndShowsFileName()
+{
+    const QString folder = sra::test::TestEnvironment::current()->workFolder() + "/Panels/";
+    QDir().mkpath(folder);
+    m_pPrompts->fileNames.enqueue(folder + "Hall.cpz");
+    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+
+    QCOMPARE(m_pPrompts->count("open"), 1);
+    QCOMPARE(m_pPrompts->shown.constFirst().title, QStringLiteral("Open Control Panel File"));
+    QCOMPARE(m_pPrompts->shown.constFirst().text, QStringLiteral("Control Panel Files (*.cpz *.cpf )"));
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - Hall.cpz"));
+    QCOMPARE(shellSettings().value("Path/Panels").toString(), folder);
+
+    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    QCOMPARE(m_pPrompts->lastOpenFolder, folder);
+}
+
+void TestMainWindow::cancelledOpenChangesNothing()
+{
+    shellSettings().setValue("Path/Panels", "/somewhere/");
+    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    QCOMPARE(m_pPrompts->count("open"), 1);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - "));
+    QCOMPARE(shellSettings().value("Path/Panels").toString(), QStringLiteral("/somewhere/"));
+}
+
+void TestMainWindow::helpOpensLocalHelpFile()
+{
+    actionByText(*m_pWindow, "&Help Topics...")->trigger();
+    QCOMPARE(m_pPrompts->openedUrls.size(), 1);
+    QCOMPARE(m_pPrompts->openedUrls.constFirst(),
+             QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Help/SRAdmin_Help.chm"));
+}
+
+void TestMainWindow::aboutShowsVersion()
+{
+    actionByText(*m_pWindow, "&About Sonmara Remote admin...")->trigger();
+    QCOMPARE(m_pPrompts->count("about"), 1);
+    QCOMPARE(m_pPrompts->shown.constFirst().title, QStringLiteral("About"));
+    QVERIFY(m_pPrompts->shown.constFirst().text.startsWith("Version 3.1.18.0\n\n"));
+}
+
+SRA_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,141 @@
+#include "MQmlInterface.h"
+#include "TestEnvironment.h"
+#include "VQmlFrame.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+class TestQmlTypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void registeredTypeIsCreatable_data();
+    void registeredTypeIsCreatable();
+    void meterGaugeConstantsReachQml();
+    void bridgeFileDeclaresScreenDefaults_data();
+    void bridgeFileDeclaresScreenDefaults();
+    void resizeSetsRootSize();
+    void registeringWithoutModelInitialisesNothing();
+
+private:
+    std::unique_ptr<QObject> create(const QByteArray& qml);
+    VQmlFrame* m_pView = nullptr;
+};
+
+void TestQmlTypes::initTestCase()
+{
+    m_pView = new VQmlFrame;
+    m_pView->registerQmlTypes(true);
+    QVERIFY(m_pView->bridge());
+}
+
+std::unique_ptr<QObject> TestQmlTypes::create(const QByteArray& qml)
+{
+    QQmlComponent component(m_pView->engine());
+    component.setData(qml, QUrl("qrc:/snippet.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    if (!object)
+        qWarning() << component.errorString();
+    return object;
+}
+
+void TestQmlTypes::registeredTypeIsCreatable_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("element");
+    const QStringList elements { "MQmlInterface", "WWidget", "WButton", "WCmdButton", "WDialer",
+                                 "WDropList", "WDropSite", "WFrame", "WImage", "WLabel",
+                                 "WPanelLink", "WRegion", "WSlider", "WTextEdit", "WTextLink",
+                                 "WActiveCombo", "WComboSelection", "WRoomSelection",
+                                 "WLevelButtons", "WMeter", "WMeterImage" };
+    QCOMPARE(elements.size(), 21);
+    for (const QString& element : elements)
+        QTest::newRow(qPrintable(element)) << element.toLower() << element;
+}
+
+void TestQmlTypes::registeredTypeIsCreatable()
+{
+    QFETCH(QString, uri);
+    QFETCH(QString, element);
+    auto object = create(QStringLiteral("import %1 1.0\n%2 {}\n").arg(uri, element).toUtf8());
+    QVERIFY(object);
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), element);
+}
+
+void TestQmlTypes::meterGaugeConstantsReachQml()
+{
+    auto object = create("import QtQuick\n"
+                         "QtObject {\n"
+                         "  property real a: MeterGaugeLocalValue.barWidth\n"
+                         "  property real b: MeterGaugeLocalValue.barHeightDif\n"
+                         "  property real c: MeterGaugeLocalValue.alignerWidth\n"
+                         "  property real d: MeterGaugeLocalValue.digitOffset\n"
+                         "}\n");
+    QVERIFY(object);
+    QCOMPARE(object->property("a").toReal(), 15.0);
+    QCOMPARE(object->property("b").toReal(), 10.0);
+    QCOMPARE(object->property("c").toReal(), 66.0);
+    QCOMPARE(object->property("d").toReal(), -8.0);
+}
+
+void TestQmlTypes::bridgeFileDeclaresScreenDefaults_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("contentWidth") << "contentWidth" << QVariant(1920);
+    QTest::newRow("maxControlHeight") << "maxControlHeight" << QVariant(340);
+    QTest::newRow("toolBarHeightRatio") << "toolBarHeightRatio" << QVariant(0.085);
+    QTest::newRow("pageCount") << "pageCount" << QVariant(1);
+    QTest::newRow("pageIndex") << "pageIndex" << QVariant(0);
+    QTest::newRow("accentColor") << "accentColor" << QVariant(QColor("#1D98D5"));
+    QTest::newRow("nullRegionColor") << "nullRegionColor" << QVariant(QColor("#50231F20"));
+    QTest::newRow("connectInd") << "connectInd" << QVariant("../../images/skins/Light/indicator_red.png");
+    QTest::newRow("muteOn") << "muteOn" << QVariant("../../images/skins/Accent/Blue/mute_on.png");
+    QTest::newRow("topRow") << "topRow" << QVariant("qrc:/qml/objects/QmlToolBarObject.qml");
+    QTest::newRow("bottomRow") << "bottomRow" << QVariant("qrc:/qml/objects/QmlStatusBarObject.qml");
+    QTest::newRow("headerTitle") << "headerTitle" << QVariant(QString());
+}
+
+void TestQmlTypes::bridgeFileDeclaresScreenDefaults()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    const QVariant actual = m_pView->bridge()->property(name.toLatin1().constData());
+    QVERIFY2(actual.isValid(), qPrintable(name));
+    if (value.typeId() == QMetaType::Double)
+        QCOMPARE(actual.toDouble(), value.toDouble());
+    else if (value.typeId() == QMetaType::QColor)
+        QCOMPARE(actual.value<QColor>(), value.value<QColor>());
+    else
+        QCOMPARE(actual, value);
+}
+
+void TestQmlTypes::resizeSetsRootSize()
+{
+    QFile file("root.qml");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem { width: 10; height: 10 }\n");
+    file.close();
+    VQmlFrame view;
+    view.setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    QVERIFY(view.rootObject());
+    view.resize(123, 45);
+    view.show();
+    QTRY_COMPARE(view.rootObject()->property("width").toInt(), 123);
+    QCOMPARE(view.rootObject()->property("height").toInt(), 45);
+}
+
+void TestQmlTypes::registeringWithoutModelInitialisesNothing()
+{
+    VQmlFrame view;
+    view.registerQmlTypes(true);
+    QVERIFY(view.bridge());
+    QVERIFY(!view.model());
+    QVERIFY(!view.bridge()->model());
+}
+
+SRA_TEST_MAIN(TestQmlTypes)
+#include "tst_qmltypes.moc"

@@ -1,0 +1,67 @@
+#include "ScriptedPrompts.h"
+
+namespace sra::test {
+
+ScriptedPrompts::ScriptedPrompts()
+{
+    UPrompts::setInstance(this);
+}
+
+ScriptedPrompts::~ScriptedPrompts()
+{
+    UPrompts::setInstance(nullptr);
+}
+
+int ScriptedPrompts::count(const QString& kind) const
+{
+    int n = 0;
+    for (const Shown& entry : shown)
+        n += entry.kind == kind ? 1 : 0;
+    return n;
+}
+
+QString ScriptedPrompts::getOpenFileName(QWidget*, const QString& caption,
+                                         const QString& folder, const QString& filter)
+{
+    shown.append({ QStringLiteral("open"), caption, filter });
+    lastOpenFolder = folder;
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+void ScriptedPrompts::warning(QWidget*, const QString& title, const QString& text)
+{
+    shown.append({ QStringLiteral("warning"), title, text });
+}
+
+bool ScriptedPrompts::question(QWidget*, const QString& title, const QString& text)
+{
+    shown.append({ QStringLiteral("question"), title, text });
+    return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
+}
+
+void ScriptedPrompts::message(QWidget*, const QString& title, const QString& text)
+{
+    shown.append({ QStringLiteral("message"), title, text });
+}
+
+void ScriptedPrompts::about(QWidget*, const QString& title, const QString& text)
+{
+    shown.append({ QStringLiteral("about"), title, text });
+}
+
+bool ScriptedPrompts::askMobileAddress(QHostAddress& address)
+{
+    shown.append({ QStringLiteral("address"), QString(), address.toString() });
+    if (addresses.isEmpty())
+        return false;
+    address = addresses.dequeue();
+    return true;
+}
+
+bool ScriptedPrompts::openUrl(const QUrl& url)
+{
+    openedUrls.append(url);
+    return true;
+}
+
+} // namespace sra::test

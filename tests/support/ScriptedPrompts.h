@@ -1,0 +1,52 @@
+#ifndef SCRIPTEDPROMPTS_H
+#define SCRIPTEDPROMPTS_H
+
+#include "UPrompts.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QUrl>
+
+namespace sra::test {
+
+// Stands in for the user: answers every prompt from a script and records
+// what would have been shown. Installs itself for its lifetime.
+class ScriptedPrompts : public UPrompts
+{
+public:
+    struct Shown
+    {
+        QString kind; // "warning", "question", "message", "about", "open", "address"
+        QString title;
+        QString text;
+    };
+
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    // Answers, used in order; an empty queue means cancel / No.
+    QQueue<QString> fileNames;
+    QQueue<bool> questionAnswers;
+    QQueue<QHostAddress> addresses;
+
+    QList<Shown> shown;
+    QList<QUrl> openedUrls;
+    QString lastOpenFolder;
+
+    int count(const QString& kind) const;
+
+    QString getOpenFileName(QWidget* parent, const QString& caption,
+                            const QString& folder, const QString& filter) override;
+    void warning(QWidget* parent, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text) override;
+    void message(QWidget* parent, const QString& title, const QString& text) override;
+    void about(QWidget* parent, const QString& title, const QString& text) override;
+    bool askMobileAddress(QHostAddress& address) override;
+    bool openUrl(const QUrl& url) override;
+};
+
+} // namespace sra::test
+
+#endif // SCRIPTEDPROMPTS_H

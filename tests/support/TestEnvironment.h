@@ -1,0 +1,50 @@
+#ifndef TESTENVIRONMENT_H
+#define TESTENVIRONMENT_H
+
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace sra::test {
+
+// Gives a test process a private temporary home: its own settings, its own
+// Documents folder and a working folder, so that no test touches the user's
+// files. (ctest fails a test whose output shows a QML warning.)
+class TestEnvironment
+{
+public:
+    // Before the application object exists: points the home and XDG folders
+    // into the temporary folder.
+    TestEnvironment();
+    ~TestEnvironment();
+
+    // After the application object exists: standard paths test mode, the
+    // settings folder, the working folder and the QML warning check.
+    void activate();
+
+    QString rootFolder() const;
+    QString workFolder() const;
+    QString documentsFolder() const;
+    QString settingsFolder() const;
+
+    static TestEnvironment* current();
+
+private:
+    QTemporaryDir m_root;
+};
+
+} // namespace sra::test
+
+#define SRA_TEST_MAIN(TestObject)                                   \
+    int main(int argc, char** argv)                                 \
+    {                                                               \
+        sra::test::TestEnvironment environment;                     \
+        QApplication application(argc, argv);                       \
+        environment.activate();                                     \
+        TestObject testObject;                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                  \
+        return QTest::qExec(&testObject, argc, argv);               \
+    }
+
+#endif // TESTENVIRONMENT_H

@@ -1,0 +1,6 @@
+#include "WButton.h"
+
+WButton::WButton(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

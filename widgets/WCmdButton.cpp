@@ -1,0 +1,6 @@
+#include "WCmdButton.h"
+
+WCmdButton::WCmdButton(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

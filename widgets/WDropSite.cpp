@@ -1,0 +1,6 @@
+#include "WDropSite.h"
+
+WDropSite::WDropSite(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "WFrame.h"
+
+WFrame::WFrame(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

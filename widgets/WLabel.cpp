@@ -1,0 +1,6 @@
+#include "WLabel.h"
+
+WLabel::WLabel(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "WLevelButtons.h"
+
+WLevelButtons::WLevelButtons(QQuickItem* parent)
+    : WSlider(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "WMeterImage.h"
+
+WMeterImage::WMeterImage(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "WPolygon.h"
+
+WPolygon::WPolygon(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

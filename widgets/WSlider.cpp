@@ -1,0 +1,6 @@
+#include "WSlider.h"
+
+WSlider::WSlider(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

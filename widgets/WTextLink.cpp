@@ -1,0 +1,6 @@
+#include "WTextLink.h"
+
+WTextLink::WTextLink(QQuickItem* parent)
+    : WWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "WWidget.h"
+
+WWidget::WWidget(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+}
