@@ -1,5 +1,7 @@
 #include "DDownloadDialog.h"
 
+#include "IIPAddress.h"
+
 DDownloadDialog::DDownloadDialog(QWidget* parent)
     : QDialog(parent)
 {
@@ -16,17 +18,19 @@ QSpinBox* DDownloadDialog::field(int index) const
 void DDownloadDialog::setAddress(const QHostAddress& address)
 {
     m_address = address;
-    const quint32 value = address.toIPv4Address();
+    IIPAddress octets;
+    octets.setAddress(address);
     for (int i = 0; i < 4; ++i)
-        field(i)->setValue(static_cast<int>((value >> (8 * (3 - i))) & 0xFFu));
+        field(i)->setValue(octets.octet(i) & 0xFF);
     m_ui.m_pField1->setFocus();
     connect(this, &QDialog::accepted, this, &DDownloadDialog::finalize, Qt::UniqueConnection);
 }
 
 void DDownloadDialog::finalize()
 {
-    quint32 value = 0;
+    IIPAddress octets;
+    octets.setAddress(m_address);
     for (int i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<quint32>(field(i)->value() & 0xFF);
-    m_address = QHostAddress(value);
+        octets.setOctet(i, static_cast<quint8>(field(i)->value()));
+    m_address = octets.address();
 }

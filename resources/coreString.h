@@ -18,4 +18,13 @@
 #define IDS_NETWORK_ERROR SRA_TR("IDS_NETWORK_ERROR")
 #define IDS_JSON_PARSING_ERROR_RECEIVED SRA_TR("IDS_JSON_PARSING_ERROR_RECEIVED")
 
+// Transports: connection state texts, appended to a device's line in the
+// network status
+#define IDS_STATE_OFFLINE_IDLE SRA_TR(" - Offline - Idle")
+#define IDS_STATE_OFFLINE_CONNECTING SRA_TR(" - Offline - Connecting")
+#define IDS_STATE_ONLINE_RUNNING SRA_TR(" - Online - Running")
+#define IDS_STATE_OFFLINE_RECONNECTING SRA_TR(" - Offline - Reconnecting")
+#define IDS_STATE_OFFLINE_RESETTING SRA_TR(" - Offline - Resetting")
+#define IDS_STATE_UNKNOWN SRA_TR(" - Unknown State")
+
 #endif // CORESTRING_H

@@ -1,0 +1,207 @@
+#include "ITcpServer.h"
+
+#include "PProtocol.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// Marks the time spent inside one of the client socket's signals. The
+// transport may be deleted by what it calls meanwhile.
+class ITcpServer::SignalScope
+{
+public:
+    explicit SignalScope(ITcpServer* pServer)
+        : m_pServer(pServer)
+    {
+        ++pServer->m_clientSignalDepth;
+    }
+    ~SignalScope()
+    {
+        if (m_pServer)
+            --m_pServer->m_clientSignalDepth;
+    }
+    SignalScope(const SignalScope&) = delete;
+    SignalScope& operator=(const SignalScope&) = delete;
+
+private:
+    QPointer<ITcpServer> m_pServer;
+};
+
+ITcpServer::ITcpServer() = default;
+
+ITcpServer::~ITcpServer()
+{
+    close();
+}
+
+bool ITcpServer::open()
+{
+    qDebug() << "ITcpServer::open()";
+    if (!m_pServer) {
+        m_pServer = new QTcpServer(this);
+        connect(m_pServer, &QTcpServer::newConnection, this, &ITcpServer::onNewConnection);
+        connect(m_pServer, &QTcpServer::acceptError, this, &ITcpServer::onServerError);
+    }
+    return startListening();
+}
+
+bool ITcpServer::startListening()
+{
+    if (!m_pServer) {
+        qWarning() << "Attempting to open a QTcpServer that is null.";
+        return false;
+    }
+    const quint16 port = static_cast<quint16>(m_port);
+    if (m_pServer->isListening()) {
+        if (m_pServer->serverPort() == port) {
+            qDebug() << "ITCPServer is already listening on port" << port;
+            return true;
+        }
+        m_pServer->close();
+    }
+    if (!m_pServer->listen(QHostAddress::Any, port)) {
+        qWarning().nospace() << "Error " << m_pServer->serverError() << ": Starting listener on port: " << port
+                             << " - " << m_pServer->errorString();
+        return false;
+    }
+    qDebug() << "ITCPServer has started listening on port" << m_pServer->serverPort();
+    return true;
+}
+
+bool ITcpServer::close()
+{
+    qDebug() << "TCP Server closed cleanly.";
+    releaseClient();
+    releaseServer();
+    return true;
+}
+
+void ITcpServer::releaseClient()
+{
+    if (!m_pClient)
+        return;
+    QTcpSocket* pClient = m_pClient;
+    m_pClient = nullptr;
+    // Closing the transport ends the transfer: it is not the sender leaving,
+    // so nothing more is signalled.
+    disconnect(pClient, nullptr, this, nullptr);
+    pClient->disconnectFromHost();
+    if (m_clientSignalDepth > 0) {
+        // Closed from inside one of the socket's own signals (a receiver of
+        // connectionClose, say): it may only go once that signal is done.
+        pClient->setParent(nullptr);
+        pClient->deleteLater();
+    } else {
+        delete pClient;
+    }
+}
+
+void ITcpServer::releaseServer()
+{
+    if (!m_pServer)
+        return;
+    disconnect(m_pServer, nullptr, this, nullptr);
+    m_pServer->close();
+    delete m_pServer;
+    m_pServer = nullptr;
+}
+
+int ITcpServer::send(const char* data, int length, int, const char*, int)
+{
+    if (!m_pClient)
+        return 0;
+    const qint64 written = m_pClient->write(payloadOf(data, length));
+    return written > 0 ? static_cast<int>(written) : 0;
+}
+
+int ITcpServer::receive()
+{
+    return 0;
+}
+
+void ITcpServer::dump() const
+{
+    qDebug() << this << typeName();
+}
+
+QString ITcpServer::typeName() const
+{
+    return QStringLiteral("TcpServer Interface");
+}
+
+void ITcpServer::setPort(int port)
+{
+    m_port = port;
+}
+
+quint16 ITcpServer::serverPort() const
+{
+    return m_pServer && m_pServer->isListening() ? m_pServer->serverPort() : 0;
+}
+
+void ITcpServer::onNewConnection()
+{
+    if (!m_pServer)
+        return;
+    while (QTcpSocket* pPending = m_pServer->nextPendingConnection()) {
+        if (m_pClient) {
+            // Only one sender at a time: one that got in before listening
+            // stopped is turned away.
+            pPending->abort();
+            pPending->deleteLater();
+            continue;
+        }
+        m_pClient = pPending;
+        connect(m_pClient, &QTcpSocket::readyRead, this, &ITcpServer::onReadyRead);
+        connect(m_pClient, &QTcpSocket::disconnected, this, &ITcpServer::onDisconnected);
+        connect(m_pClient, &QTcpSocket::errorOccurred, this, &ITcpServer::onError);
+    }
+    if (m_pClient)
+        m_pServer->close();
+}
+
+void ITcpServer::onServerError(QAbstractSocket::SocketError error)
+{
+    qDebug() << "Receive Mode server error:" << error;
+}
+
+void ITcpServer::onReadyRead()
+{
+    if (!m_pClient)
+        return;
+    const SignalScope scope(this);
+    deliverAvailableBytes();
+}
+
+void ITcpServer::onDisconnected()
+{
+    if (!m_pClient)
+        return;
+    const SignalScope scope(this);
+    // Bytes that came in with the end of the connection still belong to the
+    // transfer, and must reach the protocol before it hears of the end.
+    const QPointer<ITcpServer> pAlive = this;
+    deliverAvailableBytes();
+    if (!pAlive)
+        return;
+    if (m_pClient)
+        emit connectionClose();
+}
+
+void ITcpServer::onError(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::RemoteHostClosedError || !m_pClient)
+        return;
+    qDebug() << "Receive Mode TCP Error: " << m_pClient->errorString();
+}
+
+void ITcpServer::deliverAvailableBytes()
+{
+    if (!m_pClient)
+        return;
+    const QByteArray bytes = m_pClient->readAll();
+    if (!bytes.isEmpty() && m_pProtocol)
+        m_pProtocol->onDataReceived(bytes, QString());
+}

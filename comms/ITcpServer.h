@@ -1,0 +1,59 @@
+#ifndef ITCPSERVER_H
+#define ITCPSERVER_H
+
+#include "IInterface.h"
+
+#include <QAbstractSocket>
+
+class QTcpServer;
+class QTcpSocket;
+
+// The transport of receive mode: listens on every local address for one
+// sender, stops listening once that sender is connected, hands every chunk
+// it receives to the protocol and signals connectionClose when the sender
+// goes away. It never listens again by itself.
+class ITcpServer : public IInterface
+{
+    Q_OBJECT
+
+public:
+    ITcpServer();
+    ~ITcpServer() override;
+
+    bool open() override;
+    // Drops the sender and stops listening.
+    bool close() override;
+    // Writes to the sender; kind, expected reply and reply time play no part.
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
+    int receive() override;
+    void dump() const override;
+    QString typeName() const override;
+    void setPort(int port) override;
+
+    // The port being listened on (the one the system chose when the port
+    // set was 0); 0 when not listening.
+    quint16 serverPort() const;
+
+private slots:
+    void onNewConnection();
+    void onServerError(QAbstractSocket::SocketError error);
+    void onReadyRead();
+    void onDisconnected();
+    void onError(QAbstractSocket::SocketError error);
+
+private:
+    class SignalScope;
+
+    bool startListening();
+    void releaseClient();
+    void releaseServer();
+    void deliverAvailableBytes();
+
+    QTcpServer* m_pServer = nullptr;
+    QTcpSocket* m_pClient = nullptr;
+    int m_port = 0;
+    // Above 0 while one of the client socket's signals is being handled.
+    int m_clientSignalDepth = 0;
+};
+
+#endif // ITCPSERVER_H

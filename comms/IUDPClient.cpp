@@ -1,0 +1,10 @@
+#include "IUDPClient.h"
+
+IUDPClient::IUDPClient() = default;
+
+IUDPClient::~IUDPClient() = default;
+
+QString IUDPClient::typeName() const
+{
+    return QStringLiteral("UDPClient Interface");
+}

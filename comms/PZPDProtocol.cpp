@@ -1,0 +1,10 @@
+#include "PZPDProtocol.h"
+
+PZPDProtocol::PZPDProtocol() = default;
+
+PZPDProtocol::~PZPDProtocol() = default;
+
+QString PZPDProtocol::typeName() const
+{
+    return QStringLiteral("ZPD");
+}

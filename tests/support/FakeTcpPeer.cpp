@@ -1,0 +1,156 @@
+#include "FakeTcpPeer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace sra::test {
+
+FakeTcpPeer::FakeTcpPeer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+FakeTcpPeer::~FakeTcpPeer() = default;
+
+bool FakeTcpPeer::listen()
+{
+    if (!m_pServer) {
+        m_pServer = new QTcpServer(this);
+        connect(m_pServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* pSocket = m_pServer->nextPendingConnection()) {
+                ++m_acceptedCount;
+                adopt(pSocket);
+            }
+        });
+    }
+    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 FakeTcpPeer::port() const
+{
+    return m_pServer ? m_pServer->serverPort() : 0;
+}
+
+void FakeTcpPeer::stopListening()
+{
+    if (m_pServer)
+        m_pServer->close();
+}
+
+bool FakeTcpPeer::waitForAccepted(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_acceptedCount >= count; }, timeoutMs);
+}
+
+bool FakeTcpPeer::connectTo(quint16 port, int timeoutMs)
+{
+    auto* pSocket = new QTcpSocket(this);
+    bool failed = false;
+    connect(pSocket, &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
+    pSocket->connectToHost(QHostAddress::LocalHost, port);
+    const bool connected = QTest::qWaitFor(
+        [&] { return failed || pSocket->state() == QAbstractSocket::ConnectedState; }, timeoutMs)
+        && !failed;
+    disconnect(pSocket, &QTcpSocket::errorOccurred, this, nullptr);
+    if (!connected) {
+        pSocket->abort();
+        delete pSocket;
+        return false;
+    }
+    adopt(pSocket);
+    return true;
+}
+
+void FakeTcpPeer::adopt(QTcpSocket* pSocket)
+{
+    pSocket->setParent(this);
+    m_pCurrent = pSocket;
+    connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { onReadyRead(pSocket); });
+    connect(pSocket, &QTcpSocket::disconnected, this, [this, pSocket] {
+        // What the other side wrote just before it left still counts.
+        onReadyRead(pSocket);
+        m_pending.remove(pSocket);
+    });
+}
+
+void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
+{
+    const QByteArray bytes = pSocket->readAll();
+    if (bytes.isEmpty())
+        return;
+    m_received.append(bytes);
+    QByteArray& pending = m_pending[pSocket];
+    pending.append(bytes);
+    qsizetype end;
+    while ((end = pending.indexOf('\r')) >= 0) {
+        const QByteArray message = pending.left(end);
+        pending.remove(0, end + 1);
+        m_messages.append(message);
+        answer(pSocket, message);
+        emit messageReceived(message);
+    }
+}
+
+void FakeTcpPeer::answer(QTcpSocket* pSocket, const QByteArray& message)
+{
+    for (const Rule& rule : std::as_const(m_rules)) {
+        if (message.startsWith(rule.request)) {
+            pSocket->write(rule.reply);
+            return;
+        }
+    }
+}
+
+void FakeTcpPeer::addReply(const QByteArray& request, const QByteArray& reply)
+{
+    m_rules.append({ request, reply });
+}
+
+void FakeTcpPeer::clearReplies()
+{
+    m_rules.clear();
+}
+
+bool FakeTcpPeer::write(const QByteArray& bytes)
+{
+    if (!isConnected())
+        return false;
+    return m_pCurrent->write(bytes) == bytes.size();
+}
+
+void FakeTcpPeer::disconnectPeer()
+{
+    if (m_pCurrent)
+        m_pCurrent->disconnectFromHost();
+}
+
+bool FakeTcpPeer::isConnected() const
+{
+    return m_pCurrent && m_pCurrent->state() == QAbstractSocket::ConnectedState;
+}
+
+bool FakeTcpPeer::waitForDisconnected(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [this] { return !m_pCurrent || m_pCurrent->state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+}
+
+bool FakeTcpPeer::waitForReceived(int byteCount, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_received.size() >= byteCount; }, timeoutMs);
+}
+
+bool FakeTcpPeer::waitForMessages(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_messages.size() >= count; }, timeoutMs);
+}
+
+void FakeTcpPeer::clearReceived()
+{
+    m_received.clear();
+    m_messages.clear();
+}
+
+} // namespace sra::test

@@ -1,0 +1,87 @@
+#ifndef FAKETCPPEER_H
+#define FAKETCPPEER_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace sra::test {
+
+// The far end of one TCP conversation, on the loopback address only: a
+// device that the program connects to (listen) or a mobile device that
+// connects to the program (connectTo). It records every byte it receives,
+// in order, cuts what it receives into messages at each carriage return,
+// and answers a message from its script: the reply of the first rule whose
+// request the message begins with. Every wait is bounded and runs the
+// event loop; nothing sleeps.
+class FakeTcpPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeTcpPeer(QObject* parent = nullptr);
+    ~FakeTcpPeer() override;
+
+    // As a device: listens on 127.0.0.1 at a port the system picks, and
+    // takes every connection; the newest one is the current connection.
+    bool listen();
+    quint16 port() const;
+    void stopListening();
+    int acceptedCount() const { return m_acceptedCount; }
+    bool waitForAccepted(int count, int timeoutMs = 5000);
+
+    // As a mobile device: connects to 127.0.0.1 at the port. False when the
+    // connection is refused or not made within the time.
+    bool connectTo(quint16 port, int timeoutMs = 5000);
+
+    // Script: a message that begins with request is answered with reply.
+    void addReply(const QByteArray& request, const QByteArray& reply);
+    void clearReplies();
+
+    // Writes to the current connection unasked; false without one.
+    bool write(const QByteArray& bytes);
+    // Ends the current connection from this side once what was written has
+    // gone out.
+    void disconnectPeer();
+    bool isConnected() const;
+    bool waitForDisconnected(int timeoutMs = 5000);
+
+    // Everything received, in order, over every connection.
+    QByteArray received() const { return m_received; }
+    // The complete messages received, without their carriage return.
+    QList<QByteArray> messages() const { return m_messages; }
+    bool waitForReceived(int byteCount, int timeoutMs = 5000);
+    bool waitForMessages(int count, int timeoutMs = 5000);
+    void clearReceived();
+
+signals:
+    void messageReceived(const QByteArray& message);
+
+private:
+    struct Rule
+    {
+        QByteArray request;
+        QByteArray reply;
+    };
+
+    void adopt(QTcpSocket* pSocket);
+    void onReadyRead(QTcpSocket* pSocket);
+    void answer(QTcpSocket* pSocket, const QByteArray& message);
+
+    QTcpServer* m_pServer = nullptr;
+    QPointer<QTcpSocket> m_pCurrent;
+    QList<Rule> m_rules;
+    QByteArray m_received;
+    QHash<QTcpSocket*, QByteArray> m_pending; // an unfinished message per connection
+    QList<QByteArray> m_messages;
+    int m_acceptedCount = 0;
+};
+
+} // namespace sra::test
+
+#endif // FAKETCPPEER_H
