@@ -12,6 +12,7 @@ class TestQmlTypes : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void registeredTypeIsCreatable_data();
     void registeredTypeIsCreatable();
     void meterGaugeConstantsReachQml();
@@ -30,6 +31,11 @@ void TestQmlTypes::initTestCase()
     m_pView = new VQmlFrame;
     m_pView->registerQmlTypes(true);
     QVERIFY(m_pView->bridge());
+}
+
+void TestQmlTypes::cleanupTestCase()
+{
+    delete m_pView;
 }
 
 std::unique_ptr<QObject> TestQmlTypes::create(const QByteArray& qml)
