@@ -1,0 +1,63 @@
+#ifndef GWXRESTAPIREPOSITORY_H
+#define GWXRESTAPIREPOSITORY_H
+
+#include "GwxRestModel.h"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QTimer;
+
+// Keeps the live-preset mutes and gains of one GWX amplifier fresh by
+// reading its output channels and input matrix over REST, at once when
+// polling starts and then every 5000 ms until it stops. Nothing is sent
+// unless polling runs or a read is asked for.
+class GwxRestApiRepository : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPollIntervalMs = 5000;
+    static constexpr const char* kClientId = "x8-panel";
+
+    GwxRestApiRepository();
+    ~GwxRestApiRepository() override;
+
+    // The address every later request goes to; it may name a port.
+    void setIpAddress(const QString& address);
+    QString ipAddress() const { return m_address; }
+
+    // Reads both subtrees at once and (re)starts the poll period.
+    void startPolling();
+    void stopPolling();
+    bool isPolling() const;
+    // The owning chassis asks it whether polling runs.
+    QTimer& pollTimer() { return *m_pPollTimer; }
+
+    void readOutputChannels();
+    void readInputMatrix();
+    // Sends the request to the amplifier; without an address, nothing.
+    void post(const QJsonDocument& request);
+    static QJsonDocument buildReadRequest(const QString& path);
+
+    const GwxRestModel& model() const { return m_model; }
+
+signals:
+    void gwxRestPostSuccess(const GwxRestModel& model);
+    void gwxRestReplyError(const QString& errorText, QNetworkReply::NetworkError code);
+
+private slots:
+    void onPollLoopTimeout();
+    void onNetworkReplyFinished(QNetworkReply* pReply);
+
+private:
+    GwxRestModel m_model;
+    QString m_address;
+    QNetworkAccessManager* m_pNetwork = nullptr;
+    QTimer* m_pPollTimer = nullptr;
+};
+
+#endif // GWXRESTAPIREPOSITORY_H

@@ -1,0 +1,120 @@
+#include "IRestAPIClient.h"
+
+#include "coreString.h"
+
+#include <QDebug>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+namespace {
+
+// The amplifier's fixed REST login: user name and password are the same.
+const char* const kRestCredential = "quillfern";
+const int kRestPort = 80;
+
+} // namespace
+
+IRestAPIClient::IRestAPIClient(QObject* parent)
+    : QObject(parent)
+    , m_pNetwork(new QNetworkAccessManager(this))
+{
+}
+
+// The manager is a child and goes with the client, together with every
+// reply still in flight, so no reply handler can outlive the client.
+IRestAPIClient::~IRestAPIClient() = default;
+
+QUrl IRestAPIClient::endpointUrl(const QString& address)
+{
+    QUrl url(QStringLiteral("http://") + address);
+    if (url.port() == -1)
+        url.setPort(kRestPort);
+    url.setPath(QStringLiteral("/am"));
+    return url;
+}
+
+QNetworkRequest IRestAPIClient::buildHttpRequest(const QString& address, int transferTimeoutMs)
+{
+    QNetworkRequest request(endpointUrl(address));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray login = QByteArray(kRestCredential) + ':' + kRestCredential;
+    request.setRawHeader("Authorization", "Basic " + login.toBase64());
+    request.setTransferTimeout(transferTimeoutMs);
+    return request;
+}
+
+QJsonDocument IRestAPIClient::buildEnvelope(const QString& clientId, const QString& actionType,
+                                            const QJsonArray& values)
+{
+    const QJsonObject action{{QStringLiteral("type"), actionType},
+                             {QStringLiteral("values"), values}};
+    const QJsonObject payload{{QStringLiteral("type"), QStringLiteral("ACTION")},
+                              {QStringLiteral("action"), action}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("clientId"), clientId},
+                                     {QStringLiteral("payload"), payload}});
+}
+
+QByteArray IRestAPIClient::encodeBody(const QJsonDocument& request)
+{
+    return request.toJson(QJsonDocument::Indented);
+}
+
+void IRestAPIClient::post(const QString& address, const QJsonDocument& request,
+                          SuccessCallback onSuccess, FailureCallback onFailure)
+{
+    auto pCall = std::make_shared<PendingCall>();
+    pCall->onSuccess = std::move(onSuccess);
+    pCall->onFailure = std::move(onFailure);
+
+    QNetworkReply* pReply = m_pNetwork->post(buildHttpRequest(address, m_transferTimeoutMs),
+                                             encodeBody(request));
+    connect(pReply, &QNetworkReply::errorOccurred, this,
+            [this, pReply, pCall] { onReplyError(pReply, pCall); });
+    connect(pReply, &QNetworkReply::finished, this,
+            [this, pReply, pCall] { handleReply(pReply, pCall); });
+}
+
+void IRestAPIClient::reportFailure(PendingCall& call, const QString& text)
+{
+    if (call.failureReported)
+        return;
+    call.failureReported = true;
+    emit apiCallFailed(text);
+    if (call.onFailure)
+        call.onFailure(text);
+}
+
+void IRestAPIClient::onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
+{
+    reportFailure(*pCall, IDS_NETWORK_ERROR + pReply->errorString());
+    qDebug() << "Network Reply Error." << pReply->errorString();
+}
+
+void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
+{
+    pReply->deleteLater();
+    if (pReply->error() != QNetworkReply::NoError) {
+        // Carries the marker as well, so that the caller tells an unreachable
+        // device apart from a bad answer whichever notification came first.
+        reportFailure(*pCall, IDS_NETWORK_ERROR + pReply->errorString());
+        qWarning().noquote() << IDS_NETWORK_ERROR + QStringLiteral("API Error Response: ")
+                                    + pReply->errorString();
+        return;
+    }
+
+    const QByteArray body = pReply->readAll();
+    const QJsonDocument reply = QJsonDocument::fromJson(body);
+    if (!reply.isObject()) {
+        qWarning().noquote() << "Invalid JSON Response from GWX API: " + QString::fromUtf8(body);
+        reportFailure(*pCall, IDS_JSON_PARSING_ERROR_RECEIVED);
+        return;
+    }
+    // The callback may end the client's owner, and with it the client.
+    const QPointer<IRestAPIClient> self(this);
+    if (pCall->onSuccess)
+        pCall->onSuccess(reply);
+    if (self)
+        emit apiCallSuccess(reply);
+}

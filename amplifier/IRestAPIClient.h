@@ -1,0 +1,79 @@
+#ifndef IRESTAPICLIENT_H
+#define IRESTAPICLIENT_H
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Sends JSON requests to the REST API of a GWX amplifier and hands the
+// parsed reply, or a failure text, back to the caller. It is also the one
+// place that knows the form of every REST call of the program: the URL, the
+// headers, the credential and the request envelope.
+class IRestAPIClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    using SuccessCallback = std::function<void(const QJsonDocument&)>;
+    using FailureCallback = std::function<void(const QString&)>;
+
+    // A device that accepts the connection but never answers must not keep
+    // a request (and whoever waits on it) alive for ever.
+    static constexpr int kDefaultTransferTimeoutMs = 10000;
+
+    explicit IRestAPIClient(QObject* parent = nullptr);
+    ~IRestAPIClient() override;
+
+    // Sends the request and returns at once. Exactly one of the callbacks
+    // runs for each request: success with the reply object, or failure with
+    // a text that begins with a reply marker. Either may be empty.
+    void post(const QString& address, const QJsonDocument& request,
+              SuccessCallback onSuccess = {}, FailureCallback onFailure = {});
+
+    void setTransferTimeout(int timeoutMs) { m_transferTimeoutMs = timeoutMs; }
+
+    // The amplifier's REST endpoint: port 80 and path "/am". An address that
+    // already names a port ("host:port") keeps it.
+    static QUrl endpointUrl(const QString& address);
+    // POST request to the endpoint: JSON content, Basic authorisation.
+    static QNetworkRequest buildHttpRequest(const QString& address,
+                                            int transferTimeoutMs = kDefaultTransferTimeoutMs);
+    // {"clientId": .., "payload": {"type": "ACTION",
+    //  "action": {"type": actionType, "values": values}}}
+    static QJsonDocument buildEnvelope(const QString& clientId, const QString& actionType,
+                                       const QJsonArray& values);
+    // The body as sent on the wire.
+    static QByteArray encodeBody(const QJsonDocument& request);
+
+signals:
+    void apiCallSuccess(const QJsonDocument& reply);
+    void apiCallFailed(const QString& text);
+
+private:
+    // Shared by the two handlers of one reply: a reply reports its failure
+    // once, even though Qt tells of it twice (error, then finished).
+    struct PendingCall
+    {
+        SuccessCallback onSuccess;
+        FailureCallback onFailure;
+        bool failureReported = false;
+    };
+
+    void onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall);
+    void handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall);
+    void reportFailure(PendingCall& call, const QString& text);
+
+    QNetworkAccessManager* m_pNetwork = nullptr;
+    int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
+};
+
+#endif // IRESTAPICLIENT_H

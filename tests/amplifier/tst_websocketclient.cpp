@@ -1,0 +1,222 @@
+#include "FakeWebSocketPeer.h"
+#include "IWebSocketClient.h"
+#include "TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebSocket>
+
+using sra::test::FakeWebSocketPeer;
+
+namespace {
+
+// A loopback port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestWebSocketClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void constructionOpensNothing();
+    void openConnectsToTheSocketIoPath();
+    void closeSendsNormalClosureAndSignalsOnce();
+    void serverSideCloseClearsFlagAndSignalsOnce();
+    void reopenMakesAFreshConnection();
+    void failedOpeningLeavesFlagClear_data();
+    void failedOpeningLeavesFlagClear();
+    void reopenWithoutAddressDoesNothing();
+    void framesGoToProtocolThenModel_data();
+    void framesGoToProtocolThenModel();
+    void clientSendsNoFrames();
+    void destroyingAnOpenClientCallsNoHandler();
+
+private:
+    bool connectClient(IWebSocketClient& client);
+
+    FakeWebSocketPeer* m_pPeer = nullptr;
+};
+
+void TestWebSocketClient::init()
+{
+    m_pPeer = new FakeWebSocketPeer;
+    QVERIFY(m_pPeer->listen());
+}
+
+void TestWebSocketClient::cleanup()
+{
+    delete m_pPeer;
+    m_pPeer = nullptr;
+}
+
+bool TestWebSocketClient::connectClient(IWebSocketClient& client)
+{
+    const int before = m_pPeer->connectionCount();
+    client.open(m_pPeer->address());
+    return m_pPeer->waitForConnections(before + 1)
+        && QTest::qWaitFor([&] { return m_pPeer->openConnectionCount() > 0; });
+}
+
+void TestWebSocketClient::constructionOpensNothing()
+{
+    IWebSocketClient client;
+    QVERIFY(!client.isConnected());
+    QVERIFY(client.url().isEmpty());
+    QVERIFY(!m_pPeer->waitForConnections(1, 200));
+}
+
+void TestWebSocketClient::openConnectsToTheSocketIoPath()
+{
+    IWebSocketClient client;
+    client.open(m_pPeer->address());
+    // The flag reads true while the connection is still being made.
+    QVERIFY(client.isConnected());
+    QCOMPARE(client.url(), QUrl(QStringLiteral("ws://") + m_pPeer->address() + "/socket.io"));
+    QVERIFY(m_pPeer->waitForConnections(1));
+    QCOMPARE(m_pPeer->requestPaths(), QStringList{QStringLiteral("/socket.io")});
+    QTRY_COMPARE(m_pPeer->openConnectionCount(), 1);
+    QVERIFY(client.isConnected());
+}
+
+void TestWebSocketClient::closeSendsNormalClosureAndSignalsOnce()
+{
+    IWebSocketClient client;
+    QSignalSpy disconnected(&client, &IWebSocketClient::websocketDisconnected);
+    QVERIFY(connectClient(client));
+    client.close();
+    QVERIFY(!client.isConnected());
+    QVERIFY(m_pPeer->waitForClosed(1));
+    QCOMPARE(m_pPeer->closeCodes(), QList<int>{1000});
+    QTRY_COMPARE(disconnected.count(), 1);
+    QTest::qWait(50); // let any late notification arrive before counting
+    QCOMPARE(disconnected.count(), 1);
+    QVERIFY(!client.isConnected());
+}
+
+void TestWebSocketClient::serverSideCloseClearsFlagAndSignalsOnce()
+{
+    IWebSocketClient client;
+    QSignalSpy disconnected(&client, &IWebSocketClient::websocketDisconnected);
+    QVERIFY(connectClient(client));
+    QTRY_VERIFY(client.isConnected());
+    m_pPeer->closeFromServer();
+    QVERIFY(disconnected.wait());
+    QVERIFY(!client.isConnected());
+    QTest::qWait(50);
+    QCOMPARE(disconnected.count(), 1);
+}
+
+void TestWebSocketClient::reopenMakesAFreshConnection()
+{
+    IWebSocketClient client;
+    QVERIFY(connectClient(client));
+    client.reopen();
+    QVERIFY(client.isConnected());
+    QVERIFY(m_pPeer->waitForConnections(2));
+    QCOMPARE(m_pPeer->requestPaths(),
+             (QStringList{QStringLiteral("/socket.io"), QStringLiteral("/socket.io")}));
+    QTRY_COMPARE(m_pPeer->openConnectionCount(), 1);
+    QVERIFY(client.isConnected());
+}
+
+void TestWebSocketClient::failedOpeningLeavesFlagClear_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("refused port") << QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    QTest::newRow("empty address") << QString();
+    QTest::newRow("not an address") << QStringLiteral("no such host:port");
+}
+
+void TestWebSocketClient::failedOpeningLeavesFlagClear()
+{
+    QFETCH(QString, address);
+    IWebSocketClient client;
+    client.open(address);
+    // Stuck at true, the flag would keep every later open from retrying.
+    QTRY_VERIFY_WITH_TIMEOUT(!client.isConnected(), 5000);
+}
+
+void TestWebSocketClient::reopenWithoutAddressDoesNothing()
+{
+    IWebSocketClient client;
+    QTest::ignoreMessage(QtWarningMsg, "WebSocket has no address to open.");
+    client.reopen();
+    QVERIFY(!client.isConnected());
+    QVERIFY(!m_pPeer->waitForConnections(1, 200));
+}
+
+void TestWebSocketClient::framesGoToProtocolThenModel_data()
+{
+    QTest::addColumn<bool>("protocolHandler");
+    QTest::addColumn<bool>("modelHandler");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList both{"protocol:42[\"a\",{}]", "model:42[\"a\",{}]", "protocol:2", "model:2"};
+    QTest::newRow("both") << true << true << both;
+    QTest::newRow("protocol only") << true << false
+                                   << QStringList{"protocol:42[\"a\",{}]", "protocol:2"};
+    QTest::newRow("model only") << false << true << QStringList{"model:42[\"a\",{}]", "model:2"};
+    QTest::newRow("none") << false << false << QStringList();
+}
+
+void TestWebSocketClient::framesGoToProtocolThenModel()
+{
+    QFETCH(bool, protocolHandler);
+    QFETCH(bool, modelHandler);
+    QFETCH(QStringList, expected);
+
+    IWebSocketClient client;
+    QStringList calls;
+    if (protocolHandler)
+        client.setProtocolMessageHandler([&](const QString& text) { calls << "protocol:" + text; });
+    if (modelHandler)
+        client.setModelMessageHandler([&](const QString& text) { calls << "model:" + text; });
+    QVERIFY(connectClient(client));
+    QTRY_VERIFY(client.isConnected());
+    // Counts every frame the socket delivers, whichever handlers are set.
+    QSignalSpy received(client.findChild<QWebSocket*>(), &QWebSocket::textMessageReceived);
+    QVERIFY(m_pPeer->sendText(QStringLiteral("42[\"a\",{}]")));
+    QVERIFY(m_pPeer->sendText(QStringLiteral("2")));
+    QTRY_COMPARE(received.count(), 2);
+    QCOMPARE(calls, expected);
+}
+
+void TestWebSocketClient::clientSendsNoFrames()
+{
+    IWebSocketClient client;
+    QStringList seen;
+    client.setModelMessageHandler([&](const QString& text) { seen << text; });
+    QVERIFY(connectClient(client));
+    QVERIFY(m_pPeer->sendText(QStringLiteral("42[\"readings\",{}]")));
+    QTRY_COMPARE(seen.size(), 1);
+    client.close();
+    QVERIFY(m_pPeer->waitForClosed(1));
+    QCOMPARE(m_pPeer->receivedFrameCount(), 0);
+}
+
+void TestWebSocketClient::destroyingAnOpenClientCallsNoHandler()
+{
+    int calls = 0;
+    {
+        IWebSocketClient client;
+        client.setProtocolMessageHandler([&](const QString&) { ++calls; });
+        connect(&client, &IWebSocketClient::websocketDisconnected, [&] { ++calls; });
+        QVERIFY(connectClient(client));
+        QTRY_VERIFY(client.isConnected());
+    }
+    QVERIFY(m_pPeer->waitForClosed(1));
+    QCOMPARE(calls, 0);
+}
+
+SRA_TEST_MAIN(TestWebSocketClient)
+#include "tst_websocketclient.moc"

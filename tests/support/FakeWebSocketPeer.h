@@ -1,0 +1,64 @@
+#ifndef FAKEWEBSOCKETPEER_H
+#define FAKEWEBSOCKETPEER_H
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace sra::test {
+
+// An amplifier's live-data WebSocket endpoint on the loopback address, at a
+// port the system picks. It records the path each client asked for, the
+// close code each client sent and anything a client sends; it pushes text
+// frames to the newest connection and can end that connection itself.
+// Every wait is bounded and runs the event loop.
+class FakeWebSocketPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeWebSocketPeer(QObject* parent = nullptr);
+    ~FakeWebSocketPeer() override;
+
+    bool listen();
+    quint16 port() const;
+    // "127.0.0.1:<port>", the form of a device address that names a port.
+    QString address() const;
+    void stopListening();
+
+    int connectionCount() const { return m_connectionCount; }
+    int openConnectionCount() const;
+    bool waitForConnections(int count, int timeoutMs = 5000);
+    // The path (with query) each connection asked for, in order.
+    QStringList requestPaths() const { return m_requestPaths; }
+
+    // Pushes a text frame to the newest connection; false without one.
+    bool sendText(const QString& text);
+    // Ends the newest connection from this side with a normal closure.
+    void closeFromServer();
+
+    // The close code of every connection that ended, in order.
+    QList<int> closeCodes() const { return m_closeCodes; }
+    bool waitForClosed(int count, int timeoutMs = 5000);
+    // Every text or binary frame any client sent.
+    int receivedFrameCount() const { return m_receivedFrameCount; }
+
+private:
+    void adopt(QWebSocket* pSocket);
+
+    QWebSocketServer* m_pServer = nullptr;
+    QList<QPointer<QWebSocket>> m_sockets;
+    QStringList m_requestPaths;
+    QList<int> m_closeCodes;
+    int m_connectionCount = 0;
+    int m_receivedFrameCount = 0;
+};
+
+} // namespace sra::test
+
+#endif // FAKEWEBSOCKETPEER_H
