@@ -1,24 +1,13 @@
 #include "FakeWebSocketPeer.h"
 #include "IWebSocketClient.h"
+#include "LoopbackPorts.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QWebSocket>
 
+using sra::test::closedLoopbackPort;
 using sra::test::FakeWebSocketPeer;
-
-namespace {
-
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-} // namespace
 
 class TestWebSocketClient : public QObject
 {
@@ -42,8 +31,6 @@ private slots:
     void destroyingAnOpenClientCallsNoHandler();
 
 private:
-    bool connectClient(IWebSocketClient& client);
-
     FakeWebSocketPeer* m_pPeer = nullptr;
 };
 
@@ -57,14 +44,6 @@ void TestWebSocketClient::cleanup()
 {
     delete m_pPeer;
     m_pPeer = nullptr;
-}
-
-bool TestWebSocketClient::connectClient(IWebSocketClient& client)
-{
-    const int before = m_pPeer->connectionCount();
-    client.open(m_pPeer->address());
-    return m_pPeer->waitForConnections(before + 1)
-        && QTest::qWaitFor([&] { return m_pPeer->openConnectionCount() > 0; });
 }
 
 void TestWebSocketClient::constructionOpensNothing()
@@ -92,7 +71,8 @@ void TestWebSocketClient::closeSendsNormalClosureAndSignalsOnce()
 {
     IWebSocketClient client;
     QSignalSpy disconnected(&client, &IWebSocketClient::websocketDisconnected);
-    QVERIFY(connectClient(client));
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
     client.close();
     QVERIFY(!client.isConnected());
     QVERIFY(m_pPeer->waitForClosed(1));
@@ -107,7 +87,8 @@ void TestWebSocketClient::serverSideCloseClearsFlagAndSignalsOnce()
 {
     IWebSocketClient client;
     QSignalSpy disconnected(&client, &IWebSocketClient::websocketDisconnected);
-    QVERIFY(connectClient(client));
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
     QTRY_VERIFY(client.isConnected());
     m_pPeer->closeFromServer();
     QVERIFY(disconnected.wait());
@@ -119,7 +100,8 @@ void TestWebSocketClient::serverSideCloseClearsFlagAndSignalsOnce()
 void TestWebSocketClient::reopenMakesAFreshConnection()
 {
     IWebSocketClient client;
-    QVERIFY(connectClient(client));
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
     client.reopen();
     QVERIFY(client.isConnected());
     QVERIFY(m_pPeer->waitForConnections(2));
@@ -132,7 +114,7 @@ void TestWebSocketClient::reopenMakesAFreshConnection()
 void TestWebSocketClient::failedOpeningLeavesFlagClear_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("refused port") << QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    QTest::newRow("refused port") << QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
     QTest::newRow("empty address") << QString();
     QTest::newRow("not an address") << QStringLiteral("no such host:port");
 }
@@ -181,7 +163,8 @@ void TestWebSocketClient::framesGoToProtocolThenModel()
         client.setProtocolMessageHandler([&](const QString& text) { calls << "protocol:" + text; });
     if (modelHandler)
         client.setModelMessageHandler([&](const QString& text) { calls << "model:" + text; });
-    QVERIFY(connectClient(client));
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
     QTRY_VERIFY(client.isConnected());
     // Counts every frame the socket delivers, whichever handlers are set.
     QSignalSpy received(client.findChild<QWebSocket*>(), &QWebSocket::textMessageReceived);
@@ -196,7 +179,8 @@ void TestWebSocketClient::clientSendsNoFrames()
     IWebSocketClient client;
     QStringList seen;
     client.setModelMessageHandler([&](const QString& text) { seen << text; });
-    QVERIFY(connectClient(client));
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
     QVERIFY(m_pPeer->sendText(QStringLiteral("42[\"readings\",{}]")));
     QTRY_COMPARE(seen.size(), 1);
     client.close();
@@ -211,7 +195,8 @@ void TestWebSocketClient::destroyingAnOpenClientCallsNoHandler()
         IWebSocketClient client;
         client.setProtocolMessageHandler([&](const QString&) { ++calls; });
         connect(&client, &IWebSocketClient::websocketDisconnected, [&] { ++calls; });
-        QVERIFY(connectClient(client));
+        client.open(m_pPeer->address());
+        QVERIFY(m_pPeer->waitForOpenConnection(1));
         QTRY_VERIFY(client.isConnected());
     }
     QVERIFY(m_pPeer->waitForClosed(1));

@@ -81,6 +81,16 @@ bool FakeWebSocketPeer::waitForConnections(int count, int timeoutMs)
     return QTest::qWaitFor([&] { return m_connectionCount >= count; }, timeoutMs);
 }
 
+bool FakeWebSocketPeer::waitForOpenConnection(int count, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return m_connectionCount >= count && m_sockets.size() >= count && m_sockets.at(count - 1)
+                && m_sockets.at(count - 1)->state() == QAbstractSocket::ConnectedState;
+        },
+        timeoutMs);
+}
+
 bool FakeWebSocketPeer::sendText(const QString& text)
 {
     if (m_sockets.isEmpty() || !m_sockets.last()

@@ -34,6 +34,8 @@ public:
     int connectionCount() const { return m_connectionCount; }
     int openConnectionCount() const;
     bool waitForConnections(int count, int timeoutMs = 5000);
+    // Waits until the count-th connection has come and is open.
+    bool waitForOpenConnection(int count, int timeoutMs = 5000);
     // The path (with query) each connection asked for, in order.
     QStringList requestPaths() const { return m_requestPaths; }
 
