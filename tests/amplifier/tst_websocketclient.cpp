@@ -20,6 +20,7 @@ private slots:
     void constructionOpensNothing();
     void openConnectsToTheSocketIoPath();
     void closeSendsNormalClosureAndSignalsOnce();
+    void closeBeforeAnyOpenIsHarmless();
     void serverSideCloseClearsFlagAndSignalsOnce();
     void reopenMakesAFreshConnection();
     void failedOpeningLeavesFlagClear_data();
@@ -81,6 +82,19 @@ void TestWebSocketClient::closeSendsNormalClosureAndSignalsOnce()
     QTest::qWait(50); // let any late notification arrive before counting
     QCOMPARE(disconnected.count(), 1);
     QVERIFY(!client.isConnected());
+}
+
+void TestWebSocketClient::closeBeforeAnyOpenIsHarmless()
+{
+    // Going offline closes the socket whether or not it was ever opened.
+    IWebSocketClient client;
+    QSignalSpy disconnected(&client, &IWebSocketClient::websocketDisconnected);
+    client.close();
+    client.close();
+    QVERIFY(!client.isConnected());
+    QTest::qWait(50);
+    QCOMPARE(disconnected.count(), 0);
+    QCOMPARE(m_pPeer->connectionCount(), 0);
 }
 
 void TestWebSocketClient::serverSideCloseClearsFlagAndSignalsOnce()
