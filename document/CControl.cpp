@@ -1,0 +1,45 @@
+#include "CControl.h"
+
+#include "HNode.h"
+#include "WDelegate.h"
+
+CControl::CControl()
+    : m_id(WDelegate::instance()->nextControlId())
+{
+    m_attributes.setOwner(this);
+}
+
+CControl::~CControl() = default;
+
+CControl* CControl::findControlById(quint32 id)
+{
+    return id != 0 && id == m_id ? this : nullptr;
+}
+
+void CControl::setChassis(HNode* pNode)
+{
+    m_pBoundNode = pNode;
+}
+
+HNode* CControl::boundNode() const
+{
+    return m_pBoundNode.data();
+}
+
+CControl* CControl::getRoot()
+{
+    CControl* pRoot = this;
+    while (pRoot->m_pParentControl)
+        pRoot = pRoot->m_pParentControl;
+    return pRoot;
+}
+
+bool CControl::setAttribute(const QString& blockType, const QString& key, const QString& value)
+{
+    return m_attributes.setAttribute(blockType, key, value);
+}
+
+void CControl::computePrecision()
+{
+    m_attributes.computePrecision();
+}

@@ -1,0 +1,27 @@
+#ifndef TTRANSFORMFACTORY_H
+#define TTRANSFORMFACTORY_H
+
+#include <QList>
+#include <QString>
+
+class CControl;
+class TTransform;
+
+// Makes a value transform from the name a control's "transform" attribute
+// gives, and keeps the process-wide list of the controls that own one, so
+// that controls bound to the same parameter can share a transform.
+class TTransformFactory
+{
+public:
+    // A new transform (owned by the caller), or null for an unknown name.
+    // Names are case-sensitive.
+    TTransform* create(const QString& name) const;
+
+    static QList<CControl*> registeredControls();
+    // A null control is ignored; a control already listed is listed again.
+    static void registerControl(CControl* pControl);
+    // Removes the first entry of the control, if any.
+    static void unregisterControl(CControl* pControl);
+};
+
+#endif // TTRANSFORMFACTORY_H

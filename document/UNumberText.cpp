@@ -1,0 +1,35 @@
+#include "UNumberText.h"
+
+#include <cmath>
+
+// QString's own conversions always use the C locale, accept blanks around
+// the number and, in base 16, an optional "0x".
+
+int UNumberText::toInt(const QString& text, int base)
+{
+    int value = 0;
+    parseInt(text, base, value);
+    return value;
+}
+
+bool UNumberText::parseInt(const QString& text, int base, int& value)
+{
+    bool ok = false;
+    const int parsed = text.toInt(&ok, base);
+    value = ok ? parsed : 0;
+    return ok;
+}
+
+quint32 UNumberText::toUInt(const QString& text, int base)
+{
+    bool ok = false;
+    const quint32 value = text.toUInt(&ok, base);
+    return ok ? value : 0;
+}
+
+float UNumberText::toFloat(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
+}
