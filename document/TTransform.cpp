@@ -72,32 +72,31 @@ void TTransform::setNode(HNode* pNode)
     m_pNode = pNode;
 }
 
+int TTransform::ownOrAttribute(int own, int (CAttributes::*read)() const) const
+{
+    if (own >= 0 || !m_pAttributes)
+        return own;
+    return (m_pAttributes->*read)();
+}
+
 int TTransform::getIndex1() const
 {
-    if (m_index1 >= 0 || !m_pAttributes)
-        return m_index1;
-    return m_pAttributes->index1();
+    return ownOrAttribute(m_index1, &CAttributes::index1);
 }
 
 int TTransform::getIndex2() const
 {
-    if (m_index2 >= 0 || !m_pAttributes)
-        return m_index2;
-    return m_pAttributes->index2();
+    return ownOrAttribute(m_index2, &CAttributes::index2);
 }
 
 int TTransform::getAltIndex1() const
 {
-    if (m_altIndex1 >= 0 || !m_pAttributes)
-        return m_altIndex1;
-    return m_pAttributes->index1();
+    return ownOrAttribute(m_altIndex1, &CAttributes::index1);
 }
 
 int TTransform::getAltIndex2() const
 {
-    if (m_altIndex2 >= 0 || !m_pAttributes)
-        return m_altIndex2;
-    return m_pAttributes->index2();
+    return ownOrAttribute(m_altIndex2, &CAttributes::index2);
 }
 
 void TTransform::setIndices(int index1, int index2, bool flag)

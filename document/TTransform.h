@@ -112,6 +112,8 @@ protected:
     QStringList leadingSetFields(int maxCount) const;
 
 private:
+    // The own index when set, else the attributes' one.
+    int ownOrAttribute(int own, int (CAttributes::*read)() const) const;
     // Follows the head links from this transform. A chain that loops back
     // has no head: this transform becomes one, so the loop is broken.
     TTransform* findChainHead();
