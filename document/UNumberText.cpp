@@ -7,17 +7,9 @@
 
 int UNumberText::toInt(const QString& text, int base)
 {
-    int value = 0;
-    parseInt(text, base, value);
-    return value;
-}
-
-bool UNumberText::parseInt(const QString& text, int base, int& value)
-{
     bool ok = false;
-    const int parsed = text.toInt(&ok, base);
-    value = ok ? parsed : 0;
-    return ok;
+    const int value = text.toInt(&ok, base);
+    return ok ? value : 0;
 }
 
 quint32 UNumberText::toUInt(const QString& text, int base)

@@ -18,8 +18,6 @@ public:
     // A finite float; infinities and NaN read as 0 so that they never reach
     // a range or a fader position.
     static float toFloat(const QString& text);
-    // As toInt, telling whether the text was a number that fits.
-    static bool parseInt(const QString& text, int base, int& value);
 };
 
 #endif // UNUMBERTEXT_H
