@@ -1,7 +1,9 @@
 #include "MModel.h"
 
 #include "CCanvas.h"
+#include "MProject.h"
 #include "MQmlInterface.h"
+#include "SkinLoader.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
@@ -27,6 +29,7 @@ MModel::~MModel()
     // The trees go first: their widgets may still reach the view services.
     delete VModeManager::instance();
     delete WDelegate::instance();
+    delete m_pProject;
     delete UTesselator::instance();
 }
 
@@ -58,6 +61,8 @@ void MModel::initModel()
 
 void MModel::createRoots()
 {
+    if (!m_pProject)
+        m_pProject = new MProject;
 }
 
 void MModel::createPollingTimer()
@@ -111,9 +116,12 @@ bool MModel::getIsScaleMultiply() const
     return m_pCanvas ? m_pCanvas->multiplyScaleFactor() : true;
 }
 
-int MModel::loadSkin(const QString&)
+int MModel::loadSkin(const QString& name)
 {
-    return 0;
+    SkinLoader loader;
+    loader.setTarget(m_pInterface);
+    QString skin = name;
+    return loader.load(skin) ? 1 : 0;
 }
 
 void MModel::openPanelFile(const QString& path)
@@ -158,7 +166,7 @@ bool MModel::layoutControls()
 
 QString MModel::projectSummary() const
 {
-    return QString();
+    return m_pProject ? m_pProject->summary() : QString();
 }
 
 void MModel::setOnline(bool online)

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 class CCanvas;
+class MProject;
 class QTimer;
 class VQmlFrame;
 
@@ -54,6 +55,7 @@ public:
     bool updateGeometry();
     bool layoutControls();
     QString projectSummary() const;
+    MProject* project() const { return m_pProject; }
 
     // Online state and polling.
     bool isOnline() const { return m_online; }
@@ -110,6 +112,7 @@ private:
     bool m_modified = false;
     QHostAddress m_mobileAddress;
     CCanvas* m_pCanvas = nullptr;
+    MProject* m_pProject = nullptr;
     QString m_fileVersion;
     DQmlDeviceStatusDialog m_deviceStatusDialog;
 };

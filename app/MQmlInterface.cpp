@@ -1,6 +1,7 @@
 #include "MQmlInterface.h"
 
 #include "MModel.h"
+#include "MProject.h"
 #include "MeterGaugeLocalization.h"
 #include "VModeManager.h"
 #include "coreString.h"
@@ -12,12 +13,6 @@
 #include <QSettings>
 
 namespace {
-QString& exitPinText()
-{
-    static QString pin;
-    return pin;
-}
-
 // The screen's full-screen switch and the GWX proxy choice live in stores of
 // their own, shared with the mobile app's settings layout.
 QSettings fullScreenStore()
@@ -41,16 +36,6 @@ MQmlInterface::MQmlInterface(QObject* parent)
 }
 
 MQmlInterface::~MQmlInterface() = default;
-
-QString MQmlInterface::exitPin()
-{
-    return exitPinText();
-}
-
-void MQmlInterface::setExitPin(const QString& pin)
-{
-    exitPinText() = pin;
-}
 
 void MQmlInterface::setModel(MModel* pModel)
 {
@@ -113,7 +98,7 @@ void MQmlInterface::onExitTimerTimeout()
 
 QString MQmlInterface::getExitPIN()
 {
-    return exitPinText();
+    return MProject::exitCode();
 }
 
 void MQmlInterface::setObject(const QString& name, QObject* pObject)

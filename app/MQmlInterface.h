@@ -44,10 +44,6 @@ public:
     DQmlMessageDialog* messageDialog() { return &m_messageDialog; }
     MeterGaugeLocalization* meterGaugeLocalization() const { return m_pMeterGaugeLocalization; }
 
-    // Exit PIN of the open project, shared by the whole process.
-    static QString exitPin();
-    static void setExitPin(const QString& pin);
-
     Q_INVOKABLE void doubleClickControl();
     Q_INVOKABLE void exitApplication();
     Q_INVOKABLE QString getExitPIN();

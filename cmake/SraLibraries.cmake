@@ -2,6 +2,9 @@
 # that adding a class never means editing this file.
 set(SRA_SUBSYSTEMS app document design comms amplifier widgets rooms devicestatus)
 
+# The package reader inflates members itself, a chunk at a time.
+find_package(ZLIB REQUIRED)
+
 add_library(sra_common INTERFACE)
 foreach(sub IN LISTS SRA_SUBSYSTEMS)
     target_include_directories(sra_common INTERFACE ${PROJECT_SOURCE_DIR}/${sub})
@@ -9,7 +12,7 @@ endforeach()
 target_include_directories(sra_common INTERFACE ${PROJECT_SOURCE_DIR}/resources)
 target_link_libraries(sra_common INTERFACE
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::Network
-    Qt6::WebSockets Qt6::Core5Compat)
+    Qt6::WebSockets Qt6::Core5Compat ZLIB::ZLIB)
 
 set(SRA_LINKED_SUBSYSTEMS "")
 foreach(sub IN LISTS SRA_SUBSYSTEMS)

@@ -1,13 +1,13 @@
 #include "CCanvas.h"
 
 #include "MModel.h"
+#include "SkinLoader.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QQuickView>
-#include <QTextStream>
 #include <QUrl>
 #include <QVariant>
 #include <cmath>
@@ -15,20 +15,16 @@
 namespace {
 const char* const desktopQml = ":/qml/QmlDesktop.qml";
 const char* const skinList = ":/skins/SkinList.txt";
+// Larger sides are no screen: they would only make a window that cannot be
+// shown.
+constexpr float maxSide = 65535.0f;
 
-QStringList readSkinNames()
+// The tool-bar rows are QML files the canvas loads: only the program's own
+// row objects, or "?" for none, may be named by a panel file.
+bool isRowUrl(const QString& value)
 {
-    QFile file(skinList);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList names;
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine().trimmed();
-        if (!line.isEmpty())
-            names << line;
-    }
-    return names;
+    return value == QLatin1String("?")
+        || (value.startsWith(QLatin1String("qrc:/qml/objects/")) && !value.contains(QLatin1String("..")));
 }
 } // namespace
 
@@ -55,7 +51,10 @@ void CCanvas::setAttribute(const QString& name, const QString& value)
     } else if (name == "horizcenter") {
         m_horizcenter = value.toInt() != 0;
     } else if (name == "topRow" || name == "bottomRow") {
-        setItemProperty(name, value);
+        if (isRowUrl(value))
+            setItemProperty(name, value);
+        else
+            qWarning().noquote() << "Canvas" << name << "ignored: it names no tool-bar row:" << value;
     } else if (name == "multiplyScaleFactor") {
         m_multiplyScaleFactor = true;
     }
@@ -73,8 +72,8 @@ void CCanvas::propertyChanged(const QString& name)
 
 void CCanvas::setSkin(const QString& name)
 {
-    const QStringList names = readSkinNames();
-    if (names.isEmpty())
+    QStringList names;
+    if (!SkinLoader::readList(skinList, &names) || names.isEmpty())
         return;
     m_skin = names.contains(name) ? name : names.constFirst();
 }
@@ -103,8 +102,16 @@ void CCanvas::updateSize()
     const double dpi = logicalDpi();
     const float shortSideSquared = (m_size * m_size) / (m_aspect * m_aspect + 1.0f);
     const float p = static_cast<float>(std::sqrt(shortSideSquared) * dpi);
+    const float longSide = m_aspect * p;
+    // A size, aspect or screen that gives no usable canvas keeps the last
+    // one rather than collapse the window.
+    if (!(m_size > 0.0f && m_aspect > 0.0f && p >= 1.0f && p <= maxSide && longSide >= 1.0f && longSide <= maxSide)) {
+        qWarning() << "Canvas size" << m_size << "aspect" << m_aspect << "at" << dpi
+                   << "dots per inch gives no usable canvas; keeping" << m_width << "by" << m_height;
+        return;
+    }
     const int a = static_cast<int>(p);
-    const int b = static_cast<int>(m_aspect * p);
+    const int b = static_cast<int>(longSide);
     if (m_orientation == 1) {
         m_width = a;
         m_height = b;

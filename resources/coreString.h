@@ -27,4 +27,20 @@
 #define IDS_STATE_OFFLINE_RESETTING SRA_TR(" - Offline - Resetting")
 #define IDS_STATE_UNKNOWN SRA_TR(" - Unknown State")
 
+// Package archive
+#define IDS_ARCHIVE_REMOVE_FAILED SRA_TR("Unable to remove the existing directory at: ")
+#define IDS_ARCHIVE_NO_PARENT SRA_TR("Could not access parent directory of: ")
+#define IDS_ARCHIVE_CREATE_FAILED SRA_TR("Failed to create the directory: ")
+#define IDS_ARCHIVE_ENTER_FAILED SRA_TR("Could not change into directory: ")
+#define IDS_ARCHIVE_ADMIN_HINT SRA_TR("Try running this application with Administrator priveleges.")
+#define IDS_ARCHIVE_CANNOT_OPEN SRA_TR("Could not open the package: ")
+#define IDS_ARCHIVE_DAMAGED SRA_TR("The package is damaged and cannot be opened: ")
+#define IDS_ARCHIVE_NO_FOLDER SRA_TR("The package could not be extracted: no folder could be made for its files.")
+
+// Project information
+#define IDS_PROJECT_FACILITY SRA_TR("Facility\n")
+#define IDS_PROJECT_BUSINESS_MANAGER SRA_TR("Business Manager\n")
+#define IDS_PROJECT_ENGINEER SRA_TR("Engineer\n")
+#define IDS_PROJECT_CUSTOMER SRA_TR("Customer\n")
+
 #endif // CORESTRING_H

@@ -1,0 +1,113 @@
+// sra-cpz: packs a folder into a control-panel package, lists a package's
+// members, or unpacks them into a folder, with the program's own reader.
+
+#include "UArchive.h"
+#include "UArchiveHeader.h"
+#include "UArchiveHeaderRecord.h"
+#include "UArchiveWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+enum ExitCode { Done = 0, Failed = 1, Usage = 2 };
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage()
+{
+    err() << "usage: sra-cpz pack <folder> <package.cpz>\n"
+             "       sra-cpz list <package.cpz>\n"
+             "       sra-cpz unpack <package.cpz> <folder>\n";
+    return Usage;
+}
+
+int pack(const QString& folder, const QString& package)
+{
+    if (!QFileInfo(folder).isDir()) {
+        err() << folder << ": no such folder\n";
+        return Failed;
+    }
+    UArchiveWriter writer;
+    QString error;
+    if (!writer.addFolder(folder, &error) || !writer.write(package, &error)) {
+        err() << error << "\n";
+        return Failed;
+    }
+    return Done;
+}
+
+// Opens the package and reads its member table; false after telling why.
+bool readPackage(QFile& file, UArchiveHeader& header)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << file.fileName() << ": " << file.errorString() << "\n";
+        return false;
+    }
+    if (!UArchive::isArchive(file.fileName())) {
+        err() << file.fileName() << ": not a package (it starts like an XML file)\n";
+        return false;
+    }
+    QString reason;
+    if (!header.readHeader(file, file.size(), &reason)) {
+        err() << file.fileName() << ": damaged package: " << reason << "\n";
+        return false;
+    }
+    return true;
+}
+
+int list(const QString& package)
+{
+    QFile file(package);
+    UArchiveHeader header;
+    if (!readPackage(file, header))
+        return Failed;
+    for (const UArchiveHeaderRecord* pRecord : header.records())
+        out() << pRecord->offset() << "\t" << pRecord->size() << "\t" << pRecord->name() << "\n";
+    return Done;
+}
+
+int unpack(const QString& package, const QString& folder)
+{
+    QFile file(package);
+    UArchiveHeader header;
+    if (!readPackage(file, header))
+        return Failed;
+    if (!QDir().mkpath(folder)) {
+        err() << folder << ": cannot create the folder\n";
+        return Failed;
+    }
+    header.extractInto(file, folder);
+    for (const UArchiveHeaderRecord* pRecord : header.records())
+        if (pRecord->isExtractable())
+            out() << pRecord->localPath() << "\n";
+    return Done;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    const QString command = arguments.value(0);
+    if (command == QLatin1String("pack") && arguments.size() == 3)
+        return pack(arguments.at(1), arguments.at(2));
+    if (command == QLatin1String("list") && arguments.size() == 2)
+        return list(arguments.at(1));
+    if (command == QLatin1String("unpack") && arguments.size() == 3)
+        return unpack(arguments.at(1), arguments.at(2));
+    return usage();
+}
