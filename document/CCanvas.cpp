@@ -24,7 +24,8 @@ constexpr float maxSide = 65535.0f;
 bool isRowUrl(const QString& value)
 {
     return value == QLatin1String("?")
-        || (value.startsWith(QLatin1String("qrc:/qml/objects/")) && !value.contains(QLatin1String("..")));
+        || (value.startsWith(QLatin1String("qrc:/qml/objects/")) && !value.contains(QLatin1String(".."))
+            && !value.contains(QLatin1Char('%')));
 }
 } // namespace
 

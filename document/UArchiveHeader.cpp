@@ -104,7 +104,6 @@ bool UArchiveHeader::readHeader(QIODevice& package, qint64 packageSize, QString*
 
     QList<UArchiveHeaderRecord*> records;
     const auto deleteRead = qScopeGuard([&records] { qDeleteAll(records); });
-    records.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         quint32 nameLength = 0;
         if (!readBigEndian(package, nameLength))

@@ -221,6 +221,7 @@ void TestCanvas::rows_data()
     QTest::newRow("network") << "http://example.invalid/evil.qml" << false;
     QTest::newRow("other resource folder") << "qrc:/qml/QmlDesktop.qml" << false;
     QTest::newRow("climbs out of objects") << "qrc:/qml/objects/../../evil.qml" << false;
+    QTest::newRow("climbs out, encoded") << "qrc:/qml/objects/%2E%2E/QmlDesktop.qml" << false;
     QTest::newRow("relative path") << "objects/QmlToolBarObject.qml" << false;
     QTest::newRow("empty") << "" << false;
 }
