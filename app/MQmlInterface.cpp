@@ -3,6 +3,7 @@
 #include "MModel.h"
 #include "MProject.h"
 #include "MeterGaugeLocalization.h"
+#include "UProxySettings.h"
 #include "VModeManager.h"
 #include "coreString.h"
 #include "version.h"
@@ -13,16 +14,11 @@
 #include <QSettings>
 
 namespace {
-// The screen's full-screen switch and the GWX proxy choice live in stores of
-// their own, shared with the mobile app's settings layout.
+// The screen's full-screen switch lives in a store of its own, shared with
+// the mobile app's settings layout (the GWX proxy choice has UProxySettings).
 QSettings fullScreenStore()
 {
     return QSettings(QStringLiteral("com.TarvikDarezodeviv"), QStringLiteral("SonmaraRemote"));
-}
-
-QSettings proxyStore()
-{
-    return QSettings(QStringLiteral("com.TarvikDavuraverovi"), QStringLiteral("SonmaraRemote"));
 }
 } // namespace
 
@@ -177,7 +173,7 @@ bool MQmlInterface::loadFullScreenState()
 
 QString MQmlInterface::getGwxPcIp()
 {
-    QSettings store = proxyStore();
+    QSettings store = UProxySettings::store();
     if (!store.value("isGwxIpSet", false).toBool())
         return QString();
     return store.value("gwxIp", QString()).toString();
@@ -185,14 +181,14 @@ QString MQmlInterface::getGwxPcIp()
 
 void MQmlInterface::setGwxPcIp(const QString& ipValue)
 {
-    QSettings store = proxyStore();
+    QSettings store = UProxySettings::store();
     store.setValue("gwxIp", ipValue);
     store.setValue("isGwxIpSet", true);
 }
 
 void MQmlInterface::clearGwxPcIp()
 {
-    QSettings store = proxyStore();
+    QSettings store = UProxySettings::store();
     store.setValue("isDesignHasGwx", false);
     store.setValue("isGwxIpSet", false);
     store.setValue("proxyInfo", tr("Proxy Info has been cleared.")
@@ -203,12 +199,12 @@ void MQmlInterface::clearGwxPcIp()
 
 QString MQmlInterface::getProxyInfoMsg()
 {
-    return proxyStore().value("proxyInfo").toString();
+    return UProxySettings::store().value("proxyInfo").toString();
 }
 
 QString MQmlInterface::getProxyType()
 {
-    return proxyStore().value("proxyType").toString();
+    return UProxySettings::store().value("proxyType").toString();
 }
 
 bool MQmlInterface::isBuilder()

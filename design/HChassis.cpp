@@ -1,11 +1,426 @@
 #include "HChassis.h"
 
+#include "IInterface.h"
+#include "IInterfaceFactory.h"
+#include "PProtocol.h"
+#include "PProtocolFactory.h"
+#include "UProxySettings.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHostAddress>
+#include <QSettings>
+#include <QTextStream>
+#include <QXmlAttributes>
+
+namespace {
+
+const char* const ChassisCategory = "Chassis";
+
+} // namespace
+
 HChassis::HChassis()
 {
+    initialise();
+}
+
+HChassis::HChassis(const QString& typeName)
+{
+    if (typeName == QLatin1String("Zel")) {
+        m_mainChassis = true;
+        m_loudspeakerArray = true;
+        m_connectionPort = QStringLiteral("49494");
+        m_platform = QStringLiteral("LDQ57V");
+    }
+    initialise();
+}
+
+void HChassis::initialise()
+{
     setFlags(DeviceFlag);
+    // The composite's setProtocol only hands a protocol on to the children;
+    // the device keeps its own.
+    m_pOwnProtocol = PProtocolFactory().create(m_platform);
+    HNode::setProtocol(m_pOwnProtocol);
+    m_proxyMonitor.setInterval(1000);
+    m_proxyMonitor.setSingleShot(false);
+    connect(&m_proxyMonitor, &QTimer::timeout, this, &HChassis::onPcProxyIpMonitorTimeout);
+}
+
+HChassis::~HChassis()
+{
+    m_proxyMonitor.stop();
+    // Freed now, not later: a deferred delete never runs once the event loop
+    // has ended, and the transport keeps a link back to this node. Nothing
+    // they signal while going down may reach a tree that is being torn down.
+    if (m_pInterface) {
+        m_pInterface->disconnect();
+        m_pInterface->setChassis(nullptr);
+        delete m_pInterface;
+        m_pInterface = nullptr;
+    }
+    if (m_pOwnProtocol) {
+        m_pOwnProtocol->disconnect();
+        if (protocol() == m_pOwnProtocol)
+            HNode::setProtocol(nullptr);
+        delete m_pOwnProtocol;
+        m_pOwnProtocol = nullptr;
+    }
+    m_roomCombineIndex.clear();
+}
+
+bool HChassis::isGwx() const
+{
+    return title().toLower().contains(QLatin1String("gwx"));
+}
+
+void HChassis::platformFromDeviceType(const QString& deviceType)
+{
+    // A loudspeaker array's platform is fixed by its node type.
+    if (m_loudspeakerArray)
+        return;
+    if (deviceType.startsWith(QLatin1String("LUM")) || deviceType.startsWith(QLatin1String("MVT"))) {
+        m_platform = QStringLiteral("LUM");
+    } else if (deviceType.startsWith(QLatin1String("TS"))) {
+        m_platform = QStringLiteral("LUM");
+        m_cardChassis = true;
+    } else if (deviceType.startsWith(QLatin1String("TQ"))) {
+        m_platform = QStringLiteral("TQ");
+    } else if (deviceType.startsWith(QLatin1String("GWX"))) {
+        m_platform = QStringLiteral("GW");
+        m_mainChassis = true;
+    } else if (deviceType.startsWith(QLatin1String("GW"))) {
+        m_platform = QStringLiteral("GW");
+    } else {
+        m_platform.clear();
+    }
+}
+
+bool HChassis::readChassisDict(const QString& fileName, const QString& model) const
+{
+    QFile file(QStringLiteral(":/data/") + getPlatform() + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream lines(&file);
+    QString line;
+    while (lines.readLineInto(&line)) {
+        if (line == model)
+            return true;
+    }
+    return false;
+}
+
+QString HChassis::modelName(const QString& title)
+{
+    const qsizetype bracket = title.lastIndexOf(QLatin1Char('('));
+    return bracket > 0 ? title.left(bracket - 1) : title;
+}
+
+// --- Design properties and panel attributes ---
+
+void HChassis::parseProperty(const QXmlAttributes& attributes)
+{
+    HNode::parseProperty(attributes);
+    const QString name = xmlAttribute(QStringLiteral("name"), attributes);
+    const QString value = xmlAttribute(QStringLiteral("value"), attributes);
+    if (name == QLatin1String("ipAddress"))
+        m_ipAddress = value;
+    else if (name == QLatin1String("ipPort"))
+        m_ipPort = value;
+    else if (name == QLatin1String("monitorPort"))
+        m_monitorPort = value;
+    else if (name == QLatin1String("serialPortNumber"))
+        m_connectionPort = value;
+    else if (name == QLatin1String("deviceType"))
+        platformFromDeviceType(value);
+    else if (name == QLatin1String("isMainLUM") && value == QLatin1String("True"))
+        setFlags(MainDeviceFlag);
+}
+
+void HChassis::setAttribute(const QString& name, const QString& value)
+{
+    if (name == QLatin1String("title"))
+        setTitle(value);
+    else if (name == QLatin1String("ipaddress"))
+        m_ipAddress = value;
+    else if (name == QLatin1String("ipport"))
+        m_ipPort = value;
+    else if (name == QLatin1String("monitorport"))
+        m_monitorPort = value;
+    else if (name == QLatin1String("serialport"))
+        m_connectionPort = value;
+    else if (name == QLatin1String("platform"))
+        m_platform = value;
+}
+
+bool HChassis::completeParse()
+{
+    const QString model = modelName(title());
+    if (model == QLatin1String("LDQ57V"))
+        return true;
+    if (!readChassisDict(QStringLiteral("Chassis.dict"), model)) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Failed to find the chassis title in resource file :data/Chassis.dict. This can "
+                                    "happen when a new device has been added to ZPD but not SRA. Make sure the "
+                                    "resurce file has the string ")
+                + model;
+        return false;
+    }
+    return true;
+}
+
+void HChassis::updateFrom(HNode*) {}
+
+// --- Searches and collections ---
+
+HNode* HChassis::findByCategory(const QString& category)
+{
+    return HNode::findByCategory(category);
+}
+
+HNode* HChassis::findByCategoryAndId(const QString& category, int id)
+{
+    if (HNode* found = HNode::findByCategoryAndId(category, id))
+        return found;
+    return HComposite::findByCategoryAndId(category, id);
+}
+
+HNode* HChassis::findByCategoryAndAttribute(const QString& category, const QString& key, const QString& value)
+{
+    if (HNode* found = HNode::findByCategoryAndAttribute(category, key, value))
+        return found;
+    return HComposite::findByCategoryAndAttribute(category, key, value);
+}
+
+bool HChassis::collectByCategory(const QString& category, QList<HNode*>* list)
+{
+    if (category == QLatin1String(ChassisCategory))
+        return HNode::collectByCategory(category, list);
+    return HComposite::collectByCategory(category, list);
+}
+
+bool HChassis::collectMainChassis(QList<HNode*>* list)
+{
+    if (!list)
+        return false;
+    if (m_mainChassis)
+        list->append(this);
+    return m_mainChassis;
+}
+
+bool HChassis::collectByType(const QString& type, QList<HNode*>* list)
+{
+    if (type == QLatin1String(ChassisCategory))
+        return HNode::collectByType(type, list);
+    return HComposite::collectByType(type, list);
+}
+
+void HChassis::connectInterface(QObject* receiver)
+{
+    // Called on every going online: one connection however often.
+    if (m_pInterface && receiver && receiver->metaObject()->indexOfSlot("interfaceStatusChanged(bool)") >= 0)
+        connect(m_pInterface, SIGNAL(interfaceStateChanged(bool)), receiver, SLOT(interfaceStatusChanged(bool)),
+                Qt::UniqueConnection);
+    HComposite::connectInterface(receiver);
+}
+
+bool HChassis::isConnected() const
+{
+    return m_pInterface && m_pInterface->isConnected();
+}
+
+// --- Room combining ---
+
+void HChassis::childAdded(HNode* node)
+{
+    if (node)
+        node->registerRoomCombiner(&m_roomCombineIndex);
+}
+
+void HChassis::updateRCGroupInfo(HChassis* device, const QString& groupId)
+{
+    m_roomCombineIndex.updateFromBlocks(device, groupId);
+}
+
+void HChassis::setRCGroupName(int groupNumber, const QString& name)
+{
+    m_roomCombineIndex.setGroupName(groupNumber, name);
+}
+
+QString HChassis::getPlatform() const
+{
+    return m_platform;
+}
+
+HNode* HChassis::findCounterpart(HNode* otherTree)
+{
+    if (!otherTree)
+        return nullptr;
+    QList<HNode*> candidates;
+    otherTree->collectByType(QLatin1String(ChassisCategory), &candidates);
+    for (HNode* candidate : std::as_const(candidates)) {
+        if (!candidate || candidate->nodeID() != nodeID() || candidate->typenum() != typenum()
+            || candidate->index() != index())
+            continue;
+        if (candidate->title() == title() || candidate->title() + QLatin1String(" (Main)") == title())
+            return candidate;
+    }
+    return nullptr;
 }
 
 QString HChassis::getCategory() const
 {
-    return QStringLiteral("Chassis");
+    return QLatin1String(ChassisCategory);
+}
+
+// --- Transport and proxy ---
+
+void HChassis::setupInterface()
+{
+    if (!protocol() || m_pInterface)
+        return;
+    QSettings store = UProxySettings::store();
+    QString address = m_ipAddress;
+    IInterface* made = nullptr;
+    if (isGwx()) {
+        const ProxyChoice choice = decideProxy(store);
+        address = choice.address;
+        // Without a proxy the amplifier cannot be reached: it gets a
+        // transport that never connects.
+        made = choice.reachable ? IInterfaceFactory().create(QStringLiteral("GWX")) : new IInterface;
+    } else {
+        // Only a design without amplifiers of the GWX family resets the
+        // proxy choice: the address the user saved must survive a design
+        // whose processors go online before its amplifiers.
+        if (!store.value(QStringLiteral("isDesignHasGwx"), false).toBool() && !designHasGwx())
+            resetProxySettings(store);
+        made = IInterfaceFactory().create(m_platform);
+    }
+    m_pInterface = made;
+    made->setProtocol(protocol());
+    made->setAddress(QHostAddress(address));
+    made->setPort(static_cast<int>(m_connectionPort.toUInt(nullptr, 10)));
+    made->setChassis(this);
+    protocol()->setInterface(made);
+}
+
+bool HChassis::designHasGwx() const
+{
+    const HNode* top = this;
+    while (top->parentNode())
+        top = top->parentNode();
+    QList<HNode*> devices;
+    const_cast<HNode*>(top)->collectByCategory(QLatin1String(ChassisCategory), &devices);
+    for (const HNode* device : std::as_const(devices)) {
+        const auto* chassis = qobject_cast<const HChassis*>(device);
+        if (chassis && chassis->isGwx())
+            return true;
+    }
+    return false;
+}
+
+void HChassis::resetProxySettings(QSettings& store) const
+{
+    qDebug() << "No GWX Chassis, so no Condition set.";
+    qDebug().noquote() << QStringLiteral("Settings namespace: ") + store.applicationName();
+    store.setValue(QStringLiteral("isGwxIpSet"), false);
+    store.setValue(QStringLiteral("gwxIp"), QString());
+    store.setValue(QStringLiteral("proxyType"), QStringLiteral("rtc"));
+    store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("This design does not use GWX."));
+}
+
+// The amplifier is reached through a proxy: the design's main processor
+// (an "(RTC)" device) or the proxy on this PC, whichever the design and the
+// user's settings choose.
+HChassis::ProxyChoice HChassis::decideProxy(QSettings& store)
+{
+    const HChassis* rtc = nullptr;
+    HNode* main = mainDevice();
+    if (!main) {
+        qWarning() << "Failed to obtain RTC for GWX.";
+    } else if (!main->title().contains(QLatin1String("(RTC)"))) {
+        qDebug() << "This design does not have an RTC";
+    } else {
+        qDebug().noquote() << QStringLiteral("Found main chassis IP for GWX: ") + main->title();
+        rtc = qobject_cast<const HChassis*>(main);
+    }
+    qDebug().noquote() << QStringLiteral("Is this design configured to use a Proxy on PC: ")
+            + QLatin1String(pcProxyOnly() ? "true" : "false");
+    const QString pcProxy = getPcProxyIp();
+    qDebug().noquote() << QStringLiteral("The configured PC Proxy IP is: ") + pcProxy;
+
+    ProxyChoice choice;
+    if (!rtc && pcProxy.isEmpty()) {
+        qDebug() << "Condition B and Condition H";
+        qWarning() << "Warning: There is no Proxy configured for the GWX to communicate with.";
+        choice.reachable = false;
+        store.setValue(QStringLiteral("proxyType"), QStringLiteral("none"));
+        store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("There is no GWX Proxy configured for ZPD or RTC."));
+    } else if (rtc && (pcProxy.isEmpty() || !pcProxyOnly())) {
+        qDebug() << (pcProxy.isEmpty() ? "Condition D and Condition E" : "Condition F");
+        choice.address = rtc->ipAddress();
+        store.setValue(QStringLiteral("proxyType"), QStringLiteral("rtc"));
+        store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("Using RTC for GWX Proxy.\n") + choice.address);
+    } else {
+        qDebug() << "Condition A, Condition C, and Condition G";
+        choice.address = pcProxy;
+        choice.viaPc = true;
+        store.setValue(QStringLiteral("proxyType"), QStringLiteral("zpd"));
+        store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("Using ZPD for GWX Proxy."));
+    }
+    store.setValue(QStringLiteral("isDesignHasGwx"), true);
+
+    m_usesPcProxy = choice.viaPc;
+    if (choice.viaPc) {
+        m_lastPcProxyIp = choice.address;
+        m_proxyMonitor.start();
+    }
+    qDebug().noquote() << QStringLiteral("Decided on Proxy Address: ") + choice.address;
+    return choice;
+}
+
+bool HChassis::isUsedByPanel() const
+{
+    // A block used by the panel marks its device; a room control marks only
+    // its room-combiner group, so the selection below counts too.
+    return testFlags(ChildSelectedFlag) || isSelected();
+}
+
+void HChassis::setOnline(bool online)
+{
+    if (!m_pInterface)
+        setupInterface();
+    if (isGwx()) {
+        if (online) {
+            qDebug() << "Starting GWX Rest Poll and Websocket Listener.";
+        } else {
+            qDebug() << "Stopping GWX Rest Poll and Websocket Listener.";
+        }
+        // Meter requests meant for processors must not reach the proxy.
+        if (m_pInterface)
+            m_pInterface->setDropGLCommands(true);
+    }
+    if (!m_pInterface || !isUsedByPanel())
+        return;
+    emit onlineStateChanged(online);
+    if (online)
+        m_pInterface->open();
+    else
+        m_pInterface->close();
+}
+
+void HChassis::onPcProxyIpMonitorTimeout()
+{
+    if (!m_usesPcProxy) {
+        m_proxyMonitor.stop();
+        qDebug() << "Not using the PC for Proxy. Ending the monitor.";
+        return;
+    }
+    const QString address = UProxySettings::store().value(QStringLiteral("gwxIp"), m_lastPcProxyIp).toString();
+    if (address == m_lastPcProxyIp)
+        return;
+    qDebug().noquote() << QStringLiteral("Proxy IP Changed from ") + m_lastPcProxyIp + QStringLiteral(" to ") + address;
+    m_lastPcProxyIp = address;
+    if (m_pInterface)
+        m_pInterface->setAddress(QHostAddress(address));
 }

@@ -1,10 +1,10 @@
 #include "HNode.h"
 
 #include "HChassis.h"
+#include "UProxySettings.h"
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QXmlAttributes>
 
 #include <climits>
@@ -136,11 +136,6 @@ HChassis* nearestChassis(HNode* node)
     return nullptr;
 }
 
-QSettings proxyStore()
-{
-    return QSettings(QStringLiteral("com.TarvikDavuraverovi"), QStringLiteral("SonmaraRemote"));
-}
-
 } // namespace
 
 HNode::HNode() = default;
@@ -247,7 +242,7 @@ QString HNode::getPcProxyIp() const
 {
     // The user's proxy address lives with the other GWX proxy keys, where the
     // design reader and the QML bridge write it.
-    const QString address = proxyStore().value(QStringLiteral("gwxIp"), m_pcProxyIp).toString();
+    const QString address = UProxySettings::store().value(QStringLiteral("gwxIp"), m_pcProxyIp).toString();
     qDebug().noquote() << QStringLiteral("Getting Pc Proxy value: ") + address;
     return address;
 }

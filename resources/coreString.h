@@ -43,4 +43,19 @@
 #define IDS_PROJECT_ENGINEER SRA_TR("Engineer\n")
 #define IDS_PROJECT_CUSTOMER SRA_TR("Customer\n")
 
+// Design model: node categories and captions
+#define IDS_CATEGORY_BLOCKS SRA_TR("Blocks")
+#define IDS_CATEGORY_GROUPS SRA_TR("Groups")
+#define IDS_CATEGORY_PARAMETER_SETS SRA_TR("ParameterSets")
+#define IDS_CATEGORY_PARAMETER_SET_LISTS SRA_TR("ParameterSetLists")
+#define IDS_ANALOG_IO SRA_TR("Analog I/O")
+#define IDS_DIGITAL_IO SRA_TR("Digital I/O")
+#define IDS_DANTE_IO SRA_TR("Dante I/O")
+
+// Room combining: design node titles and categories
+#define IDS_RCGROUP SRA_TR("RCGroup")
+#define IDS_CATEGORY_RCGROUPS SRA_TR("RCGroups")
+#define IDS_RCROOM SRA_TR("RCRoom")
+#define IDS_CATEGORY_RCROOMS SRA_TR("RCRooms")
+
 #endif // CORESTRING_H

@@ -557,12 +557,13 @@ void TestComposite::roomCombineUpdateSkipsTheDevice()
     Tree tree;
     HChassis* main = tree.device(tree.root(), "main");
     auto* mainBlock = tree.add(main, new RecordingNode, "main block");
-    HChassis* other = tree.device(tree.root(), "other");
-    auto* otherBlock = tree.add(other, new RecordingNode, "other block");
+    // (A device hands the update to its room-combining record instead.)
+    HComposite* rack = tree.composite(tree.root(), "rack");
+    auto* rackBlock = tree.add(rack, new RecordingNode, "rack block");
 
     tree.root()->updateRCGroupInfo(main, "3");
     QCOMPARE(mainBlock->calls, QStringList());
-    QCOMPARE(otherBlock->calls, QStringList({ "main:3" }));
+    QCOMPARE(rackBlock->calls, QStringList({ "main:3" }));
 }
 
 void TestComposite::categories()

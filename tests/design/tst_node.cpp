@@ -2,6 +2,7 @@
 #include "HChassis.h"
 #include "HNode.h"
 #include "HRoot.h"
+#include "PropertyAttributes.h"
 #include "TestEnvironment.h"
 
 #include <QSettings>
@@ -12,25 +13,6 @@
 namespace {
 
 using Labels = QMap<QString, QString>;
-
-QXmlAttributes attributes(const QList<std::pair<QString, QString>>& pairs)
-{
-    QXmlAttributes result;
-    for (const auto& [name, value] : pairs)
-        result.append(name, QString(), name, value);
-    return result;
-}
-
-void parse(HNode& node, const QString& name, const QString& value, const QString& max = QString(),
-           const QString& min = QString())
-{
-    QList<std::pair<QString, QString>> pairs = { { "name", name }, { "value", value } };
-    if (!max.isNull())
-        pairs.append({ "max", max });
-    if (!min.isNull())
-        pairs.append({ "min", min });
-    node.parseProperty(attributes(pairs));
-}
 
 // Every field a property can change, except the title, written as it
 // differs from a fresh node; "" when nothing changed.
@@ -196,25 +178,25 @@ void TestNode::propertyParser()
 
     HNode node;
     if (!title.isEmpty())
-        parse(node, "title", title);
+        parseProperty(node, "title", title);
     QCOMPARE(node.title(), title);
-    parse(node, name, value, max, min);
+    parseProperty(node, name, value, max, min);
     QCOMPARE(changedFields(node), changed);
 }
 
 void TestNode::titleRulesSeeTheTitleParsedSoFar()
 {
     HNode node;
-    parse(node, "controlCount", "5");
-    parse(node, "inputLabel1", "First");
-    parse(node, "title", "Virtual GPI 1");
-    parse(node, "inputLabel2", "Second");
+    parseProperty(node, "controlCount", "5");
+    parseProperty(node, "inputLabel1", "First");
+    parseProperty(node, "title", "Virtual GPI 1");
+    parseProperty(node, "inputLabel2", "Second");
     QCOMPARE(node.title(), QString("Virtual GPI 1"));
     QCOMPARE(node.virtualIoCount(), 0);
     QVERIFY(!node.countsSet());
     QCOMPARE(node.inputLabels(), QStringList({ "First", "Second" }));
 
-    parse(node, "controlCount", "5");
+    parseProperty(node, "controlCount", "5");
     QCOMPARE(node.virtualIoCount(), 5);
     QVERIFY(node.countsSet());
 }
@@ -222,8 +204,8 @@ void TestNode::titleRulesSeeTheTitleParsedSoFar()
 void TestNode::rangeStoreReplacesAndMissesAsNull()
 {
     HNode node;
-    node.storeProperty("low", attributes({ { "max", "10" }, { "min", "-60" } }));
-    node.storeProperty("low", attributes({ { "max", "6" }, { "min", "-6" } }));
+    node.storeProperty("low", xmlAttributes({ { "max", "10" }, { "min", "-60" } }));
+    node.storeProperty("low", xmlAttributes({ { "max", "6" }, { "min", "-6" } }));
     QCOMPARE(node.lookupValue("low"), QString("6,-6"));
     QCOMPARE(node.ranges().size(), 1);
     QVERIFY(node.lookupValue("mid").isNull());
@@ -335,11 +317,11 @@ void TestNode::labelsByIndex()
     QFETCH(QString, expected);
 
     HNode node;
-    parse(node, "title", "USB Out");
+    parseProperty(node, "title", "USB Out");
     for (const QString& label : QStringList({ "Mic", "Wireless", "Lectern" }))
-        parse(node, "inputLabel" + label, label);
-    parse(node, "label1", "Ch A");
-    parse(node, "label2", "Ch B");
+        parseProperty(node, "inputLabel" + label, label);
+    parseProperty(node, "label1", "Ch A");
+    parseProperty(node, "label2", "Ch B");
     QCOMPARE(port ? node.getPortLabel(index) : node.getLabel(index), expected);
 }
 

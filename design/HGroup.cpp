@@ -1,0 +1,154 @@
+#include "HGroup.h"
+
+#include "coreString.h"
+
+#include <QDebug>
+#include <QXmlAttributes>
+
+#include <cmath>
+
+namespace {
+
+int decimal(const QString& text)
+{
+    return text.toInt(nullptr, 10);
+}
+
+bool finiteNumber(const QString& text, double& value)
+{
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+QString choiceText(double value)
+{
+    return QLatin1Char('<') + QString::number(value, 'g', 15) + QLatin1Char('>');
+}
+
+} // namespace
+
+HGroup::HGroup() = default;
+
+void HGroup::parseProperty(const QXmlAttributes& attributes)
+{
+    if (xmlAttribute(QStringLiteral("name"), attributes) == QLatin1String("groupType"))
+        m_groupType = xmlAttribute(QStringLiteral("value"), attributes);
+    else
+        HNode::parseProperty(attributes);
+}
+
+void HGroup::parseAssign(const QXmlAttributes& attributes, bool)
+{
+    if (m_groupType == QLatin1String("Selector") && !takeSelectorAssign(attributes))
+        return;
+    HNode* device = findChassisNode();
+    if (!device) {
+        qWarning() << "No chassis for HGroup found.";
+        return;
+    }
+    if (device->title().toLower().contains(QLatin1String("gwx"))) {
+        const int target = decimal(xmlAttribute(QStringLiteral("targetID"), attributes));
+        if (!m_gwxTargetIds.contains(target))
+            m_gwxTargetIds.append(target);
+    }
+}
+
+// A selector drives one block: assignments to any other block are ignored.
+bool HGroup::takeSelectorAssign(const QXmlAttributes& attributes)
+{
+    const int target = decimal(xmlAttribute(QStringLiteral("targetID"), attributes));
+    if (m_targetId == 0)
+        m_targetId = target;
+    else if (m_targetId != target)
+        return false;
+    const QString property = xmlAttribute(QStringLiteral("targetProp"), attributes);
+    if (property.startsWith(QLatin1String("name")))
+        m_targetValues.append(xmlAttribute(QStringLiteral("targetValue"), attributes));
+    else if (property == QLatin1String("selector"))
+        appendSelectorRange(attributes);
+    return true;
+}
+
+// The range comes from the design file: a step that would never reach the
+// end is refused, and a range of more choices than a selector can show is
+// cut, so that a bad file cannot hang the reader or exhaust memory.
+void HGroup::appendSelectorRange(const QXmlAttributes& attributes)
+{
+    double min = 0;
+    double max = 0;
+    double step = 0;
+    if (!finiteNumber(xmlAttribute(QStringLiteral("targetMin"), attributes), min)
+        || !finiteNumber(xmlAttribute(QStringLiteral("targetMax"), attributes), max)
+        || !finiteNumber(xmlAttribute(QStringLiteral("targetStep"), attributes), step) || min > max)
+        return;
+    if (step <= 0) {
+        qWarning().noquote() << QStringLiteral("Selector group %1: range step %2 is not above 0; range ignored.")
+                                    .arg(label())
+                                    .arg(step);
+        return;
+    }
+    // Each choice is computed from the start, so that fractional steps do
+    // not drift; the small allowance keeps a range end reached by such a
+    // step.
+    const double steps = std::floor((max - min) / step + 1e-9);
+    int count = MaxSelectorChoices;
+    if (steps < MaxSelectorChoices)
+        count = static_cast<int>(steps) + 1;
+    else
+        qWarning().noquote() << QStringLiteral("Selector group %1: range %2 to %3 has more than %4 choices; cut to %4.")
+                                    .arg(label())
+                                    .arg(min)
+                                    .arg(max)
+                                    .arg(MaxSelectorChoices);
+    for (int i = 0; i < count; ++i)
+        m_targetValues.append(choiceText(min + i * step));
+}
+
+bool HGroup::completeParse()
+{
+    HNode::completeParse();
+    static const QStringList types = { QStringLiteral("Level"), QStringLiteral("Level + Mute"), QStringLiteral("Mute"),
+                                       QStringLiteral("Selector") };
+    const qsizetype type = types.indexOf(m_groupType);
+    if (type >= 0)
+        setTypenum(QString::number(type));
+    return true;
+}
+
+void HGroup::updateFrom(HNode*) {}
+
+// Groups hang under the main device: their assignments find their device
+// by walking up from the group.
+HNode* HGroup::selectParent(HNode* mainDevice, HNode*)
+{
+    return mainDevice;
+}
+
+QString HGroup::getPlatform() const
+{
+    return QStringLiteral("Sonmara");
+}
+
+HNode* HGroup::findCounterpart(HNode* otherTree)
+{
+    if (!otherTree)
+        return nullptr;
+    QList<HNode*> candidates;
+    otherTree->collectByType(getCategory(), &candidates);
+    HNode* sameId = nullptr;
+    for (HNode* candidate : std::as_const(candidates)) {
+        if (!candidate || candidate->title() != title())
+            continue;
+        if (candidate->label() == label())
+            return candidate;
+        if (nodeID() > 0 && candidate->nodeID() == nodeID())
+            sameId = candidate;
+    }
+    return sameId;
+}
+
+QString HGroup::getCategory() const
+{
+    return IDS_CATEGORY_GROUPS;
+}

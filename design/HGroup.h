@@ -1,0 +1,45 @@
+#ifndef HGROUP_H
+#define HGROUP_H
+
+#include "HNode.h"
+
+#include <QList>
+#include <QStringList>
+
+// A control group of the design: block parameters driven together as one
+// level, mute or selector. Groups hang under the design's main device.
+class HGroup : public HNode
+{
+    Q_OBJECT
+
+public:
+    // A selector range of the design file adds at most this many choices.
+    static constexpr int MaxSelectorChoices = 1000;
+
+    HGroup();
+
+    const QString& groupType() const { return m_groupType; }
+    int targetId() const { return m_targetId; }
+    const QStringList& targetValues() const { return m_targetValues; }
+    const QList<int>& gwxTargetIds() const { return m_gwxTargetIds; }
+
+    void parseProperty(const QXmlAttributes& attributes) override;
+    void parseAssign(const QXmlAttributes& attributes, bool merge) override;
+    bool completeParse() override;
+    void updateFrom(HNode* other) override;
+    HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
+    QString getPlatform() const override;
+    HNode* findCounterpart(HNode* otherTree) override;
+    QString getCategory() const override;
+
+private:
+    bool takeSelectorAssign(const QXmlAttributes& attributes);
+    void appendSelectorRange(const QXmlAttributes& attributes);
+
+    QString m_groupType;
+    int m_targetId = 0;
+    QStringList m_targetValues;
+    QList<int> m_gwxTargetIds;
+};
+
+#endif // HGROUP_H

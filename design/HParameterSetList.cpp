@@ -1,0 +1,31 @@
+#include "HParameterSetList.h"
+
+#include "coreString.h"
+
+HParameterSetList::HParameterSetList() = default;
+
+void HParameterSetList::buildParameterSetItems(const QString& targetId)
+{
+    m_panelIds.append(targetId.toInt(nullptr, 10));
+    HNode* parent = parentNode();
+    if (!parent)
+        return;
+    QList<HNode*> sets;
+    parent->collectByType(IDS_CATEGORY_PARAMETER_SETS, &sets);
+    for (const HNode* set : std::as_const(sets)) {
+        if (set && set->id() == targetId)
+            m_panelNames.append(set->label());
+    }
+}
+
+QString HParameterSetList::getCategory() const
+{
+    return IDS_CATEGORY_PARAMETER_SET_LISTS;
+}
+
+bool HParameterSetList::takeLists(QStringList& names, QList<int>& ids) const
+{
+    names = m_panelNames;
+    ids = m_panelIds;
+    return true;
+}
