@@ -2,6 +2,7 @@
 
 #include "IInterface.h"
 #include "IInterfaceFactory.h"
+#include "PGWXProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
 #include "UProxySettings.h"
@@ -11,11 +12,23 @@
 #include <QHostAddress>
 #include <QSettings>
 #include <QTextStream>
+#include <QThread>
 #include <QXmlAttributes>
 
 namespace {
 
 const char* const ChassisCategory = "Chassis";
+
+// A protocol that may be waiting for its device in a nested event loop is
+// deleted once control is back in the loop; when no loop runs (the program
+// is ending) nothing can be waiting, and it goes at once.
+void dispose(QObject* object)
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        object->deleteLater();
+    else
+        delete object;
+}
 
 } // namespace
 
@@ -50,17 +63,26 @@ void HChassis::initialise()
 HChassis::~HChassis()
 {
     m_proxyMonitor.stop();
+    stopGwxServices();
+    if (m_pGwxProtocol) {
+        disconnect(m_pGwxProtocol, &PProtocol::onlineStateChanged, nullptr, nullptr);
+        // The client is a member of this node and goes with it.
+        m_pGwxProtocol->setWebSocketClient(nullptr);
+        dispose(m_pGwxProtocol);
+        m_pGwxProtocol = nullptr;
+    }
     // Freed now, not later: a deferred delete never runs once the event loop
     // has ended, and the transport keeps a link back to this node. Nothing
     // they signal while going down may reach a tree that is being torn down.
     if (m_pInterface) {
-        m_pInterface->disconnect();
+        disconnect(m_pInterface, &IInterface::interfaceStateChanged, nullptr, nullptr);
+        disconnect(m_pInterface, &IInterface::connectionClose, nullptr, nullptr);
         m_pInterface->setChassis(nullptr);
         delete m_pInterface;
         m_pInterface = nullptr;
     }
     if (m_pOwnProtocol) {
-        m_pOwnProtocol->disconnect();
+        disconnect(m_pOwnProtocol, &PProtocol::onlineStateChanged, nullptr, nullptr);
         if (protocol() == m_pOwnProtocol)
             HNode::setProtocol(nullptr);
         delete m_pOwnProtocol;
@@ -123,18 +145,20 @@ void HChassis::parseProperty(const QXmlAttributes& attributes)
     HNode::parseProperty(attributes);
     const QString name = xmlAttribute(QStringLiteral("name"), attributes);
     const QString value = xmlAttribute(QStringLiteral("value"), attributes);
-    if (name == QLatin1String("ipAddress"))
+    if (name == QLatin1String("ipAddress")) {
         m_ipAddress = value;
-    else if (name == QLatin1String("ipPort"))
+        m_gwxRestApiRepository.setIpAddress(value);
+    } else if (name == QLatin1String("ipPort")) {
         m_ipPort = value;
-    else if (name == QLatin1String("monitorPort"))
+    } else if (name == QLatin1String("monitorPort")) {
         m_monitorPort = value;
-    else if (name == QLatin1String("serialPortNumber"))
+    } else if (name == QLatin1String("serialPortNumber")) {
         m_connectionPort = value;
-    else if (name == QLatin1String("deviceType"))
+    } else if (name == QLatin1String("deviceType")) {
         platformFromDeviceType(value);
-    else if (name == QLatin1String("isMainLUM") && value == QLatin1String("True"))
+    } else if (name == QLatin1String("isMainLUM") && value == QLatin1String("True")) {
         setFlags(MainDeviceFlag);
+    }
 }
 
 void HChassis::setAttribute(const QString& name, const QString& value)
@@ -166,7 +190,40 @@ bool HChassis::completeParse()
                 + model;
         return false;
     }
+    if (isGwx())
+        setupGwxServices();
     return true;
+}
+
+// Made once, however often the design or a panel completes the node; nothing
+// is sent to the amplifier before the device goes online.
+void HChassis::setupGwxServices()
+{
+    if (m_pGwxProtocol)
+        return;
+    m_pGwxProtocol = new PGWXProtocol;
+    m_pGwxProtocol->setAddressText(m_ipAddress);
+    m_pGwxProtocol->setWebSocketClient(&m_webSocketClient);
+    m_gwxModelRepository.setWebSocketClient(&m_webSocketClient);
+    m_gwxRestApiRepository.setIpAddress(m_ipAddress);
+}
+
+void HChassis::startGwxServices()
+{
+    setupGwxServices();
+    if (!m_gwxRestApiRepository.pollTimer().isActive())
+        m_gwxRestApiRepository.startPolling();
+    if (m_webSocketClient.url().isEmpty())
+        m_webSocketClient.open(m_ipAddress);
+    else
+        m_gwxModelRepository.openWebSocket();
+}
+
+void HChassis::stopGwxServices()
+{
+    m_gwxRestApiRepository.stopPolling();
+    if (m_pGwxProtocol)
+        m_gwxModelRepository.closeWebSocket();
 }
 
 void HChassis::updateFrom(HNode*) {}
@@ -393,8 +450,10 @@ void HChassis::setOnline(bool online)
     if (isGwx()) {
         if (online) {
             qDebug() << "Starting GWX Rest Poll and Websocket Listener.";
+            startGwxServices();
         } else {
             qDebug() << "Stopping GWX Rest Poll and Websocket Listener.";
+            stopGwxServices();
         }
         // Meter requests meant for processors must not reach the proxy.
         if (m_pInterface)

@@ -1,12 +1,16 @@
 #ifndef HCHASSIS_H
 #define HCHASSIS_H
 
+#include "GwxModelRepository.h"
+#include "GwxRestApiRepository.h"
 #include "HComposite.h"
 #include "HRCGroupInfo.h"
+#include "IWebSocketClient.h"
 
 #include <QTimer>
 
 class IInterface;
+class PGWXProtocol;
 class PProtocol;
 class QSettings;
 
@@ -15,7 +19,10 @@ class QSettings;
 // children. It holds the device's connection data, owns the device's
 // protocol (made with the node) and transport (made when it first goes
 // online), decides how a networked amplifier is reached, and keeps the
-// device's room-combining record.
+// device's room-combining record. A networked amplifier of the GWX family
+// also has its own protocol, WebSocket client and repositories: they are
+// made when the design is read, but reach the amplifier only while the
+// device is online.
 class HChassis : public HComposite
 {
     Q_OBJECT
@@ -47,6 +54,11 @@ public:
 
     IInterface* getInterface() const { return m_pInterface; }
     HRCGroupInfo* roomCombineIndex() { return &m_roomCombineIndex; }
+    GwxModelRepository* gwxModelRepository() { return &m_gwxModelRepository; }
+    GwxRestApiRepository* gwxRestApiRepository() { return &m_gwxRestApiRepository; }
+    IWebSocketClient* webSocketClient() { return &m_webSocketClient; }
+    // Null unless the device is a GWX amplifier whose design was read.
+    PGWXProtocol* gwxProtocol() const { return m_pGwxProtocol; }
 
     // Networked amplifier of the GWX family, told by its title.
     bool isGwx() const;
@@ -100,6 +112,9 @@ private:
     };
 
     void initialise();
+    void setupGwxServices();
+    void startGwxServices();
+    void stopGwxServices();
     bool isUsedByPanel() const;
     bool designHasGwx() const;
     void resetProxySettings(QSettings& store) const;
@@ -117,6 +132,11 @@ private:
     // A loudspeaker array keeps its platform whatever device type it names.
     bool m_loudspeakerArray = false;
     HRCGroupInfo m_roomCombineIndex;
+    // Declared before its users, so that it is destroyed after them.
+    IWebSocketClient m_webSocketClient;
+    GwxModelRepository m_gwxModelRepository;
+    GwxRestApiRepository m_gwxRestApiRepository;
+    PGWXProtocol* m_pGwxProtocol = nullptr;
     bool m_mainChassis = false;
     bool m_usesPcProxy = false;
     QTimer m_proxyMonitor;
