@@ -10,6 +10,11 @@ HRCGroup::HRCGroup()
     m_queryTimer.setInterval(997);
 }
 
+HNode* HRCGroup::selectParent(HNode* mainDevice, HNode*)
+{
+    return mainDevice;
+}
+
 QString HRCGroup::getPlatform() const
 {
     return QStringLiteral("Sonmara");

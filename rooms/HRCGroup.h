@@ -15,6 +15,8 @@ class HRCGroup : public HComposite
 public:
     HRCGroup();
 
+    // Room-combiner groups hang under the design's main device.
+    HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
     QString getPlatform() const override;
     QString getCategory() const override;
 

@@ -3,6 +3,7 @@
 #include "HNodeFactory.h"
 #include "HParameterSet.h"
 #include "HParameterSetList.h"
+#include "HRCGroup.h"
 #include "HRoot.h"
 #include "TestEnvironment.h"
 
@@ -131,8 +132,10 @@ void TestFactory::setsHangUnderTheMainDevice()
     HChassis current;
     HParameterSet set;
     HParameterSetList list;
+    HRCGroup roomCombinerGroup;
     QCOMPARE(set.selectParent(&main, &current), &main);
     QCOMPARE(list.selectParent(&main, &current), &main);
+    QCOMPARE(roomCombinerGroup.selectParent(&main, &current), &main);
     QCOMPARE(set.getCategory(), QString("ParameterSets"));
     QCOMPARE(list.getCategory(), QString("ParameterSetLists"));
 }
