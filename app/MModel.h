@@ -56,6 +56,8 @@ public:
     bool layoutControls();
     QString projectSummary() const;
     MProject* project() const { return m_pProject; }
+    // The design file read last; empty while no design has been read.
+    const QString& designPath() const { return m_designPath; }
 
     // Online state and polling.
     bool isOnline() const { return m_online; }

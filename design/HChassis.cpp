@@ -226,7 +226,29 @@ void HChassis::stopGwxServices()
         m_gwxModelRepository.closeWebSocket();
 }
 
-void HChassis::updateFrom(HNode*) {}
+// A design read again may have moved the device: the node already in the
+// tree takes the new name and connection data, so that it does not go on
+// talking to the old address.
+void HChassis::updateFrom(HNode* other)
+{
+    const auto* read = qobject_cast<const HChassis*>(other);
+    if (!read || read == this)
+        return;
+    setLabel(read->label());
+    m_ipAddress = read->m_ipAddress;
+    m_ipPort = read->m_ipPort;
+    m_monitorPort = read->m_monitorPort;
+    m_connectionPort = read->m_connectionPort;
+    m_gwxRestApiRepository.setIpAddress(m_ipAddress);
+    if (m_pGwxProtocol)
+        m_pGwxProtocol->setAddressText(m_ipAddress);
+    // An amplifier of the GWX family is reached through its proxy, whose
+    // address the transport keeps.
+    if (m_pInterface && !isGwx()) {
+        m_pInterface->setAddress(QHostAddress(m_ipAddress));
+        m_pInterface->setPort(static_cast<int>(m_connectionPort.toUInt(nullptr, 10)));
+    }
+}
 
 // --- Searches and collections ---
 

@@ -1,8 +1,14 @@
 #include "HComposite.h"
 
 #include "HChassis.h"
+#include "MModel.h"
+#include "UPrompts.h"
+#include "XMVTHandler.h"
+#include "coreString.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 
 #include <utility>
 
@@ -27,10 +33,53 @@ HComposite::HComposite() = default;
 
 HComposite::~HComposite()
 {
+    deleteChildren();
+}
+
+void HComposite::deleteChildren()
+{
     // Taken out first, so that a dying child's own detaching finds nothing.
     const QList<HNode*> children = std::exchange(m_children, {});
     for (HNode* node : children)
         delete node;
+}
+
+bool HComposite::loadDesignFile(const QString& path, MModel* model)
+{
+    const bool merge = model && !model->designPath().isEmpty();
+    return loadDesignFile(path, merge, model ? model->project() : nullptr);
+}
+
+bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* project)
+{
+    QString failure;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        failure = IDS_DESIGN_FILE_UNREADABLE + QDir::toNativeSeparators(path) + QStringLiteral("\n\n")
+            + file.errorString();
+    } else {
+        XMVTHandler handler;
+        handler.setMergeMode(merge);
+        handler.setRoot(this);
+        handler.setProject(project);
+        if (!XmlHandler::parse(file, handler)) {
+            failure = handler.refusalText();
+            if (failure.isEmpty())
+                failure = IDS_DESIGN_FILE_DAMAGED + QDir::toNativeSeparators(path)
+                    + QString(IDS_DESIGN_ERROR_AT)
+                          .arg(handler.parseErrorLine())
+                          .arg(handler.parseErrorColumn())
+                          .arg(handler.parseErrorMessage());
+        }
+    }
+    if (failure.isEmpty())
+        return true;
+    // Nothing of a design that could not be read is kept: the model records
+    // no design after a failed read, and a half-read tree would bind the
+    // panel to devices the design does not fully describe.
+    deleteChildren();
+    UPrompts::instance()->warning(nullptr, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
+    return false;
 }
 
 HNode* HComposite::findInChildren(const std::function<HNode*(HNode*)>& find) const

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class MModel;
+class MProject;
+
 // A design node that owns an ordered list of child nodes and turns the
 // node operations into tree-wide searches, collections, selections and
 // deletions by handing them on to its children in list order. Null entries
@@ -18,6 +21,14 @@ public:
     ~HComposite() override;
 
     int childCount() const { return m_children.size(); }
+
+    // Reads a design file into this node, the design root. It merges into
+    // the nodes already here when the model has read a design before. A
+    // read that fails (a file that cannot be opened, malformed XML, a
+    // design saved before version 4.2) leaves no node behind and tells the
+    // user why; the answer is whether the read succeeded.
+    bool loadDesignFile(const QString& path, MModel* model);
+    bool loadDesignFile(const QString& path, bool merge, MProject* project);
 
     bool writeXml(QXmlStreamWriter& writer) override;
     HNode* findByCategory(const QString& category) override;
@@ -47,6 +58,7 @@ public:
     QString getCategory() const override;
 
 protected:
+    void deleteChildren();
     // The first non-null answer of the children, in list order.
     HNode* findInChildren(const std::function<HNode*(HNode*)>& find) const;
     // Empties the list, then lets every child add to it. Each child collects

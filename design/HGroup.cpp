@@ -116,7 +116,21 @@ bool HGroup::completeParse()
     return true;
 }
 
-void HGroup::updateFrom(HNode*) {}
+// A design read again says anew what the group drives: the group already in
+// the tree takes its type and name, and its targets start over, to be filled
+// by the assignments that follow the definition.
+void HGroup::updateFrom(HNode* other)
+{
+    const auto* read = qobject_cast<const HGroup*>(other);
+    if (!read || read == this)
+        return;
+    setLabel(read->label());
+    setTypenum(read->typenum());
+    m_groupType = read->m_groupType;
+    m_targetId = read->m_targetId;
+    m_targetValues = read->m_targetValues;
+    m_gwxTargetIds = read->m_gwxTargetIds;
+}
 
 // Groups hang under the main device: their assignments find their device
 // by walking up from the group.

@@ -18,6 +18,19 @@ void HParameterSetList::buildParameterSetItems(const QString& targetId)
     }
 }
 
+// A design read again lists its panels anew: the list already in the tree
+// takes the name and the (still empty) targets of the one just read, and
+// the assignments that follow fill them.
+void HParameterSetList::updateFrom(HNode* other)
+{
+    const auto* read = qobject_cast<const HParameterSetList*>(other);
+    if (!read || read == this)
+        return;
+    setLabel(read->label());
+    m_panelNames = read->m_panelNames;
+    m_panelIds = read->m_panelIds;
+}
+
 QString HParameterSetList::getCategory() const
 {
     return IDS_CATEGORY_PARAMETER_SET_LISTS;

@@ -23,6 +23,7 @@ public:
     // the list whose id is exactly targetId.
     void buildParameterSetItems(const QString& targetId);
 
+    void updateFrom(HNode* other) override;
     QString getCategory() const override;
     bool takeLists(QStringList& names, QList<int>& ids) const override;
 

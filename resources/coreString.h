@@ -58,4 +58,18 @@
 #define IDS_RCROOM SRA_TR("RCRoom")
 #define IDS_CATEGORY_RCROOMS SRA_TR("RCRooms")
 
+// Design-file reader
+#define IDS_DESIGN_OPEN_ERROR_TITLE SRA_TR("Open Sonmara Designer File Error")
+#define IDS_DESIGN_VERSION_CANNOT_OPEN SRA_TR("Sonmara Remote builder cannot open this file. (version: ")
+#define IDS_DESIGN_VERSION_TOO_OLD                                                                                     \
+    SRA_TR(")\n\nSonmara Designer files saved in a version earlier than Sonmara v4.2 can't be opened. If your file "  \
+           "is from an earlier version, please visit the Tarvik support web site to download the latest version of "  \
+           "Sonmara Designer.\n\nOnce you have installed the latest version of Sonmara Designer, open the design "     \
+           "file and re-save it. This will update the file to the newest format which can then be opened in Sonmara " \
+           "Remote builder. Also ensure that your system devices have been updated to the latest firmware "           \
+           "(System->Update Firmware). ")
+#define IDS_DESIGN_FILE_UNREADABLE SRA_TR("Sonmara Remote builder cannot read the design file:\n")
+#define IDS_DESIGN_FILE_DAMAGED SRA_TR("Sonmara Remote builder cannot read the design file, it is damaged:\n")
+#define IDS_DESIGN_ERROR_AT SRA_TR("\n\nLine %1, column %2: %3")
+
 #endif // CORESTRING_H

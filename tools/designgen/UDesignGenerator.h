@@ -1,0 +1,36 @@
+#ifndef UDESIGNGENERATOR_H
+#define UDESIGNGENERATOR_H
+
+#include <QString>
+
+class QIODevice;
+
+// Writes a valid device design (.mvt) of a chosen number of nodes, for
+// benchmarks and load tests: devices with I/O cards and blocks, then control
+// groups, parameter sets and panel lists, every one of them named by an
+// assignment so that a read keeps them all. The first device is the main
+// processor; every device has a loopback address and nothing in the design
+// makes the reader touch the user's settings.
+class UDesignGenerator
+{
+public:
+    // How the nodes of a design are made up; their sum is the size asked.
+    struct Counts
+    {
+        int devices = 0;
+        int cards = 0;
+        int blocks = 0;
+        int groups = 0;
+        int parameterSets = 0;
+        int panelLists = 0;
+
+        int total() const { return devices + cards + blocks + groups + parameterSets + panelLists; }
+    };
+
+    // At least one node: the main device.
+    static Counts countsFor(int nodes);
+    static bool write(const QString& path, int nodes);
+    static void write(QIODevice& device, int nodes);
+};
+
+#endif // UDESIGNGENERATOR_H
