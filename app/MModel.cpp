@@ -26,11 +26,14 @@ MModel::~MModel()
 {
     if (m_pInterface)
         m_pInterface->forgetModel(this);
-    // The trees go first: their widgets may still reach the view services.
-    delete VModeManager::instance();
-    delete WDelegate::instance();
     delete m_pProject;
-    delete UTesselator::instance();
+    // The view services live as long as the model; none is made just to go.
+    if (VModeManager::exists())
+        delete VModeManager::instance();
+    if (WDelegate::exists())
+        delete WDelegate::instance();
+    if (UTesselator::exists())
+        delete UTesselator::instance();
 }
 
 void MModel::setCanvas(CCanvas* pCanvas)
