@@ -23,9 +23,14 @@ IWebSocketClient::~IWebSocketClient()
     m_modelHandler = nullptr;
 }
 
+QUrl IWebSocketClient::urlFor(const QString& address)
+{
+    return QUrl(QStringLiteral("ws://") + address + QStringLiteral("/socket.io"));
+}
+
 void IWebSocketClient::open(const QString& address)
 {
-    m_url = QUrl(QStringLiteral("ws://") + address + QStringLiteral("/socket.io"));
+    m_url = urlFor(address);
     openStoredUrl();
 }
 

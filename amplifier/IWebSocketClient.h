@@ -27,6 +27,8 @@ public:
 
     // Opens "ws://" + address + "/socket.io"; the address may name a port.
     void open(const QString& address);
+    // The URL that open uses for an address.
+    static QUrl urlFor(const QString& address);
     // Closes (code 1000) and opens the URL of the last open again.
     void reopen();
     // Closes with code 1000 and an empty reason.

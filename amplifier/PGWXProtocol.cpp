@@ -29,7 +29,7 @@ void PGWXProtocol::setInterface(IInterface*)
 {
 }
 
-void PGWXProtocol::setModel(MModel*)
+void PGWXProtocol::setModel(MModelServices*)
 {
 }
 

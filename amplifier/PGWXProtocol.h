@@ -24,7 +24,7 @@ public:
     QString typeName() const override;
     // This protocol uses no transport and no model.
     void setInterface(IInterface* pInterface) override;
-    void setModel(MModel* pModel) override;
+    void setModel(MModelServices* pModel) override;
 
     // Registers the protocol as the client's first frame handler and listens
     // for its disconnection. The client is the chassis's; not owned.

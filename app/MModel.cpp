@@ -1,9 +1,11 @@
 #include "MModel.h"
 
 #include "CCanvas.h"
+#include "HRoot.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
 #include "SkinLoader.h"
+#include "UPrompts.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
@@ -15,7 +17,7 @@
 #include <QTimer>
 
 MModel::MModel(QObject* parent)
-    : QObject(parent)
+    : MModelServices(parent)
     , m_mobileAddress(QStringLiteral("192.168.0.1"))
     , m_fileVersion(VER_FILEVERSION_STR)
     , m_deviceStatusDialog(this)
@@ -64,8 +66,23 @@ void MModel::initModel()
 
 void MModel::createRoots()
 {
+    if (!m_pDesignRoot)
+        m_pDesignRoot = std::make_unique<HRoot>();
     if (!m_pProject)
         m_pProject = new MProject;
+}
+
+bool MModel::readDesign(const QString& path)
+{
+    createRoots();
+    QString failure;
+    if (!m_pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_pProject, &failure)) {
+        m_designPath.clear();
+        UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
+        return false;
+    }
+    m_designPath = path;
+    return true;
 }
 
 void MModel::createPollingTimer()
@@ -80,13 +97,13 @@ void MModel::createPollingTimer()
 void MModel::initCanvas()
 {
     WDelegate* pDelegate = WDelegate::instance();
-    auto* pFactory = new WWidgetFactory;
+    m_pWidgetFactory = std::make_unique<WWidgetFactory>();
     if (m_pInterface) {
-        pFactory->setRootItem(m_pInterface->viewItem());
-        pFactory->setContext(m_pContext);
-        pFactory->setParentItem(this);
+        m_pWidgetFactory->setRootItem(m_pInterface->viewItem());
+        m_pWidgetFactory->setContext(m_pContext);
+        m_pWidgetFactory->setParentItem(this);
     }
-    pDelegate->setWidgetFactory(pFactory);
+    pDelegate->setWidgetFactory(m_pWidgetFactory.get());
     updateGeometry();
     VModeManager::instance();
     UTesselator::instance();

@@ -2,6 +2,7 @@
 #define MMODEL_H
 
 #include "DQmlDeviceStatusDialog.h"
+#include "MModelServices.h"
 #include "MQmlInterface.h"
 
 #include <QHostAddress>
@@ -11,15 +12,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class CCanvas;
+class HRoot;
 class MProject;
 class QTimer;
 class VQmlFrame;
+class WWidgetFactory;
 
 // The application model: owns the design and panel trees, the project
 // record and the device connections, and drives the QML screens through the
 // bridge's properties.
-class MModel : public QObject
+class MModel : public MModelServices
 {
     Q_OBJECT
 
@@ -40,11 +45,11 @@ public:
 
     // Bridge properties by name.
     bool setViewProperty(const char* name, const QVariant& value);
-    QVariant viewProperty(const char* name) const;
+    QVariant viewProperty(const char* name) const override;
 
-    QString canvasSkinName() const;
-    QString canvasAccentName() const;
-    int loadSkin(const QString& name);
+    QString canvasSkinName() const override;
+    QString canvasAccentName() const override;
+    int loadSkin(const QString& name) override;
 
     // Project.
     void openPanelFile(const QString& path);
@@ -55,16 +60,20 @@ public:
     bool updateGeometry();
     bool layoutControls();
     QString projectSummary() const;
-    MProject* project() const { return m_pProject; }
+    MProject* project() const override { return m_pProject; }
     // The design file read last; empty while no design has been read.
-    const QString& designPath() const { return m_designPath; }
+    const QString& designPath() const override { return m_designPath; }
+    HRoot* designRoot() const { return m_pDesignRoot.get(); }
+    // Reads a design into the design root, merging into a design read
+    // before; a design that cannot be read is reported to the user.
+    bool readDesign(const QString& path);
 
     // Online state and polling.
     bool isOnline() const { return m_online; }
     void setOnline(bool online);
     void rebuildConnections();
     void pollCurrentPanel();
-    void setPollingFlag(bool polling);
+    void setPollingFlag(bool polling) override;
     bool isPolling() const { return m_polling; }
     QTimer* pollingTimer() const { return m_pPollingTimer; }
 
@@ -87,9 +96,6 @@ signals:
     void displayMessage(const QString& msg);
     void selectState(bool selected);
     void ccpState(bool selected);
-    void reloadCanvas();
-    void resetCanvas();
-    void changedStatusIndicator();
 
 public slots:
     void doPolling();
@@ -115,6 +121,8 @@ private:
     QHostAddress m_mobileAddress;
     CCanvas* m_pCanvas = nullptr;
     MProject* m_pProject = nullptr;
+    std::unique_ptr<HRoot> m_pDesignRoot;
+    std::unique_ptr<WWidgetFactory> m_pWidgetFactory;
     QString m_fileVersion;
     DQmlDeviceStatusDialog m_deviceStatusDialog;
 };

@@ -1,4 +1,6 @@
+#include "MDeviceLinks.h"
 #include "MainWindow.h"
+#include "UQtPrompts.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -6,6 +8,12 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // The services that the code below the shell calls, installed first so
+    // that they outlive the window.
+    UQtPrompts prompts;
+    UPrompts::setInstance(&prompts);
+    MDeviceLinks deviceLinks;
+    UDeviceLinks::setInstance(&deviceLinks);
     MainWindow window;
     if (!window.hasBridge()) {
         // The bridge is compiled in: failing to create it is a build fault.

@@ -1,38 +1,90 @@
-# One static library per subsystem folder. Sources are picked up by glob so
-# that adding a class never means editing this file.
-set(SRA_SUBSYSTEMS app document design comms amplifier widgets rooms devicestatus)
+# One static library per folder, layered without cycles. Each library links
+# exactly the libraries it uses and sees only their headers; the layer check
+# below fails the build when a file includes a header of a library that its
+# own library does not link. Sources are picked up by glob, so adding a class
+# never means editing this file.
+#
+# Layers, bottom to top:
+#   core          the seams: prompts, model services, device links, view and
+#                 mode services, transport and protocol bases, XML reader
+#                 base, project record, logging categories
+#   design        design nodes, the device node and the room-combining model
+#   document      controls, transforms, package archive, readers, skins
+#   comms         transports and device protocols
+#   amplifier     GWX amplifier access
+#   widgets       panel widgets
+#   rooms         room-combining widgets
+#   devicestatus  device-status dashboard
+#   app           the shell
 
-# The package reader inflates members itself, a chunk at a time.
 find_package(ZLIB REQUIRED)
 
-add_library(sra_common INTERFACE)
-foreach(sub IN LISTS SRA_SUBSYSTEMS)
-    target_include_directories(sra_common INTERFACE ${PROJECT_SOURCE_DIR}/${sub})
-endforeach()
-target_include_directories(sra_common INTERFACE ${PROJECT_SOURCE_DIR}/resources)
-target_link_libraries(sra_common INTERFACE
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::Network
-    Qt6::WebSockets Qt6::Core5Compat ZLIB::ZLIB)
+set(SRA_LIBRARIES "")
 
-set(SRA_LINKED_SUBSYSTEMS "")
-foreach(sub IN LISTS SRA_SUBSYSTEMS)
-    file(GLOB sub_sources CONFIGURE_DEPENDS
-        ${PROJECT_SOURCE_DIR}/${sub}/*.cpp
-        ${PROJECT_SOURCE_DIR}/${sub}/*.h
-        ${PROJECT_SOURCE_DIR}/${sub}/*.ui)
-    list(FILTER sub_sources EXCLUDE REGEX "/app/main\\.cpp$")
-    if(sub_sources)
-        add_library(${sub} STATIC ${sub_sources})
-        target_link_libraries(${sub} PUBLIC sra_common)
-        list(APPEND SRA_LINKED_SUBSYSTEMS ${sub})
-    endif()
-endforeach()
+# sra_library(NAME DEPS lib... QT module... [PUBLIC_QT module...] [EXTRA target...])
+function(sra_library name)
+    cmake_parse_arguments(arg "" "" "DEPS;QT;EXTRA" ${ARGN})
+    set(folder ${PROJECT_SOURCE_DIR}/${name})
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${folder})
+    # Every library's headers may be included by those above it, so what
+    # they include is public.
+    foreach(dep IN LISTS arg_DEPS)
+        target_link_libraries(${name} PUBLIC ${dep})
+    endforeach()
+    foreach(module IN LISTS arg_QT)
+        target_link_libraries(${name} PUBLIC Qt6::${module})
+    endforeach()
+    target_link_libraries(${name} PUBLIC ${arg_EXTRA})
+    add_dependencies(${name} sra_layer_check)
+    set(SRA_LIBRARIES ${SRA_LIBRARIES} ${name} PARENT_SCOPE)
+    set(SRA_DEPS_${name} ${arg_DEPS} PARENT_SCOPE)
+endfunction()
 
-# The subsystems call each other in both directions, so they are linked as
-# one group; the resources are object files so that they are always kept.
-list(JOIN SRA_LINKED_SUBSYSTEMS "," sra_group)
+add_custom_target(sra_layer_check)
+
+sra_library(core         QT Core Gui Network Core5Compat)
+target_include_directories(core PUBLIC ${PROJECT_SOURCE_DIR}/resources)
+sra_library(design       DEPS core QT Core Network Core5Compat)
+sra_library(document     DEPS core design QT Core Gui Quick Core5Compat EXTRA ZLIB::ZLIB)
+sra_library(comms        DEPS core design document QT Core Network)
+sra_library(amplifier    DEPS core design document comms QT Core Network WebSockets)
+sra_library(widgets      DEPS core design document comms amplifier QT Core Gui Qml Quick)
+sra_library(rooms        DEPS core design widgets QT Core Gui Quick)
+sra_library(devicestatus DEPS core design document comms amplifier QT Core Gui Qml Quick)
+sra_library(app          DEPS core design document comms amplifier widgets rooms devicestatus
+                         QT Core Gui Widgets Qml Quick Network)
+
+# The layer check: the table of who may include whom, read by a script that
+# runs before any library compiles and again whenever a source changes.
+set(layer_table ${PROJECT_BINARY_DIR}/sra_layers.txt)
+set(layer_lines "")
+set(layer_sources "")
+foreach(lib IN LISTS SRA_LIBRARIES)
+    string(APPEND layer_lines "${lib}: ${SRA_DEPS_${lib}}\n")
+    file(GLOB lib_sources CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/${lib}/*.cpp ${PROJECT_SOURCE_DIR}/${lib}/*.h)
+    list(APPEND layer_sources ${lib_sources})
+endforeach()
+file(WRITE ${layer_table} "${layer_lines}")
+set(layer_check_command ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTABLE=${layer_table}
+    -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+execute_process(COMMAND ${layer_check_command} RESULT_VARIABLE layer_result)
+if(NOT layer_result EQUAL 0)
+    message(FATAL_ERROR "A library includes a header of a library it does not link (see above).")
+endif()
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/sra_layers.checked
+    COMMAND ${layer_check_command}
+    COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/sra_layers.checked
+    DEPENDS ${layer_sources} ${layer_table} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking that every library includes only what it links"
+    VERBATIM)
+add_custom_target(sra_layer_check_run DEPENDS ${PROJECT_BINARY_DIR}/sra_layers.checked)
+add_dependencies(sra_layer_check sra_layer_check_run)
+
+# The program, the tests and the tools link the shell and the compiled-in
+# resources (object files, so that they are always kept).
 add_library(sra_all INTERFACE)
-target_link_libraries(sra_all INTERFACE
-    sra_common
-    $<TARGET_OBJECTS:sra_resources>
-    "$<LINK_GROUP:RESCAN,${sra_group}>")
+target_link_libraries(sra_all INTERFACE app $<TARGET_OBJECTS:sra_resources>)

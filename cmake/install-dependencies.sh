@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ make
+    cmake ninja-build g++ make lld ccache
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-websockets-dev
     qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-qpa-plugins libgl-dev

@@ -1,34 +1,21 @@
 #include "HChassis.h"
 
 #include "IInterface.h"
-#include "IInterfaceFactory.h"
-#include "PGWXProtocol.h"
 #include "PProtocol.h"
-#include "PProtocolFactory.h"
+#include "SraLog.h"
+#include "UAmplifierServices.h"
+#include "UDeviceLinks.h"
 #include "UProxySettings.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QHostAddress>
 #include <QSettings>
 #include <QTextStream>
-#include <QThread>
 #include <QXmlAttributes>
 
 namespace {
 
 const char* const ChassisCategory = "Chassis";
-
-// A protocol that may be waiting for its device in a nested event loop is
-// deleted once control is back in the loop; when no loop runs (the program
-// is ending) nothing can be waiting, and it goes at once.
-void dispose(QObject* object)
-{
-    if (QThread::currentThread()->loopLevel() > 0)
-        object->deleteLater();
-    else
-        delete object;
-}
 
 } // namespace
 
@@ -53,8 +40,13 @@ void HChassis::initialise()
     setFlags(DeviceFlag);
     // The composite's setProtocol only hands a protocol on to the children;
     // the device keeps its own.
-    m_pOwnProtocol = PProtocolFactory().create(m_platform);
-    HNode::setProtocol(m_pOwnProtocol);
+    if (UDeviceLinks* links = UDeviceLinks::instance()) {
+        m_pOwnProtocol = links->createProtocol(m_platform);
+        m_pAmplifier = links->createAmplifierServices();
+    } else {
+        qCWarning(lcDesign) << "No device links installed: the device" << m_platform << "cannot be reached.";
+    }
+    HNode::setProtocol(m_pOwnProtocol.get());
     m_proxyMonitor.setInterval(1000);
     m_proxyMonitor.setSingleShot(false);
     connect(&m_proxyMonitor, &QTimer::timeout, this, &HChassis::onPcProxyIpMonitorTimeout);
@@ -63,32 +55,43 @@ void HChassis::initialise()
 HChassis::~HChassis()
 {
     m_proxyMonitor.stop();
-    stopGwxServices();
-    if (m_pGwxProtocol) {
-        disconnect(m_pGwxProtocol, &PProtocol::onlineStateChanged, nullptr, nullptr);
-        // The client is a member of this node and goes with it.
-        m_pGwxProtocol->setWebSocketClient(nullptr);
-        dispose(m_pGwxProtocol);
-        m_pGwxProtocol = nullptr;
-    }
+    m_pAmplifier.reset();
     // Freed now, not later: a deferred delete never runs once the event loop
     // has ended, and the transport keeps a link back to this node. Nothing
     // they signal while going down may reach a tree that is being torn down.
     if (m_pInterface) {
-        disconnect(m_pInterface, &IInterface::interfaceStateChanged, nullptr, nullptr);
-        disconnect(m_pInterface, &IInterface::connectionClose, nullptr, nullptr);
+        disconnect(m_pInterface.get(), &IInterface::interfaceStateChanged, nullptr, nullptr);
+        disconnect(m_pInterface.get(), &IInterface::connectionClose, nullptr, nullptr);
         m_pInterface->setChassis(nullptr);
-        delete m_pInterface;
-        m_pInterface = nullptr;
+        m_pInterface.reset();
     }
     if (m_pOwnProtocol) {
-        disconnect(m_pOwnProtocol, &PProtocol::onlineStateChanged, nullptr, nullptr);
-        if (protocol() == m_pOwnProtocol)
+        disconnect(m_pOwnProtocol.get(), &PProtocol::onlineStateChanged, nullptr, nullptr);
+        if (protocol() == m_pOwnProtocol.get())
             HNode::setProtocol(nullptr);
-        delete m_pOwnProtocol;
-        m_pOwnProtocol = nullptr;
+        m_pOwnProtocol.reset();
     }
     m_roomCombineIndex.clear();
+}
+
+GwxModelRepository* HChassis::gwxModelRepository()
+{
+    return m_pAmplifier ? m_pAmplifier->modelRepository() : nullptr;
+}
+
+GwxRestApiRepository* HChassis::gwxRestApiRepository()
+{
+    return m_pAmplifier ? m_pAmplifier->restRepository() : nullptr;
+}
+
+IWebSocketClient* HChassis::webSocketClient()
+{
+    return m_pAmplifier ? m_pAmplifier->webSocketClient() : nullptr;
+}
+
+PProtocol* HChassis::gwxProtocol() const
+{
+    return m_pAmplifier ? m_pAmplifier->protocol() : nullptr;
 }
 
 bool HChassis::isGwx() const
@@ -147,7 +150,8 @@ void HChassis::parseProperty(const QXmlAttributes& attributes)
     const QString value = xmlAttribute(QStringLiteral("value"), attributes);
     if (name == QLatin1String("ipAddress")) {
         m_ipAddress = value;
-        m_gwxRestApiRepository.setIpAddress(value);
+        if (m_pAmplifier)
+            m_pAmplifier->setAddress(value);
     } else if (name == QLatin1String("ipPort")) {
         m_ipPort = value;
     } else if (name == QLatin1String("monitorPort")) {
@@ -183,47 +187,18 @@ bool HChassis::completeParse()
     if (model == QLatin1String("LDQ57V"))
         return true;
     if (!readChassisDict(QStringLiteral("Chassis.dict"), model)) {
-        qWarning().noquote() << QStringLiteral(
+        qCWarning(lcDesign).noquote() << QStringLiteral(
                                     "Failed to find the chassis title in resource file :data/Chassis.dict. This can "
                                     "happen when a new device has been added to ZPD but not SRA. Make sure the "
                                     "resurce file has the string ")
                 + model;
         return false;
     }
-    if (isGwx())
-        setupGwxServices();
+    // Set up once, however often the design or a panel completes the node;
+    // nothing is sent to the amplifier before the device goes online.
+    if (isGwx() && m_pAmplifier)
+        m_pAmplifier->setUp();
     return true;
-}
-
-// Made once, however often the design or a panel completes the node; nothing
-// is sent to the amplifier before the device goes online.
-void HChassis::setupGwxServices()
-{
-    if (m_pGwxProtocol)
-        return;
-    m_pGwxProtocol = new PGWXProtocol;
-    m_pGwxProtocol->setAddressText(m_ipAddress);
-    m_pGwxProtocol->setWebSocketClient(&m_webSocketClient);
-    m_gwxModelRepository.setWebSocketClient(&m_webSocketClient);
-    m_gwxRestApiRepository.setIpAddress(m_ipAddress);
-}
-
-void HChassis::startGwxServices()
-{
-    setupGwxServices();
-    if (!m_gwxRestApiRepository.pollTimer().isActive())
-        m_gwxRestApiRepository.startPolling();
-    if (m_webSocketClient.url().isEmpty())
-        m_webSocketClient.open(m_ipAddress);
-    else
-        m_gwxModelRepository.openWebSocket();
-}
-
-void HChassis::stopGwxServices()
-{
-    m_gwxRestApiRepository.stopPolling();
-    if (m_pGwxProtocol)
-        m_gwxModelRepository.closeWebSocket();
 }
 
 // A design read again may have moved the device: the node already in the
@@ -239,9 +214,8 @@ void HChassis::updateFrom(HNode* other)
     m_ipPort = read->m_ipPort;
     m_monitorPort = read->m_monitorPort;
     m_connectionPort = read->m_connectionPort;
-    m_gwxRestApiRepository.setIpAddress(m_ipAddress);
-    if (m_pGwxProtocol)
-        m_pGwxProtocol->setAddressText(m_ipAddress);
+    if (m_pAmplifier)
+        m_pAmplifier->setAddress(m_ipAddress);
     // An amplifier of the GWX family is reached through its proxy, whose
     // address the transport keeps.
     if (m_pInterface && !isGwx()) {
@@ -298,7 +272,7 @@ void HChassis::connectInterface(QObject* receiver)
 {
     // Called on every going online: one connection however often.
     if (m_pInterface && receiver && receiver->metaObject()->indexOfSlot("interfaceStatusChanged(bool)") >= 0)
-        connect(m_pInterface, SIGNAL(interfaceStateChanged(bool)), receiver, SLOT(interfaceStatusChanged(bool)),
+        connect(m_pInterface.get(), SIGNAL(interfaceStateChanged(bool)), receiver, SLOT(interfaceStatusChanged(bool)),
                 Qt::UniqueConnection);
     HComposite::connectInterface(receiver);
 }
@@ -360,27 +334,34 @@ void HChassis::setupInterface()
         return;
     QSettings store = UProxySettings::store();
     QString address = m_ipAddress;
-    IInterface* made = nullptr;
+    std::unique_ptr<IInterface> made;
+    UDeviceLinks* links = UDeviceLinks::instance();
     if (isGwx()) {
         const ProxyChoice choice = decideProxy(store);
         address = choice.address;
         // Without a proxy the amplifier cannot be reached: it gets a
         // transport that never connects.
-        made = choice.reachable ? IInterfaceFactory().create(QStringLiteral("GWX")) : new IInterface;
+        if (choice.reachable && links)
+            made = links->createTransport(QStringLiteral("GWX"));
+        else
+            made = std::make_unique<IInterface>();
     } else {
         // Only a design without amplifiers of the GWX family resets the
         // proxy choice: the address the user saved must survive a design
         // whose processors go online before its amplifiers.
         if (!store.value(QStringLiteral("isDesignHasGwx"), false).toBool() && !designHasGwx())
             resetProxySettings(store);
-        made = IInterfaceFactory().create(m_platform);
+        if (links)
+            made = links->createTransport(m_platform);
     }
-    m_pInterface = made;
+    if (!made)
+        return;
     made->setProtocol(protocol());
     made->setAddress(QHostAddress(address));
     made->setPort(static_cast<int>(m_connectionPort.toUInt(nullptr, 10)));
     made->setChassis(this);
-    protocol()->setInterface(made);
+    protocol()->setInterface(made.get());
+    m_pInterface = std::move(made);
 }
 
 bool HChassis::designHasGwx() const
@@ -400,8 +381,8 @@ bool HChassis::designHasGwx() const
 
 void HChassis::resetProxySettings(QSettings& store) const
 {
-    qDebug() << "No GWX Chassis, so no Condition set.";
-    qDebug().noquote() << QStringLiteral("Settings namespace: ") + store.applicationName();
+    qCDebug(lcDesign) << "No GWX Chassis, so no Condition set.";
+    qCDebug(lcDesign).noquote() << QStringLiteral("Settings namespace: ") + store.applicationName();
     store.setValue(QStringLiteral("isGwxIpSet"), false);
     store.setValue(QStringLiteral("gwxIp"), QString());
     store.setValue(QStringLiteral("proxyType"), QStringLiteral("rtc"));
@@ -416,32 +397,32 @@ HChassis::ProxyChoice HChassis::decideProxy(QSettings& store)
     const HChassis* rtc = nullptr;
     HNode* main = mainDevice();
     if (!main) {
-        qWarning() << "Failed to obtain RTC for GWX.";
+        qCWarning(lcDesign) << "Failed to obtain RTC for GWX.";
     } else if (!main->title().contains(QLatin1String("(RTC)"))) {
-        qDebug() << "This design does not have an RTC";
+        qCDebug(lcDesign) << "This design does not have an RTC";
     } else {
-        qDebug().noquote() << QStringLiteral("Found main chassis IP for GWX: ") + main->title();
+        qCDebug(lcDesign).noquote() << QStringLiteral("Found main chassis IP for GWX: ") + main->title();
         rtc = qobject_cast<const HChassis*>(main);
     }
-    qDebug().noquote() << QStringLiteral("Is this design configured to use a Proxy on PC: ")
+    qCDebug(lcDesign).noquote() << QStringLiteral("Is this design configured to use a Proxy on PC: ")
             + QLatin1String(pcProxyOnly() ? "true" : "false");
     const QString pcProxy = getPcProxyIp();
-    qDebug().noquote() << QStringLiteral("The configured PC Proxy IP is: ") + pcProxy;
+    qCDebug(lcDesign).noquote() << QStringLiteral("The configured PC Proxy IP is: ") + pcProxy;
 
     ProxyChoice choice;
     if (!rtc && pcProxy.isEmpty()) {
-        qDebug() << "Condition B and Condition H";
-        qWarning() << "Warning: There is no Proxy configured for the GWX to communicate with.";
+        qCDebug(lcDesign) << "Condition B and Condition H";
+        qCWarning(lcDesign) << "Warning: There is no Proxy configured for the GWX to communicate with.";
         choice.reachable = false;
         store.setValue(QStringLiteral("proxyType"), QStringLiteral("none"));
         store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("There is no GWX Proxy configured for ZPD or RTC."));
     } else if (rtc && (pcProxy.isEmpty() || !pcProxyOnly())) {
-        qDebug() << (pcProxy.isEmpty() ? "Condition D and Condition E" : "Condition F");
+        qCDebug(lcDesign) << (pcProxy.isEmpty() ? "Condition D and Condition E" : "Condition F");
         choice.address = rtc->ipAddress();
         store.setValue(QStringLiteral("proxyType"), QStringLiteral("rtc"));
         store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("Using RTC for GWX Proxy.\n") + choice.address);
     } else {
-        qDebug() << "Condition A, Condition C, and Condition G";
+        qCDebug(lcDesign) << "Condition A, Condition C, and Condition G";
         choice.address = pcProxy;
         choice.viaPc = true;
         store.setValue(QStringLiteral("proxyType"), QStringLiteral("zpd"));
@@ -454,7 +435,7 @@ HChassis::ProxyChoice HChassis::decideProxy(QSettings& store)
         m_lastPcProxyIp = choice.address;
         m_proxyMonitor.start();
     }
-    qDebug().noquote() << QStringLiteral("Decided on Proxy Address: ") + choice.address;
+    qCDebug(lcDesign).noquote() << QStringLiteral("Decided on Proxy Address: ") + choice.address;
     return choice;
 }
 
@@ -471,11 +452,13 @@ void HChassis::setOnline(bool online)
         setupInterface();
     if (isGwx()) {
         if (online) {
-            qDebug() << "Starting GWX Rest Poll and Websocket Listener.";
-            startGwxServices();
+            qCDebug(lcDesign) << "Starting GWX Rest Poll and Websocket Listener.";
+            if (m_pAmplifier)
+                m_pAmplifier->start();
         } else {
-            qDebug() << "Stopping GWX Rest Poll and Websocket Listener.";
-            stopGwxServices();
+            qCDebug(lcDesign) << "Stopping GWX Rest Poll and Websocket Listener.";
+            if (m_pAmplifier)
+                m_pAmplifier->stop();
         }
         // Meter requests meant for processors must not reach the proxy.
         if (m_pInterface)
@@ -494,13 +477,13 @@ void HChassis::onPcProxyIpMonitorTimeout()
 {
     if (!m_usesPcProxy) {
         m_proxyMonitor.stop();
-        qDebug() << "Not using the PC for Proxy. Ending the monitor.";
+        qCDebug(lcDesign) << "Not using the PC for Proxy. Ending the monitor.";
         return;
     }
     const QString address = UProxySettings::store().value(QStringLiteral("gwxIp"), m_lastPcProxyIp).toString();
     if (address == m_lastPcProxyIp)
         return;
-    qDebug().noquote() << QStringLiteral("Proxy IP Changed from ") + m_lastPcProxyIp + QStringLiteral(" to ") + address;
+    qCDebug(lcDesign).noquote() << QStringLiteral("Proxy IP Changed from ") + m_lastPcProxyIp + QStringLiteral(" to ") + address;
     m_lastPcProxyIp = address;
     if (m_pInterface)
         m_pInterface->setAddress(QHostAddress(address));

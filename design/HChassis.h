@@ -1,18 +1,20 @@
 #ifndef HCHASSIS_H
 #define HCHASSIS_H
 
-#include "GwxModelRepository.h"
-#include "GwxRestApiRepository.h"
 #include "HComposite.h"
 #include "HRCGroupInfo.h"
-#include "IWebSocketClient.h"
 
 #include <QTimer>
 
+#include <memory>
+
+class GwxModelRepository;
+class GwxRestApiRepository;
 class IInterface;
-class PGWXProtocol;
+class IWebSocketClient;
 class PProtocol;
 class QSettings;
+class UAmplifierServices;
 
 // The design node of one device: a processor or expander, a card chassis,
 // an amplifier or a loudspeaker array. Its cards and blocks are its
@@ -20,9 +22,10 @@ class QSettings;
 // protocol (made with the node) and transport (made when it first goes
 // online), decides how a networked amplifier is reached, and keeps the
 // device's room-combining record. A networked amplifier of the GWX family
-// also has its own protocol, WebSocket client and repositories: they are
-// made when the design is read, but reach the amplifier only while the
-// device is online.
+// also has its amplifier services (its own protocol, WebSocket client and
+// repositories): they are set up when the design is read, but reach the
+// amplifier only while the device is online. Transports, protocols and
+// services come from the installed device-link factory.
 class HChassis : public HComposite
 {
     Q_OBJECT
@@ -52,13 +55,14 @@ public:
     bool isMainChassis() const { return m_mainChassis; }
     void setMainChassis(bool main) { m_mainChassis = main; }
 
-    IInterface* getInterface() const { return m_pInterface; }
+    IInterface* getInterface() const { return m_pInterface.get(); }
     HRCGroupInfo* roomCombineIndex() { return &m_roomCombineIndex; }
-    GwxModelRepository* gwxModelRepository() { return &m_gwxModelRepository; }
-    GwxRestApiRepository* gwxRestApiRepository() { return &m_gwxRestApiRepository; }
-    IWebSocketClient* webSocketClient() { return &m_webSocketClient; }
+    // Null when no device-link factory was installed.
+    GwxModelRepository* gwxModelRepository();
+    GwxRestApiRepository* gwxRestApiRepository();
+    IWebSocketClient* webSocketClient();
     // Null unless the device is a GWX amplifier whose design was read.
-    PGWXProtocol* gwxProtocol() const { return m_pGwxProtocol; }
+    PProtocol* gwxProtocol() const;
 
     // Networked amplifier of the GWX family, told by its title.
     bool isGwx() const;
@@ -112,17 +116,16 @@ private:
     };
 
     void initialise();
-    void setupGwxServices();
-    void startGwxServices();
-    void stopGwxServices();
     bool isUsedByPanel() const;
     bool designHasGwx() const;
     void resetProxySettings(QSettings& store) const;
     ProxyChoice decideProxy(QSettings& store);
 
-    IInterface* m_pInterface = nullptr;
-    // The protocol made with the node; the chassis frees only this one.
-    PProtocol* m_pOwnProtocol = nullptr;
+    // Made when the device first goes online.
+    std::unique_ptr<IInterface> m_pInterface;
+    // The protocol made with the node; a protocol handed down by a parent
+    // is not the chassis's own.
+    std::unique_ptr<PProtocol> m_pOwnProtocol;
     QString m_ipAddress;
     QString m_ipPort;
     QString m_monitorPort;
@@ -132,11 +135,7 @@ private:
     // A loudspeaker array keeps its platform whatever device type it names.
     bool m_loudspeakerArray = false;
     HRCGroupInfo m_roomCombineIndex;
-    // Declared before its users, so that it is destroyed after them.
-    IWebSocketClient m_webSocketClient;
-    GwxModelRepository m_gwxModelRepository;
-    GwxRestApiRepository m_gwxRestApiRepository;
-    PGWXProtocol* m_pGwxProtocol = nullptr;
+    std::unique_ptr<UAmplifierServices> m_pAmplifier;
     bool m_mainChassis = false;
     bool m_usesPcProxy = false;
     QTimer m_proxyMonitor;

@@ -1,8 +1,6 @@
 #include "HComposite.h"
 
 #include "HChassis.h"
-#include "MModel.h"
-#include "UPrompts.h"
 #include "XMVTHandler.h"
 #include "coreString.h"
 
@@ -44,13 +42,7 @@ void HComposite::deleteChildren()
         delete node;
 }
 
-bool HComposite::loadDesignFile(const QString& path, MModel* model)
-{
-    const bool merge = model && !model->designPath().isEmpty();
-    return loadDesignFile(path, merge, model ? model->project() : nullptr);
-}
-
-bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* project)
+bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* project, QString* pFailure)
 {
     QString failure;
     QFile file(path);
@@ -78,7 +70,8 @@ bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* proje
     // no design after a failed read, and a half-read tree would bind the
     // panel to devices the design does not fully describe.
     deleteChildren();
-    UPrompts::instance()->warning(nullptr, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
+    if (pFailure)
+        *pFailure = failure;
     return false;
 }
 

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class MModel;
 class MProject;
 
 // A design node that owns an ordered list of child nodes and turns the
@@ -22,13 +21,12 @@ public:
 
     int childCount() const { return m_children.size(); }
 
-    // Reads a design file into this node, the design root. It merges into
-    // the nodes already here when the model has read a design before. A
-    // read that fails (a file that cannot be opened, malformed XML, a
-    // design saved before version 4.2) leaves no node behind and tells the
-    // user why; the answer is whether the read succeeded.
-    bool loadDesignFile(const QString& path, MModel* model);
-    bool loadDesignFile(const QString& path, bool merge, MProject* project);
+    // Reads a design file into this node, the design root, merging into the
+    // nodes already here when asked. A read that fails (a file that cannot be
+    // opened, malformed XML, a design saved before version 4.2) leaves no
+    // node behind and puts the text the user is to read in pFailure; the
+    // answer is whether the read succeeded.
+    bool loadDesignFile(const QString& path, bool merge, MProject* project, QString* pFailure = nullptr);
 
     bool writeXml(QXmlStreamWriter& writer) override;
     HNode* findByCategory(const QString& category) override;

@@ -1,13 +1,13 @@
 #include "CCanvas.h"
 
-#include "MModel.h"
+#include "MModelServices.h"
 #include "SkinLoader.h"
 #include "VModeManager.h"
-#include "VQmlFrame.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QQuickView>
+#include <QScreen>
 #include <QUrl>
 #include <QVariant>
 #include <cmath>
@@ -93,9 +93,8 @@ double CCanvas::logicalDpi() const
         return m_dpiOverride;
     if (!m_pView)
         return 0.0;
-    if (auto* pFrame = qobject_cast<VQmlFrame*>(m_pView))
-        return pFrame->logicalDpi();
-    return 72.0;
+    const QScreen* pScreen = m_pView->screen();
+    return pScreen ? pScreen->logicalDotsPerInch() : 72.0;
 }
 
 void CCanvas::updateSize()

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class MModel;
+class MModelServices;
 class QQuickView;
 
 // Page settings of the open project: the simulated device screen from which
@@ -30,8 +30,8 @@ public:
     QString getItemProperty(const QString& name) const;
     void resetFocus() {}
 
-    void setModel(MModel* pModel) { m_pModel = pModel; }
-    MModel* model() const { return m_pModel; }
+    void setModel(MModelServices* pModel) { m_pModel = pModel; }
+    MModelServices* model() const { return m_pModel; }
 
     // Screen density used by updateSize; 0 means the view's screen.
     void overrideLogicalDpi(double dpi) { m_dpiOverride = dpi; }
@@ -62,7 +62,7 @@ private:
     QString m_skin = "Light";
     QString m_accent = "Blue";
     QString m_text;
-    MModel* m_pModel = nullptr;
+    MModelServices* m_pModel = nullptr;
     bool m_multiplyScaleFactor = false;
     QQuickView* m_pView = nullptr;
     double m_dpiOverride = 0.0;

@@ -47,7 +47,8 @@ bool UArchive::open(const QString& path)
     }
     m_path = path;
     if (!m_header.extractAll(file))
-        return fail(NoExtractionFolder, IDS_ARCHIVE_NO_FOLDER);
+        return fail(NoExtractionFolder,
+                    m_header.folderError().isEmpty() ? QString(IDS_ARCHIVE_NO_FOLDER) : m_header.folderError());
     m_error = NoError;
     m_errorString.clear();
     return true;

@@ -1,7 +1,7 @@
 #include "UArchiveHeader.h"
 
 #include "UArchiveHeaderRecord.h"
-#include "UPrompts.h"
+#include "SraLog.h"
 #include "coreString.h"
 #include "version.h"
 
@@ -128,6 +128,7 @@ bool UArchiveHeader::readHeader(QIODevice& package, qint64 packageSize, QString*
 
 bool UArchiveHeader::extractAll(QIODevice& package)
 {
+    m_folderError.clear();
     const QString folder = makeDirectory(archiveDirName(), true);
     if (folder.isEmpty()) {
         clear();
@@ -196,7 +197,6 @@ QString UArchiveHeader::prepareExtractDir(const QString& path, bool remove)
 void UArchiveHeader::reportDirectoryError(const QString& message, const QString& path)
 {
     const QString text = message + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    qWarning().noquote() << text;
-    UPrompts::instance()->warning(nullptr, IDS_PRODUCT_TITLE,
-                                  text + QStringLiteral("\n\n") + IDS_ARCHIVE_ADMIN_HINT);
+    qCWarning(lcDocument).noquote() << text;
+    m_folderError = text + QStringLiteral("\n\n") + IDS_ARCHIVE_ADMIN_HINT;
 }

@@ -53,10 +53,12 @@ public:
     // Makes the folder (relative paths start at the working folder),
     // removing an existing one first when asked. Falls back to the same path
     // under the Documents folder; the absolute folder, or empty when it could
-    // not be made there either (the reason was shown to the user).
+    // not be made there either (the reason is in folderError).
     QString makeDirectory(const QString& path, bool remove);
     QString prepareExtractDir(const QString& path, bool remove);
     void reportDirectoryError(const QString& message, const QString& path);
+    // Why the last extraction found no folder, as the user is to read it.
+    const QString& folderError() const { return m_folderError; }
 
     const QList<UArchiveHeaderRecord*>& records() const { return m_records; }
     const QString& extractionFolder() const { return m_extractionFolder; }
@@ -71,6 +73,7 @@ public:
 private:
     QList<UArchiveHeaderRecord*> m_records;
     QString m_extractionFolder;
+    QString m_folderError;
     qint64 m_memberLimit = defaultMemberLimit;
     qint64 m_totalLimit = defaultTotalLimit;
     qint64 m_inflatedTotal = 0;

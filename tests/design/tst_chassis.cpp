@@ -1,11 +1,14 @@
 #include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
+#include "GwxModelRepository.h"
+#include "GwxRestApiRepository.h"
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HRCGroup.h"
 #include "HRCRoom.h"
 #include "HRoot.h"
 #include "IInterface.h"
+#include "IWebSocketClient.h"
 #include "PGWXProtocol.h"
 #include "PProtocol.h"
 #include "PropertyAttributes.h"
@@ -589,7 +592,7 @@ void TestChassis::gwxServicesMadeAtReadTimeButSilent()
 {
     std::unique_ptr<HChassis> amplifier(device("GWX5307D", "GWX5307D", "127.0.0.8"));
     QVERIFY(amplifier->completeParse());
-    PGWXProtocol* gwx = amplifier->gwxProtocol();
+    auto* gwx = qobject_cast<PGWXProtocol*>(amplifier->gwxProtocol());
     QVERIFY(gwx);
     QCOMPARE(gwx->typeName(), QString("GWXProtocol"));
     QCOMPARE(gwx->addressText(), QString("127.0.0.8"));

@@ -50,9 +50,9 @@ QString variantOf(const QString& name, const QString& before, const QString& aft
 }
 
 // What the model does with a design file: read it, and prune on success.
-bool load(HRoot& root, const QString& path, bool merge, MProject* project = nullptr)
+bool load(HRoot& root, const QString& path, bool merge, MProject* project = nullptr, QString* pFailure = nullptr)
 {
-    const bool read = root.loadDesignFile(path, merge, project);
+    const bool read = root.loadDesignFile(path, merge, project, pFailure);
     if (read)
         root.deleteUnselected();
     return read;
@@ -143,8 +143,6 @@ QByteArray designWithVersion(const QByteArray& projectAttributes)
           "</Project>\n";
 }
 
-const char* const ErrorTitle = "Open Sonmara Designer File Error";
-
 } // namespace
 
 class TestDesignReader : public QObject
@@ -214,9 +212,12 @@ void TestDesignReader::fixtureTree()
     ScriptedPrompts prompts;
     MProject project;
     HRoot root;
-    QCOMPARE(load(root, fixture(name + ".mvt"), false, &project), readable);
+    QString failure;
+    QCOMPARE(load(root, fixture(name + ".mvt"), false, &project, &failure), readable);
     compareTree(dumpDesignTree(&root), readText(fixture(name + ".tree")));
-    QCOMPARE(prompts.count("warning"), readable ? 0 : 1);
+    QCOMPARE(failure.isEmpty(), readable);
+    // The reader reports; showing the report is the shell's.
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 void TestDesignReader::projectInformation()
@@ -261,19 +262,15 @@ void TestDesignReader::versionGate()
     QFETCH(QString, versionText);
     QFETCH(bool, accepted);
 
-    ScriptedPrompts prompts;
     HRoot root;
     const QString path = writeDesign("version.mvt", designWithVersion(attributes));
-    QCOMPARE(root.loadDesignFile(path, false, nullptr), accepted);
+    QString text;
+    QCOMPARE(root.loadDesignFile(path, false, nullptr, &text), accepted);
     QCOMPARE(root.childCount(), accepted ? 1 : 0);
     if (accepted) {
-        QCOMPARE(prompts.shown.size(), 0);
+        QCOMPARE(text, QString());
         return;
     }
-    QCOMPARE(prompts.shown.size(), 1);
-    QCOMPARE(prompts.shown.first().kind, QString("warning"));
-    QCOMPARE(prompts.shown.first().title, QString(ErrorTitle));
-    const QString text = prompts.shown.first().text;
     QVERIFY2(text.startsWith("Sonmara Remote builder cannot open this file. (version: " + versionText
                              + ")\n\nSonmara Designer files saved in a version earlier than Sonmara v4.2 can't be "
                                "opened. If your file is from an earlier version, please visit "),
@@ -287,17 +284,14 @@ void TestDesignReader::versionGate()
 
 void TestDesignReader::truncatedFile()
 {
-    ScriptedPrompts prompts;
     HRoot root;
     FatalErrorCounter errors;
-    QVERIFY(!root.loadDesignFile(fixture("truncated.mvt"), false, nullptr));
+    QString text;
+    QVERIFY(!root.loadDesignFile(fixture("truncated.mvt"), false, nullptr, &text));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(root.childCount(), 0);
-    QCOMPARE(prompts.count("warning"), 1);
-    QCOMPARE(prompts.shown.first().title, QString(ErrorTitle));
-    QVERIFY2(prompts.shown.first().text.contains(QDir::toNativeSeparators(fixture("truncated.mvt")))
-                 && prompts.shown.first().text.contains("Line "),
-             qPrintable(prompts.shown.first().text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(fixture("truncated.mvt"))) && text.contains("Line "),
+             qPrintable(text));
 }
 
 // Whatever stops a read, in merge mode too, the root is left empty: the
@@ -320,16 +314,14 @@ void TestDesignReader::failedReadLeavesNoTree()
     QFETCH(QString, path);
     QFETCH(QString, textStart);
 
-    ScriptedPrompts prompts;
     HRoot root;
     QVERIFY(load(root, fixture("processor.mvt"), false));
     QVERIFY(root.childCount() > 0);
 
-    QVERIFY(!load(root, path, true));
+    QString text;
+    QVERIFY(!load(root, path, true, nullptr, &text));
     QCOMPARE(root.childCount(), 0);
-    QCOMPARE(prompts.shown.size(), 1);
-    QCOMPARE(prompts.shown.first().title, QString(ErrorTitle));
-    QVERIFY2(prompts.shown.first().text.startsWith(textStart), qPrintable(prompts.shown.first().text));
+    QVERIFY2(text.startsWith(textStart), qPrintable(text));
 }
 
 void TestDesignReader::hostileInput_data()
@@ -379,13 +371,13 @@ void TestDesignReader::hostileInput()
     QFETCH(bool, readable);
     QFETCH(int, devices);
 
-    ScriptedPrompts prompts;
     HRoot root;
-    QCOMPARE(load(root, writeDesign("hostile.mvt", xml), false), readable);
+    QString failure;
+    QCOMPARE(load(root, writeDesign("hostile.mvt", xml), false, nullptr, &failure), readable);
     QList<HNode*> found;
     root.collectByType("Chassis", &found);
     QCOMPARE(found.size(), devices);
-    QCOMPARE(prompts.count("warning"), readable ? 0 : 1);
+    QCOMPARE(failure.isEmpty(), readable);
 }
 
 // --- Reading a design again ---

@@ -440,9 +440,9 @@ void TestArchive::failedFallbackIsReported()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(message)));
     QVERIFY(!UArchive::instance()->open(package));
     QCOMPARE(UArchive::instance()->error(), UArchive::NoExtractionFolder);
-    QVERIFY(!UArchive::instance()->errorString().isEmpty());
-    QCOMPARE(m_pPrompts->count("warning"), 1);
-    const QString shown = m_pPrompts->shown.constFirst().text;
+    // The reader shows nothing itself: the shell reports its error text.
+    QVERIFY(m_pPrompts->shown.isEmpty());
+    const QString shown = UArchive::instance()->errorString();
     QVERIFY2(shown.startsWith(message + documentsArchive()), qPrintable(shown));
     QVERIFY(shown.endsWith(QStringLiteral("\n\nTry running this application with Administrator priveleges.")));
     QCOMPARE(filesBelow(TestEnvironment::current()->rootFolder()), before);

@@ -3,6 +3,7 @@
 #include "TestControl.h"
 #include "TestEnvironment.h"
 
+#include <QSignalSpy>
 #include <QRegularExpression>
 
 #include <chrono>

@@ -12,6 +12,7 @@
 #include "TestEnvironment.h"
 #include "coreString.h"
 
+#include <QSignalSpy>
 #include <QLocale>
 #include <cmath>
 #include <limits>

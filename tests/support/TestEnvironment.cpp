@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -39,6 +40,8 @@ TestEnvironment::~TestEnvironment()
 {
     if (currentEnvironment == this)
         currentEnvironment = nullptr;
+    if (UDeviceLinks::instance() == &m_deviceLinks)
+        UDeviceLinks::setInstance(nullptr);
     QDir::setCurrent(QDir::tempPath());
 }
 
@@ -49,6 +52,8 @@ void TestEnvironment::activate()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
     QDir::setCurrent(workFolder());
+    UDeviceLinks::setInstance(&m_deviceLinks);
+    QLoggingCategory::setFilterRules(QStringLiteral("sra.*=true"));
 }
 
 QString TestEnvironment::rootFolder() const

@@ -1,10 +1,12 @@
 #ifndef TESTENVIRONMENT_H
 #define TESTENVIRONMENT_H
 
+#include "MDeviceLinks.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace sra::test {
 
@@ -20,7 +22,9 @@ public:
     ~TestEnvironment();
 
     // After the application object exists: standard paths test mode, the
-    // settings folder, the working folder and the QML warning check.
+    // settings folder, the working folder, the program's device links and
+    // every logging category of the program switched on (so that tests can
+    // expect its debug lines).
     void activate();
 
     QString rootFolder() const;
@@ -32,6 +36,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    MDeviceLinks m_deviceLinks;
 };
 
 } // namespace sra::test

@@ -21,7 +21,8 @@ public:
     static bool exists();
 
     WWidgetFactory* widgetFactory() const { return m_pWidgetFactory; }
-    void setWidgetFactory(WWidgetFactory* pFactory); // takes ownership
+    // The model owns the factory; the delegate only hands it out.
+    void setWidgetFactory(WWidgetFactory* pFactory) { m_pWidgetFactory = pFactory; }
 
     const QString& panelPath() const { return m_panelPath; }
     void setPanelPath(const QString& path) { m_panelPath = path; }

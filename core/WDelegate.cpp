@@ -1,7 +1,5 @@
 #include "WDelegate.h"
 
-#include "WWidgetFactory.h"
-
 #include <QDateTime>
 
 WDelegate* WDelegate::s_pInstance = nullptr;
@@ -13,7 +11,6 @@ WDelegate::WDelegate()
 
 WDelegate::~WDelegate()
 {
-    delete m_pWidgetFactory;
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
@@ -28,14 +25,6 @@ WDelegate* WDelegate::instance()
 bool WDelegate::exists()
 {
     return s_pInstance != nullptr;
-}
-
-void WDelegate::setWidgetFactory(WWidgetFactory* pFactory)
-{
-    if (pFactory == m_pWidgetFactory)
-        return;
-    delete m_pWidgetFactory;
-    m_pWidgetFactory = pFactory;
 }
 
 quint32 WDelegate::nextControlId()

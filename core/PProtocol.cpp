@@ -1,7 +1,7 @@
 #include "PProtocol.h"
 
 #include "IInterface.h"
-#include "MModel.h"
+#include "MModelServices.h"
 
 PProtocol::PProtocol() = default;
 
@@ -51,7 +51,7 @@ void PProtocol::setInterface(IInterface* pInterface)
     m_pInterface = pInterface;
 }
 
-void PProtocol::setModel(MModel* pModel)
+void PProtocol::setModel(MModelServices* pModel)
 {
     m_pModel = pModel;
 }
@@ -79,7 +79,7 @@ IInterface* PProtocol::getInterface() const
     return m_pInterface;
 }
 
-MModel* PProtocol::getModel() const
+MModelServices* PProtocol::getModel() const
 {
     return m_pModel;
 }

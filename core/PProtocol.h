@@ -8,7 +8,7 @@
 #include <QString>
 
 class IInterface;
-class MModel;
+class MModelServices;
 class TTransform;
 
 // The one interface through which the rest of the program talks to a
@@ -40,7 +40,7 @@ public:
     virtual void onReplyTimeout(const QString& expectedReply);
     virtual QString typeName() const;
     virtual void setInterface(IInterface* pInterface);
-    virtual void setModel(MModel* pModel);
+    virtual void setModel(MModelServices* pModel);
     virtual void resetSubscriptions();
     virtual bool isSubscriptionMode() const;
     virtual void requestMeterStatus(TTransform* pTransform);
@@ -49,7 +49,7 @@ public:
     virtual QString addressText() const;
 
     IInterface* getInterface() const;
-    MModel* getModel() const;
+    MModelServices* getModel() const;
     // The device address of a protocol that reaches its device without a
     // transport of its own.
     void setAddressText(const QString& address) { m_addressText = address; }
@@ -70,7 +70,7 @@ signals:
 
 protected:
     QPointer<IInterface> m_pInterface;
-    QPointer<MModel> m_pModel;
+    QPointer<MModelServices> m_pModel;
     QString m_addressText;
 };
 

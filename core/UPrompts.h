@@ -9,15 +9,16 @@ class QWidget;
 
 // Everything that stops the program to ask the user something, or hands a
 // file to the desktop, goes through this one interface: the program uses the
-// Qt dialogs (UQtPrompts), tests install a scripted stand-in.
+// Qt dialogs that the shell installs at start-up, tests a scripted stand-in.
 class UPrompts
 {
 public:
     virtual ~UPrompts();
 
-    // The installed prompts, or the Qt dialogs when none is installed.
+    // The installed prompts; while none is installed every prompt is only
+    // logged and answered "no".
     static UPrompts* instance();
-    // Installs prompts (not owned); null goes back to the Qt dialogs.
+    // Installs prompts (not owned); null uninstalls them.
     static void setInstance(UPrompts* pPrompts);
 
     // Open-file dialog; empty when the user cancels.

@@ -1,0 +1,46 @@
+cmake_policy(SET CMP0057 NEW)
+
+# Fails when a source file includes a header of a library that its own
+# library does not link. Run as
+#   cmake -DSOURCE_DIR=<tree> -DTABLE=<file> -P CheckLayers.cmake
+# where every line of TABLE reads "library: dependency dependency ...".
+
+file(STRINGS ${TABLE} table_lines)
+set(libraries "")
+foreach(line IN LISTS table_lines)
+    string(REGEX MATCH "^([A-Za-z0-9_]+):(.*)$" matched "${line}")
+    set(lib ${CMAKE_MATCH_1})
+    string(STRIP "${CMAKE_MATCH_2}" deps)
+    separate_arguments(deps UNIX_COMMAND "${deps}")
+    list(APPEND libraries ${lib})
+    set(deps_${lib} ${deps})
+    file(GLOB headers ${SOURCE_DIR}/${lib}/*.h)
+    foreach(header IN LISTS headers)
+        get_filename_component(header_name ${header} NAME)
+        set(owner_${header_name} ${lib})
+    endforeach()
+endforeach()
+
+set(faults "")
+foreach(lib IN LISTS libraries)
+    file(GLOB files ${SOURCE_DIR}/${lib}/*.cpp ${SOURCE_DIR}/${lib}/*.h)
+    foreach(file IN LISTS files)
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+        foreach(include IN LISTS includes)
+            string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" matched "${include}")
+            get_filename_component(included ${CMAKE_MATCH_1} NAME)
+            set(owner "${owner_${included}}")
+            if(owner STREQUAL "" OR owner STREQUAL lib)
+                continue()
+            endif()
+            if(NOT owner IN_LIST deps_${lib})
+                file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+                string(APPEND faults "  ${shown} (${lib}) includes ${included} of ${owner}, which ${lib} does not link\n")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(faults)
+    message(FATAL_ERROR "Layering broken:\n${faults}")
+endif()

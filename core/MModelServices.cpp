@@ -1,0 +1,8 @@
+#include "MModelServices.h"
+
+MModelServices::MModelServices(QObject* parent)
+    : QObject(parent)
+{
+}
+
+MModelServices::~MModelServices() = default;

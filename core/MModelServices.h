@@ -1,0 +1,41 @@
+#ifndef MMODELSERVICES_H
+#define MMODELSERVICES_H
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class MProject;
+
+// The application model as the code below the shell sees it: protocols,
+// nodes, controls and widgets hold a model pointer of this type, and the
+// shell's model implements it.
+class MModelServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MModelServices(QObject* parent = nullptr);
+    ~MModelServices() override;
+
+    // False holds the next poll back by one full interval (a write has just
+    // gone out); true lets it run.
+    virtual void setPollingFlag(bool polling) = 0;
+    // The design file read last; empty while no design has been read.
+    virtual const QString& designPath() const = 0;
+    virtual MProject* project() const = 0;
+    // Applies a skin or accent by name; the number of images it loaded.
+    virtual int loadSkin(const QString& name) = 0;
+    virtual QString canvasSkinName() const = 0;
+    virtual QString canvasAccentName() const = 0;
+    // A property of the QML bridge; invalid when it has none of that name.
+    virtual QVariant viewProperty(const char* name) const = 0;
+
+signals:
+    void reloadCanvas();
+    void resetCanvas();
+    // The connection indicator changed its image.
+    void changedStatusIndicator();
+};
+
+#endif // MMODELSERVICES_H

@@ -1,0 +1,3 @@
+#include "UAmplifierServices.h"
+
+UAmplifierServices::~UAmplifierServices() = default;

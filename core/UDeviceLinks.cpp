@@ -1,0 +1,17 @@
+#include "UDeviceLinks.h"
+
+namespace {
+UDeviceLinks* installedLinks = nullptr;
+}
+
+UDeviceLinks::~UDeviceLinks() = default;
+
+UDeviceLinks* UDeviceLinks::instance()
+{
+    return installedLinks;
+}
+
+void UDeviceLinks::setInstance(UDeviceLinks* pLinks)
+{
+    installedLinks = pLinks;
+}
