@@ -1,6 +1,7 @@
 #include "GwxModelRepository.h"
 
 #include "IWebSocketClient.h"
+#include "SraLog.h"
 
 #include <QDebug>
 
@@ -41,7 +42,7 @@ bool GwxModelRepository::hasClient(const char* operation) const
 {
     if (m_pWebSocket)
         return true;
-    qWarning() << "GWX meter repository has no WebSocket client for" << operation;
+    qCWarning(lcGwx) << "GWX meter repository has no WebSocket client for" << operation;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "GwxRestApiRepository.h"
 
 #include "IRestAPIClient.h"
+#include "SraLog.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -76,7 +77,7 @@ QJsonDocument GwxRestApiRepository::buildReadRequest(const QString& path)
 void GwxRestApiRepository::post(const QJsonDocument& request)
 {
     if (m_address.isEmpty()) {
-        qWarning() << "Trying to POST while GWX IP is not set.";
+        qCWarning(lcGwx) << "Trying to POST while GWX IP is not set.";
         return;
     }
     QNetworkReply* pReply = m_pNetwork->post(IRestAPIClient::buildHttpRequest(m_address),
@@ -89,7 +90,7 @@ void GwxRestApiRepository::onNetworkReplyFinished(QNetworkReply* pReply)
 {
     pReply->deleteLater();
     if (pReply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "REST API Error Response: " + pReply->errorString();
+        qCWarning(lcGwx).noquote() << "REST API Error Response: " + pReply->errorString();
         emit gwxRestReplyError(pReply->errorString(), pReply->error());
         return;
     }

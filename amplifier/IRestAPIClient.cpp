@@ -1,5 +1,6 @@
 #include "IRestAPIClient.h"
 
+#include "SraLog.h"
 #include "coreString.h"
 
 #include <QDebug>
@@ -89,7 +90,7 @@ void IRestAPIClient::reportFailure(PendingCall& call, const QString& text)
 void IRestAPIClient::onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
     reportFailure(*pCall, IDS_NETWORK_ERROR + pReply->errorString());
-    qDebug() << "Network Reply Error." << pReply->errorString();
+    qCDebug(lcGwx) << "Network Reply Error." << pReply->errorString();
 }
 
 void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
@@ -99,7 +100,7 @@ void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<Pe
         // Carries the marker as well, so that the caller tells an unreachable
         // device apart from a bad answer whichever notification came first.
         reportFailure(*pCall, IDS_NETWORK_ERROR + pReply->errorString());
-        qWarning().noquote() << IDS_NETWORK_ERROR + QStringLiteral("API Error Response: ")
+        qCWarning(lcGwx).noquote() << IDS_NETWORK_ERROR + QStringLiteral("API Error Response: ")
                                     + pReply->errorString();
         return;
     }
@@ -107,7 +108,7 @@ void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<Pe
     const QByteArray body = pReply->readAll();
     const QJsonDocument reply = QJsonDocument::fromJson(body);
     if (!reply.isObject()) {
-        qWarning().noquote() << "Invalid JSON Response from GWX API: " + QString::fromUtf8(body);
+        qCWarning(lcGwx).noquote() << "Invalid JSON Response from GWX API: " + QString::fromUtf8(body);
         reportFailure(*pCall, IDS_JSON_PARSING_ERROR_RECEIVED);
         return;
     }

@@ -1,5 +1,7 @@
 #include "IWebSocketClient.h"
 
+#include "SraLog.h"
+
 #include <QDebug>
 #include <QWebSocket>
 
@@ -49,7 +51,7 @@ void IWebSocketClient::close()
 void IWebSocketClient::openStoredUrl()
 {
     if (m_url.isEmpty()) {
-        qWarning() << "WebSocket has no address to open.";
+        qCWarning(lcGwx) << "WebSocket has no address to open.";
         m_connected = false;
         return;
     }
@@ -73,7 +75,7 @@ void IWebSocketClient::setModelMessageHandler(MessageHandler handler)
 void IWebSocketClient::onConnected()
 {
     m_connected = true;
-    qDebug().noquote() << "WebSocket connected to " + m_url.toString();
+    qCDebug(lcGwx).noquote() << "WebSocket connected to " + m_url.toString();
 }
 
 void IWebSocketClient::onMesssageReceived(const QString& text)
@@ -91,30 +93,30 @@ void IWebSocketClient::onStateChanged(QAbstractSocket::SocketState state)
 {
     switch (state) {
     case QAbstractSocket::UnconnectedState:
-        qDebug() << "WS State change: Unconnected";
+        qCDebug(lcGwx) << "WS State change: Unconnected";
         // A refused or failed opening ends here without a disconnection.
         m_connected = false;
         break;
     case QAbstractSocket::HostLookupState:
-        qDebug() << "WS State change: Host Lookup";
+        qCDebug(lcGwx) << "WS State change: Host Lookup";
         break;
     case QAbstractSocket::ConnectingState:
-        qDebug() << "WS State change: Connecting";
+        qCDebug(lcGwx) << "WS State change: Connecting";
         break;
     case QAbstractSocket::ConnectedState:
-        qDebug() << "WS State change: Connected";
+        qCDebug(lcGwx) << "WS State change: Connected";
         break;
     case QAbstractSocket::BoundState:
-        qDebug() << "WS State change: Bound";
+        qCDebug(lcGwx) << "WS State change: Bound";
         break;
     case QAbstractSocket::ListeningState:
-        qDebug() << "WS State change: Listening";
+        qCDebug(lcGwx) << "WS State change: Listening";
         break;
     case QAbstractSocket::ClosingState:
-        qDebug() << "WS State change: Closing";
+        qCDebug(lcGwx) << "WS State change: Closing";
         break;
     default:
-        qDebug() << "WS State change: Undefined";
+        qCDebug(lcGwx) << "WS State change: Undefined";
         break;
     }
 }
@@ -131,7 +133,7 @@ void IWebSocketClient::onDisconnected()
 
 void IWebSocketClient::onErrorOccurred(QAbstractSocket::SocketError)
 {
-    qDebug().noquote() << "WebSocket error: " + m_pSocket->errorString();
+    qCDebug(lcGwx).noquote() << "WebSocket error: " + m_pSocket->errorString();
     if (m_pSocket->state() == QAbstractSocket::UnconnectedState)
         m_connected = false;
 }

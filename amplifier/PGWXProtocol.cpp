@@ -2,6 +2,7 @@
 
 #include "IRestAPIClient.h"
 #include "IWebSocketClient.h"
+#include "SraLog.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -79,30 +80,30 @@ void PGWXProtocol::parseWebSocketFrame(const QString& text)
 
     const QJsonDocument document = QJsonDocument::fromJson(stripped.toUtf8());
     if (!document.isArray()) {
-        qWarning().noquote() << "Invalid JSON Received from WebSocket: " + stripped + text;
+        qCWarning(lcGwx).noquote() << "Invalid JSON Received from WebSocket: " + stripped + text;
         return;
     }
     const QJsonArray frame = document.array();
     if (frame.size() < 2 || !frame.at(1).isObject()) {
-        qWarning().noquote() << "Unexpected JSON structure obtained from WebSocket: " + stripped;
+        qCWarning(lcGwx).noquote() << "Unexpected JSON structure obtained from WebSocket: " + stripped;
         return;
     }
     const QJsonObject event = frame.at(1).toObject();
     if (!event.contains(QLatin1String("payload"))) {
-        qWarning().noquote() << "WebSocket JSON does not have payload member: " + stripped;
+        qCWarning(lcGwx).noquote() << "WebSocket JSON does not have payload member: " + stripped;
         return;
     }
     if (!event.value(QLatin1String("payload")).isObject()) {
-        qWarning().noquote() << "WebSocket payload member is not an object: " + stripped;
+        qCWarning(lcGwx).noquote() << "WebSocket payload member is not an object: " + stripped;
         return;
     }
     const QJsonObject payload = event.value(QLatin1String("payload")).toObject();
     if (!payload.contains(QLatin1String("readings"))) {
-        qWarning().noquote() << "WebSocket payload does not contain readings member: " + stripped;
+        qCWarning(lcGwx).noquote() << "WebSocket payload does not contain readings member: " + stripped;
         return;
     }
     if (!payload.value(QLatin1String("readings")).isObject()) {
-        qWarning().noquote() << "WebSocket readings member is not an object." + stripped;
+        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an object." + stripped;
         return;
     }
 

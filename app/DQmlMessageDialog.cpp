@@ -1,5 +1,6 @@
 #include "DQmlMessageDialog.h"
 
+#include "SraLog.h"
 #include "UPrompts.h"
 #include "VModeManager.h"
 
@@ -48,7 +49,7 @@ void DQmlMessageDialog::createDialog()
 
 int DQmlMessageDialog::DoModal()
 {
-    qDebug() << "DoModal called.";
+    qCDebug(lcApp) << "DoModal called.";
     createDialog();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged,
             this, &DQmlMessageDialog::applicationStateChanged, Qt::UniqueConnection);

@@ -3,6 +3,7 @@
 #include "MModel.h"
 #include "MProject.h"
 #include "MeterGaugeLocalization.h"
+#include "SraLog.h"
 #include "UProxySettings.h"
 #include "VModeManager.h"
 #include "coreString.h"
@@ -57,7 +58,7 @@ void MQmlInterface::setContext(QQmlContext* pContext)
 void MQmlInterface::loadSceneMenu(QObject* pPanelRoot)
 {
     if (!m_pContext) {
-        qDebug() << "Context not set when loading scene menu.";
+        qCDebug(lcApp) << "Context not set when loading scene menu.";
         return;
     }
     QStringList names;

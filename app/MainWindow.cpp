@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "MModel.h"
+#include "SraLog.h"
 #include "UPrompts.h"
 #include "Ui_MainWindow.h"
 #include "VModeManager.h"
@@ -303,7 +304,7 @@ void MainWindow::helpTopics()
     cancelModal();
     const QString helpPath = QCoreApplication::applicationDirPath()
         + QStringLiteral("/Help/") + QStringLiteral("SRAdmin_Help") + QStringLiteral(".chm");
-    qDebug() << "Help File Name: " << helpPath;
+    qCDebug(lcApp) << "Help File Name: " << helpPath;
     UPrompts::instance()->openUrl(QUrl::fromLocalFile(helpPath));
     resetQMLFocus();
 }

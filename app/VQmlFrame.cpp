@@ -3,6 +3,7 @@
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MeterGaugeLocalization.h"
+#include "SraLog.h"
 #include "WActiveCombo.h"
 #include "WButton.h"
 #include "WCmdButton.h"
@@ -136,8 +137,8 @@ void VQmlFrame::printQmlErrors(const QQmlComponent* pComponent)
         return;
     const QList<QQmlError> errors = pComponent->errors();
     for (int i = 0; i < errors.size(); ++i)
-        qDebug() << i << errors.at(i).toString();
-    qDebug() << "------------------------";
+        qCDebug(lcApp) << i << errors.at(i).toString();
+    qCDebug(lcApp) << "------------------------";
 }
 
 void VQmlFrame::resizeEvent(QResizeEvent* event)

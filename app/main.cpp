@@ -1,5 +1,6 @@
 #include "MDeviceLinks.h"
 #include "MainWindow.h"
+#include "SraLog.h"
 #include "UQtPrompts.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char* argv[])
     MainWindow window;
     if (!window.hasBridge()) {
         // The bridge is compiled in: failing to create it is a build fault.
-        qCritical() << "The QML bridge could not be created; see the QML errors above.";
+        qCCritical(lcApp) << "The QML bridge could not be created; see the QML errors above.";
         return 1;
     }
     window.init(&application);

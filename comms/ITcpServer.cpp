@@ -1,6 +1,7 @@
 #include "ITcpServer.h"
 
 #include "PProtocol.h"
+#include "SraLog.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -38,7 +39,7 @@ ITcpServer::~ITcpServer()
 
 bool ITcpServer::open()
 {
-    qDebug() << "ITcpServer::open()";
+    qCDebug(lcComms) << "ITcpServer::open()";
     if (!m_pServer) {
         m_pServer = new QTcpServer(this);
         connect(m_pServer, &QTcpServer::newConnection, this, &ITcpServer::onNewConnection);
@@ -50,29 +51,29 @@ bool ITcpServer::open()
 bool ITcpServer::startListening()
 {
     if (!m_pServer) {
-        qWarning() << "Attempting to open a QTcpServer that is null.";
+        qCWarning(lcComms) << "Attempting to open a QTcpServer that is null.";
         return false;
     }
     const quint16 port = static_cast<quint16>(m_port);
     if (m_pServer->isListening()) {
         if (m_pServer->serverPort() == port) {
-            qDebug() << "ITCPServer is already listening on port" << port;
+            qCDebug(lcComms) << "ITCPServer is already listening on port" << port;
             return true;
         }
         m_pServer->close();
     }
     if (!m_pServer->listen(QHostAddress::Any, port)) {
-        qWarning().nospace() << "Error " << m_pServer->serverError() << ": Starting listener on port: " << port
+        qCWarning(lcComms).nospace() << "Error " << m_pServer->serverError() << ": Starting listener on port: " << port
                              << " - " << m_pServer->errorString();
         return false;
     }
-    qDebug() << "ITCPServer has started listening on port" << m_pServer->serverPort();
+    qCDebug(lcComms) << "ITCPServer has started listening on port" << m_pServer->serverPort();
     return true;
 }
 
 bool ITcpServer::close()
 {
-    qDebug() << "TCP Server closed cleanly.";
+    qCDebug(lcComms) << "TCP Server closed cleanly.";
     releaseClient();
     releaseServer();
     return true;
@@ -123,7 +124,7 @@ int ITcpServer::receive()
 
 void ITcpServer::dump() const
 {
-    qDebug() << this << typeName();
+    qCDebug(lcComms) << this << typeName();
 }
 
 QString ITcpServer::typeName() const
@@ -164,7 +165,7 @@ void ITcpServer::onNewConnection()
 
 void ITcpServer::onServerError(QAbstractSocket::SocketError error)
 {
-    qDebug() << "Receive Mode server error:" << error;
+    qCDebug(lcComms) << "Receive Mode server error:" << error;
 }
 
 void ITcpServer::onReadyRead()
@@ -194,7 +195,7 @@ void ITcpServer::onError(QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::RemoteHostClosedError || !m_pClient)
         return;
-    qDebug() << "Receive Mode TCP Error: " << m_pClient->errorString();
+    qCDebug(lcComms) << "Receive Mode TCP Error: " << m_pClient->errorString();
 }
 
 void ITcpServer::deliverAvailableBytes()

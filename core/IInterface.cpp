@@ -1,6 +1,7 @@
 #include "IInterface.h"
 
 #include "PProtocol.h"
+#include "SraLog.h"
 #include "coreString.h"
 
 #include <QDebug>
@@ -57,7 +58,7 @@ QString IInterface::stateText() const
 
 void IInterface::dump() const
 {
-    qDebug() << this << typeName();
+    qCDebug(lcCore) << this << typeName();
 }
 
 QString IInterface::typeName() const

@@ -1,5 +1,7 @@
 #include "XmlHandler.h"
 
+#include "SraLog.h"
+
 #include <QDebug>
 #include <QIODevice>
 #include <QXmlInputSource>
@@ -91,7 +93,7 @@ bool XmlHandler::fatalError(const QXmlParseException& exception)
 
 void XmlHandler::logFatalError(const QXmlParseException& exception)
 {
-    qWarning().noquote() << "Fatal error on line" << exception.lineNumber() << ", column"
+    qCWarning(lcCore).noquote() << "Fatal error on line" << exception.lineNumber() << ", column"
                          << exception.columnNumber() << ":" << exception.message();
 }
 

@@ -1,6 +1,7 @@
 #include "HComposite.h"
 
 #include "HChassis.h"
+#include "SraLog.h"
 #include "XMVTHandler.h"
 #include "coreString.h"
 
@@ -265,7 +266,7 @@ void HComposite::addChild(HNode* node)
     if (!node || node == this)
         return;
     if (label() == QLatin1String("3570 Inputs"))
-        qDebug() << "Found 3570 Inputs Group";
+        qCDebug(lcDesign) << "Found 3570 Inputs Group";
     // A node has one owner: one taken from another composite leaves it.
     HNode* previous = node->parentNode();
     if (previous && previous != this)

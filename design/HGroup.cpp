@@ -1,5 +1,6 @@
 #include "HGroup.h"
 
+#include "SraLog.h"
 #include "coreString.h"
 
 #include <QDebug>
@@ -44,7 +45,7 @@ void HGroup::parseAssign(const QXmlAttributes& attributes, bool)
         return;
     HNode* device = findChassisNode();
     if (!device) {
-        qWarning() << "No chassis for HGroup found.";
+        qCWarning(lcDesign) << "No chassis for HGroup found.";
         return;
     }
     if (device->title().toLower().contains(QLatin1String("gwx"))) {
@@ -83,7 +84,7 @@ void HGroup::appendSelectorRange(const QXmlAttributes& attributes)
         || !finiteNumber(xmlAttribute(QStringLiteral("targetStep"), attributes), step) || min > max)
         return;
     if (step <= 0) {
-        qWarning().noquote() << QStringLiteral("Selector group %1: range step %2 is not above 0; range ignored.")
+        qCWarning(lcDesign).noquote() << QStringLiteral("Selector group %1: range step %2 is not above 0; range ignored.")
                                     .arg(label())
                                     .arg(step);
         return;
@@ -96,7 +97,7 @@ void HGroup::appendSelectorRange(const QXmlAttributes& attributes)
     if (steps < MaxSelectorChoices)
         count = static_cast<int>(steps) + 1;
     else
-        qWarning().noquote() << QStringLiteral("Selector group %1: range %2 to %3 has more than %4 choices; cut to %4.")
+        qCWarning(lcDesign).noquote() << QStringLiteral("Selector group %1: range %2 to %3 has more than %4 choices; cut to %4.")
                                     .arg(label())
                                     .arg(min)
                                     .arg(max)

@@ -1,6 +1,7 @@
 #include "HNode.h"
 
 #include "HChassis.h"
+#include "SraLog.h"
 #include "UProxySettings.h"
 
 #include <QDebug>
@@ -191,7 +192,7 @@ HChassis* HNode::findChassis()
 {
     HChassis* chassis = nearestChassis(this);
     if (!chassis)
-        qWarning().noquote() << QStringLiteral("No chassis found in a parent search from ") + topOfWalk()->label();
+        qCWarning(lcDesign).noquote() << QStringLiteral("No chassis found in a parent search from ") + topOfWalk()->label();
     return chassis;
 }
 
@@ -199,7 +200,7 @@ HNode* HNode::findChassisNode()
 {
     HChassis* chassis = nearestChassis(this);
     if (!chassis)
-        qWarning().noquote() << QStringLiteral("No chassis node found in a parent search from ") + topOfWalk()->label();
+        qCWarning(lcDesign).noquote() << QStringLiteral("No chassis node found in a parent search from ") + topOfWalk()->label();
     return chassis;
 }
 
@@ -243,7 +244,7 @@ QString HNode::getPcProxyIp() const
     // The user's proxy address lives with the other GWX proxy keys, where the
     // design reader and the QML bridge write it.
     const QString address = UProxySettings::store().value(QStringLiteral("gwxIp"), m_pcProxyIp).toString();
-    qDebug().noquote() << QStringLiteral("Getting Pc Proxy value: ") + address;
+    qCDebug(lcDesign).noquote() << QStringLiteral("Getting Pc Proxy value: ") + address;
     return address;
 }
 
@@ -526,7 +527,7 @@ bool HNode::checkNode()
 
 void HNode::addChild(HNode* node)
 {
-    qDebug().noquote() << QStringLiteral("Adding node: ") + (node ? node->label() : QString());
+    qCDebug(lcDesign).noquote() << QStringLiteral("Adding node: ") + (node ? node->label() : QString());
 }
 
 void HNode::moveToEnd(HNode*) {}

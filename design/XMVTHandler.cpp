@@ -6,6 +6,7 @@
 #include "HNodeFactory.h"
 #include "HParameterSetList.h"
 #include "MProject.h"
+#include "SraLog.h"
 #include "UProxySettings.h"
 #include "coreString.h"
 
@@ -55,7 +56,7 @@ XMVTHandler::XMVTHandler()
 
 XMVTHandler::~XMVTHandler()
 {
-    qDebug() << "XMVTHandler is destroyed.";
+    qCDebug(lcDesign) << "XMVTHandler is destroyed.";
     // A parse that stopped half-way leaves its open nodes unattached.
     delete std::exchange(m_pCurrentNode, nullptr);
     delete std::exchange(m_suspended.node, nullptr);
@@ -166,12 +167,12 @@ bool XMVTHandler::startElement(const QString&, const QString& localName, const Q
 void XMVTHandler::readProxyOnly(const QXmlAttributes& attributes)
 {
     const QString value = attribute(attributes, "value");
-    qDebug().noquote() << QStringLiteral("RunGWXProxyOnPC attribute value: ") + value;
+    qCDebug(lcDesign).noquote() << QStringLiteral("RunGWXProxyOnPC attribute value: ") + value;
     // Once the design asks for the PC proxy only, a later element does not
     // take it back.
     if (value == QLatin1String("PCProxyOnly"))
         m_pcProxyOnly = true;
-    qDebug().noquote() << QStringLiteral("GWX Use PC Proxy: ") + QLatin1String(m_pcProxyOnly ? "true" : "false");
+    qCDebug(lcDesign).noquote() << QStringLiteral("GWX Use PC Proxy: ") + QLatin1String(m_pcProxyOnly ? "true" : "false");
 }
 
 // The design's proxy address is stored the first time only: from then on
@@ -179,17 +180,17 @@ void XMVTHandler::readProxyOnly(const QXmlAttributes& attributes)
 void XMVTHandler::readProxyAddress(const QXmlAttributes& attributes)
 {
     const QString value = attribute(attributes, "value");
-    qDebug().noquote() << QStringLiteral("Loading GWXProxyIpOnPC attribute value: ") + value;
+    qCDebug(lcDesign).noquote() << QStringLiteral("Loading GWXProxyIpOnPC attribute value: ") + value;
     m_proxyAddress = value;
     QSettings store = UProxySettings::store();
     if (!store.value(QStringLiteral("isGwxIpSet"), false).toBool()) {
-        qDebug().noquote() << QStringLiteral("PC Ip not yet set. Using ZPD's value: ") + value;
+        qCDebug(lcDesign).noquote() << QStringLiteral("PC Ip not yet set. Using ZPD's value: ") + value;
         store.setValue(QStringLiteral("gwxIp"), value);
         store.setValue(QStringLiteral("isGwxIpSet"), true);
         return;
     }
     m_proxyAddress = store.value(QStringLiteral("gwxIp"), value).toString();
-    qDebug().noquote() << QStringLiteral("PC Ip Setting already set. Using that value instead of ZPD: ")
+    qCDebug(lcDesign).noquote() << QStringLiteral("PC Ip Setting already set. Using that value instead of ZPD: ")
             + m_proxyAddress;
 }
 
@@ -356,7 +357,7 @@ void XMVTHandler::defineNode(const QString& typeName, SectionKind kind, const QX
     setCurrentNode(m_pFactory->create(typeName, QString()));
     if (!m_pCurrentNode) {
         if (typeName == QLatin1String("ParameterSet"))
-            qDebug() << "XMVTHandler::processParamSet - Failed to create HParameterSet";
+            qCDebug(lcDesign) << "XMVTHandler::processParamSet - Failed to create HParameterSet";
         return;
     }
     m_pCurrentNode->setId(attribute(attributes, "id"));
@@ -437,7 +438,7 @@ void XMVTHandler::addActiveNode(HNode* node)
     }
     if (node->testFlags(HNode::MainDeviceFlag | HNode::DeviceFlag)) {
         m_pMainChassis = qobject_cast<HChassis*>(node);
-        qDebug().noquote() << QStringLiteral("Main Chassis set: ") + node->title();
+        qCDebug(lcDesign).noquote() << QStringLiteral("Main Chassis set: ") + node->title();
         for (const QPointer<HNode>& device : std::as_const(m_devices)) {
             if (device)
                 device->setMainDevice(m_pMainChassis);
@@ -462,7 +463,7 @@ void XMVTHandler::attachDevice(HNode* device)
         }
     }
     if (!m_pRoot) {
-        qDebug() << "Error in XMVTHandler::addActiveNode() - m_pRoot is null.";
+        qCDebug(lcDesign) << "Error in XMVTHandler::addActiveNode() - m_pRoot is null.";
         delete device;
         return;
     }
@@ -501,13 +502,13 @@ void XMVTHandler::attachNode(HNode* node)
     // parameter sets and panel lists under the main device, also when the
     // device just read was unknown and dropped.
     if (!m_pActiveChassis && !node->selectParent(m_pMainChassis, nullptr)) {
-        qDebug() << "ActiveChassis is null. Deleting parsed node.";
+        qCDebug(lcDesign) << "ActiveChassis is null. Deleting parsed node.";
         delete node;
         return;
     }
     HNode* parent = node->selectParent(m_pMainChassis, m_pActiveChassis);
     if (!parent) {
-        qDebug() << "Failed to select chassis to attach node.";
+        qCDebug(lcDesign) << "Failed to select chassis to attach node.";
         delete node;
         return;
     }

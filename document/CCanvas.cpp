@@ -2,6 +2,7 @@
 
 #include "MModelServices.h"
 #include "SkinLoader.h"
+#include "SraLog.h"
 #include "VModeManager.h"
 
 #include <QDebug>
@@ -55,7 +56,7 @@ void CCanvas::setAttribute(const QString& name, const QString& value)
         if (isRowUrl(value))
             setItemProperty(name, value);
         else
-            qWarning().noquote() << "Canvas" << name << "ignored: it names no tool-bar row:" << value;
+            qCWarning(lcDocument).noquote() << "Canvas" << name << "ignored: it names no tool-bar row:" << value;
     } else if (name == "multiplyScaleFactor") {
         m_multiplyScaleFactor = true;
     }
@@ -106,7 +107,7 @@ void CCanvas::updateSize()
     // A size, aspect or screen that gives no usable canvas keeps the last
     // one rather than collapse the window.
     if (!(m_size > 0.0f && m_aspect > 0.0f && p >= 1.0f && p <= maxSide && longSide >= 1.0f && longSide <= maxSide)) {
-        qWarning() << "Canvas size" << m_size << "aspect" << m_aspect << "at" << dpi
+        qCWarning(lcDocument) << "Canvas size" << m_size << "aspect" << m_aspect << "at" << dpi
                    << "dots per inch gives no usable canvas; keeping" << m_width << "by" << m_height;
         return;
     }
@@ -148,7 +149,7 @@ bool CCanvas::setView(QQuickView* pView)
     m_pView = pView;
     updateSize();
     if (!QFile::exists(desktopQml)) {
-        qDebug() << "File at " << desktopQml << " does not exist.";
+        qCDebug(lcDocument) << "File at " << desktopQml << " does not exist.";
         return false;
     }
     pView->setSource(QUrl(QStringLiteral("qrc") + desktopQml));

@@ -1,6 +1,7 @@
 #include "TBin8.h"
 
 #include "HNode.h"
+#include "SraLog.h"
 #include "UNumberText.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ void TBin8::setDataInt(int value)
 
 void TBin8::setData(quint8 value)
 {
-    qDebug().nospace() << "T8in8::setData(" << int(value) << ")";
+    qCDebug(lcDocument).nospace() << "T8in8::setData(" << int(value) << ")";
     m_data = value;
 }
 

@@ -1,6 +1,7 @@
 #include "TChrL.h"
 
 #include "CAttributes.h"
+#include "SraLog.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -21,7 +22,7 @@ void TChrL::configure()
 
 void TChrL::setData(quint8 value)
 {
-    qDebug().nospace() << "TChrL::setData(" << int(value) << ")";
+    qCDebug(lcDocument).nospace() << "TChrL::setData(" << int(value) << ")";
     m_data = value;
 }
 

@@ -1,5 +1,6 @@
 #include "THexL.h"
 
+#include "SraLog.h"
 #include "UNumberText.h"
 
 #include <QDebug>
@@ -20,7 +21,7 @@ void THexL::configure()
 
 void THexL::setData(quint8 value)
 {
-    qDebug().nospace() << "THexL::setData(" << int(value) << ")";
+    qCDebug(lcDocument).nospace() << "THexL::setData(" << int(value) << ")";
     m_data = value;
 }
 

@@ -1,5 +1,7 @@
 #include "TStrL.h"
 
+#include "SraLog.h"
+
 #include <QDebug>
 
 TStrL::TStrL(QObject* pParent)
@@ -17,7 +19,7 @@ void TStrL::configure()
 
 void TStrL::setData(quint8 value)
 {
-    qDebug().nospace() << "TStrL::setData(" << int(value) << ")";
+    qCDebug(lcDocument).nospace() << "TStrL::setData(" << int(value) << ")";
     m_data = value;
 }
 

@@ -1,6 +1,7 @@
 #include "TStrV.h"
 
 #include "CAttributes.h"
+#include "SraLog.h"
 #include "UNumberText.h"
 
 #include <QDebug>
@@ -38,7 +39,7 @@ void TStrV::setDataFloat(float value)
 
 void TStrV::setData(quint8 value)
 {
-    qDebug().nospace() << "TStrV::setData(" << int(value) << ")";
+    qCDebug(lcDocument).nospace() << "TStrV::setData(" << int(value) << ")";
     m_dataText = QString::number(value);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CAttributes.h"
 #include "HNode.h"
+#include "SraLog.h"
 
 #include <QDebug>
 #include <QSet>
@@ -146,7 +147,7 @@ TTransform* TTransform::findChainHead()
         visited.insert(pCurrent);
         pCurrent = pCurrent->headLink();
         if (visited.contains(pCurrent)) {
-            qWarning().nospace() << "Linked controls form a loop; it is cut at the control linked to id "
+            qCWarning(lcDocument).nospace() << "Linked controls form a loop; it is cut at the control linked to id "
                                  << (m_pAttributes ? m_pAttributes->link() : 0u);
             m_pHeadLink = this;
             return this;

@@ -1,5 +1,6 @@
 #include "UArchive.h"
 
+#include "SraLog.h"
 #include "UArchiveHeaderRecord.h"
 #include "coreString.h"
 
@@ -42,7 +43,7 @@ bool UArchive::open(const QString& path)
         return fail(CannotOpen, IDS_ARCHIVE_CANNOT_OPEN + path);
     QString reason;
     if (!m_header.readHeader(file, file.size(), &reason)) {
-        qWarning().noquote() << "Damaged package" << path << ":" << reason;
+        qCWarning(lcDocument).noquote() << "Damaged package" << path << ":" << reason;
         return fail(Damaged, IDS_ARCHIVE_DAMAGED + path);
     }
     m_path = path;

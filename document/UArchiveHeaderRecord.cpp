@@ -1,5 +1,6 @@
 #include "UArchiveHeaderRecord.h"
 
+#include "SraLog.h"
 #include "UArchiveHeader.h"
 
 #include <QDebug>
@@ -107,7 +108,7 @@ void UArchiveHeaderRecord::setExtractionFolder(const QString& folder)
     const QString relative = relativePath(m_name);
     if (relative.isEmpty()) {
         m_localPath.clear();
-        qWarning().noquote() << "Package member" << m_name << "is not extracted: its name leads outside the extraction folder";
+        qCWarning(lcDocument).noquote() << "Package member" << m_name << "is not extracted: its name leads outside the extraction folder";
         return;
     }
     m_localPath = folder + QLatin1Char('/') + relative;
@@ -126,7 +127,7 @@ bool UArchiveHeaderRecord::prepareTarget() const
     bool inside = isInside(QFileInfo(nearestExistingFolder(parent)).canonicalFilePath(), canonicalFolder);
     inside = inside && QDir().mkpath(parent) && isInside(QFileInfo(parent).canonicalFilePath(), canonicalFolder);
     if (!inside || target.isSymLink()) {
-        qWarning().noquote() << "Package member" << m_name << "is not extracted: its folder lies outside the extraction folder";
+        qCWarning(lcDocument).noquote() << "Package member" << m_name << "is not extracted: its folder lies outside the extraction folder";
         return false;
     }
     return true;
@@ -138,7 +139,7 @@ void UArchiveHeaderRecord::extract(QIODevice& package) const
         return;
     QFile file(m_localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug().noquote() << "Package member" << m_name << "skipped:" << file.errorString();
+        qCDebug(lcDocument).noquote() << "Package member" << m_name << "skipped:" << file.errorString();
         return;
     }
     QString problem;
@@ -168,6 +169,6 @@ void UArchiveHeaderRecord::extract(QIODevice& package) const
     }
     if (!problem.isEmpty()) {
         file.resize(0);
-        qWarning().noquote() << "Package member" << m_name << problem << "and is left empty";
+        qCWarning(lcDocument).noquote() << "Package member" << m_name << problem << "and is left empty";
     }
 }
