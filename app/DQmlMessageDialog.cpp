@@ -21,7 +21,7 @@ DQmlMessageDialog::DQmlMessageDialog(QObject* parent)
 
 DQmlMessageDialog::~DQmlMessageDialog()
 {
-    delete m_pReceiveBox;
+    delete m_pDialog.data();
 }
 
 void DQmlMessageDialog::createDialog()
@@ -85,14 +85,14 @@ void DQmlMessageDialog::showMessageBox(const QString& title, const QString& text
 
 QMessageBox* DQmlMessageDialog::showReceiveBox(const QString& title, const QString& text)
 {
-    delete m_pReceiveBox;
-    m_pReceiveBox = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Cancel, nullptr,
-                                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(m_pReceiveBox, &QMessageBox::rejected, this, &DQmlMessageDialog::onReceiveModeDialogReject);
-    connect(m_pReceiveBox, &QMessageBox::accepted, this, &DQmlMessageDialog::onReceiveModeDialogAccept);
-    connect(m_pReceiveBox, &QMessageBox::finished, this, &DQmlMessageDialog::onReceiveModeDialogFinished);
-    m_pReceiveBox->open();
-    return m_pReceiveBox;
+    m_pReceiveBox = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Cancel, nullptr,
+                                                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QMessageBox* pBox = m_pReceiveBox.get();
+    connect(pBox, &QMessageBox::rejected, this, &DQmlMessageDialog::onReceiveModeDialogReject);
+    connect(pBox, &QMessageBox::accepted, this, &DQmlMessageDialog::onReceiveModeDialogAccept);
+    connect(pBox, &QMessageBox::finished, this, &DQmlMessageDialog::onReceiveModeDialogFinished);
+    pBox->open();
+    return pBox;
 }
 
 void DQmlMessageDialog::onReceiveModeDialogReject()

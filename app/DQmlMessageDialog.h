@@ -6,6 +6,8 @@
 #include <QQmlContext>
 #include <QString>
 
+#include <memory>
+
 class QMessageBox;
 
 // Shows messages as a QML element over the desktop screen (run modally),
@@ -47,13 +49,15 @@ public slots:
     void onReceiveModeDialogFinished(int result);
 
 private:
+    // Made by createDialog and freed by close, or by the destructor when
+    // still open.
     QPointer<QObject> m_pDialog;
     QString m_url;
     QString m_title;
     QString m_text;
     QString m_buttonText;
     QPointer<QQmlContext> m_pContext;
-    QMessageBox* m_pReceiveBox = nullptr;
+    std::unique_ptr<QMessageBox> m_pReceiveBox;
 };
 
 #endif // DQMLMESSAGEDIALOG_H

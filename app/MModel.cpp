@@ -18,17 +18,14 @@
 
 MModel::MModel(QObject* parent)
     : MModelServices(parent)
-    , m_mobileAddress(QStringLiteral("192.168.0.1"))
     , m_fileVersion(VER_FILEVERSION_STR)
-    , m_deviceStatusDialog(this)
 {
+    m_pollingTimer.setObjectName("polling");
+    connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling);
 }
 
 MModel::~MModel()
 {
-    if (m_pInterface)
-        m_pInterface->forgetModel(this);
-    delete m_pProject;
     // The view services live as long as the model; none is made just to go.
     if (VModeManager::exists())
         delete VModeManager::instance();
@@ -58,7 +55,7 @@ void MModel::setQmlInterface(MQmlInterface* pInterface)
 void MModel::initModel()
 {
     createRoots();
-    createPollingTimer();
+    m_pollingTimer.stop();
     initCanvas();
     emit selectState(false);
     emit ccpState(false);
@@ -69,29 +66,20 @@ void MModel::createRoots()
     if (!m_pDesignRoot)
         m_pDesignRoot = std::make_unique<HRoot>();
     if (!m_pProject)
-        m_pProject = new MProject;
+        m_pProject = std::make_unique<MProject>();
 }
 
 bool MModel::readDesign(const QString& path)
 {
     createRoots();
     QString failure;
-    if (!m_pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_pProject, &failure)) {
+    if (!m_pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_pProject.get(), &failure)) {
         m_designPath.clear();
         UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
         return false;
     }
     m_designPath = path;
     return true;
-}
-
-void MModel::createPollingTimer()
-{
-    if (!m_pPollingTimer)
-        m_pPollingTimer = new QTimer(this);
-    m_pPollingTimer->stop();
-    m_pPollingTimer->setObjectName("polling");
-    connect(m_pPollingTimer, &QTimer::timeout, this, &MModel::doPolling, Qt::UniqueConnection);
 }
 
 void MModel::initCanvas()
@@ -144,10 +132,8 @@ int MModel::loadSkin(const QString& name)
     return loader.load(skin) ? 1 : 0;
 }
 
-void MModel::openPanelFile(const QString& path)
+void MModel::openPanelFile(const QString&)
 {
-    m_panelPath = path;
-    m_modified = false;
     emit enableConnection(true);
 }
 
@@ -191,15 +177,11 @@ QString MModel::projectSummary() const
 
 void MModel::setOnline(bool online)
 {
-    if (online) {
-        if (m_pPollingTimer)
-            m_pPollingTimer->start(250);
-        m_polling = true;
-    } else {
-        if (m_pPollingTimer)
-            m_pPollingTimer->stop();
-        m_polling = false;
-    }
+    if (online)
+        m_pollingTimer.start(250);
+    else
+        m_pollingTimer.stop();
+    m_polling = online;
     m_online = online;
 }
 
@@ -214,8 +196,8 @@ void MModel::pollCurrentPanel()
 void MModel::setPollingFlag(bool polling)
 {
     m_polling = polling;
-    if (!polling && m_pPollingTimer && m_pPollingTimer->isActive())
-        m_pPollingTimer->start();
+    if (!polling && m_pollingTimer.isActive())
+        m_pollingTimer.start();
 }
 
 void MModel::doPolling()

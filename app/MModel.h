@@ -1,24 +1,22 @@
 #ifndef MMODEL_H
 #define MMODEL_H
 
-#include "DQmlDeviceStatusDialog.h"
 #include "MModelServices.h"
 #include "MQmlInterface.h"
 
-#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QQmlContext>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
+#include <QWidget>
 
 #include <memory>
 
 class CCanvas;
 class HRoot;
 class MProject;
-class QTimer;
-class VQmlFrame;
 class WWidgetFactory;
 
 // The application model: owns the design and panel trees, the project
@@ -39,7 +37,6 @@ public:
     MQmlInterface* qmlInterface() const { return m_pInterface; }
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
     QQmlContext* context() const { return m_pContext; }
-    void setView(VQmlFrame* pView) { m_pView = pView; }
     void setMainWindow(QWidget* pWindow) { m_pMainWindow = pWindow; }
     void initModel();
 
@@ -60,7 +57,7 @@ public:
     bool updateGeometry();
     bool layoutControls();
     QString projectSummary() const;
-    MProject* project() const override { return m_pProject; }
+    MProject* project() const override { return m_pProject.get(); }
     // The design file read last; empty while no design has been read.
     const QString& designPath() const override { return m_designPath; }
     HRoot* designRoot() const { return m_pDesignRoot.get(); }
@@ -75,7 +72,7 @@ public:
     void pollCurrentPanel();
     void setPollingFlag(bool polling) override;
     bool isPolling() const { return m_polling; }
-    QTimer* pollingTimer() const { return m_pPollingTimer; }
+    const QTimer* pollingTimer() const { return &m_pollingTimer; }
 
     // Setup menu, network and dashboard.
     bool onSetupMenuItem(const QString& item);
@@ -104,27 +101,20 @@ public slots:
 
 private:
     void createRoots();
-    void createPollingTimer();
     void initCanvas();
 
     QPointer<MQmlInterface> m_pInterface;
     QPointer<QQmlContext> m_pContext;
-    QTimer* m_pPollingTimer = nullptr;
+    QTimer m_pollingTimer;
     bool m_online = false;
     bool m_polling = false;
-    float m_scale = 1.0f;
-    VQmlFrame* m_pView = nullptr;
-    QWidget* m_pMainWindow = nullptr;
-    QString m_panelPath;
+    QPointer<QWidget> m_pMainWindow;
     QString m_designPath;
-    bool m_modified = false;
-    QHostAddress m_mobileAddress;
     CCanvas* m_pCanvas = nullptr;
-    MProject* m_pProject = nullptr;
+    std::unique_ptr<MProject> m_pProject;
     std::unique_ptr<HRoot> m_pDesignRoot;
     std::unique_ptr<WWidgetFactory> m_pWidgetFactory;
     QString m_fileVersion;
-    DQmlDeviceStatusDialog m_deviceStatusDialog;
 };
 
 #endif // MMODEL_H

@@ -2,7 +2,6 @@
 
 #include "MModel.h"
 #include "MProject.h"
-#include "MeterGaugeLocalization.h"
 #include "SraLog.h"
 #include "UProxySettings.h"
 #include "VModeManager.h"
@@ -25,7 +24,6 @@ QSettings fullScreenStore()
 
 MQmlInterface::MQmlInterface(QObject* parent)
     : QObject(parent)
-    , m_pMeterGaugeLocalization(new MeterGaugeLocalization(this))
 {
     m_exitTimer.setSingleShot(true);
     m_exitTimer.setInterval(10);
@@ -43,10 +41,9 @@ void MQmlInterface::setModel(MModel* pModel)
     pModel->setContext(m_pContext);
 }
 
-void MQmlInterface::forgetModel(const MModel* pModel)
+MModel* MQmlInterface::model() const
 {
-    if (m_pModel == pModel)
-        m_pModel = nullptr;
+    return m_pModel;
 }
 
 void MQmlInterface::setContext(QQmlContext* pContext)
@@ -66,7 +63,7 @@ void MQmlInterface::loadSceneMenu(QObject* pPanelRoot)
         for (const QObject* pChild : pPanelRoot->children())
             names << pChild->objectName();
     }
-    m_pContext->setContextProperty("MeterGaugeLocalValue", m_pMeterGaugeLocalization);
+    m_pContext->setContextProperty("MeterGaugeLocalValue", &m_meterGaugeLocalization);
     m_pContext->setContextProperty("sceneMenuData", names);
     m_pContext->setContextProperty("MsgBoxController", &m_messageDialog);
 }

@@ -2,6 +2,7 @@
 #define MQMLINTERFACE_H
 
 #include "DQmlMessageDialog.h"
+#include "MeterGaugeLocalization.h"
 #include "WWidget.h"
 
 #include <QObject>
@@ -12,8 +13,6 @@
 #include <QTimer>
 
 class MModel;
-class MeterGaugeLocalization;
-class VQmlFrame;
 
 
 // The one object through which the QML screens talk to the model. Its
@@ -27,13 +26,12 @@ public:
     explicit MQmlInterface(QObject* parent = nullptr);
     ~MQmlInterface() override;
 
+    // The model is not owned: it may go first, and the bridge then acts as
+    // if none was set.
     void setModel(MModel* pModel);
-    // Called by a model that is going away.
-    void forgetModel(const MModel* pModel);
-    MModel* model() const { return m_pModel; }
+    MModel* model() const;
     void setContext(QQmlContext* pContext);
     QQmlContext* context() const { return m_pContext; }
-    void setView(VQmlFrame* pView) { m_pView = pView; }
     QObject* viewItem() const { return m_pViewItem; }
 
     // Publishes the names of the panel root's children as "sceneMenuData".
@@ -42,7 +40,7 @@ public:
     void loadSetupMenu(const QString& text);
 
     DQmlMessageDialog* messageDialog() { return &m_messageDialog; }
-    MeterGaugeLocalization* meterGaugeLocalization() const { return m_pMeterGaugeLocalization; }
+    MeterGaugeLocalization* meterGaugeLocalization() { return &m_meterGaugeLocalization; }
 
     Q_INVOKABLE void doubleClickControl();
     Q_INVOKABLE void exitApplication();
@@ -95,11 +93,11 @@ private slots:
 private:
     QPointer<QQmlContext> m_pContext;
     QPointer<QObject> m_pViewItem;
-    MModel* m_pModel = nullptr;
+    QPointer<MModel> m_pModel;
     QTimer m_exitTimer;
+    // Published as "MsgBoxController" and "MeterGaugeLocalValue".
     DQmlMessageDialog m_messageDialog;
-    MeterGaugeLocalization* m_pMeterGaugeLocalization = nullptr;
-    VQmlFrame* m_pView = nullptr;
+    MeterGaugeLocalization m_meterGaugeLocalization;
 };
 
 #endif // MQMLINTERFACE_H

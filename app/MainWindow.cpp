@@ -3,7 +3,6 @@
 #include "MModel.h"
 #include "SraLog.h"
 #include "UPrompts.h"
-#include "Ui_MainWindow.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 #include "WDelegate.h"
@@ -24,9 +23,8 @@
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
-    , m_pUi(new Ui_MainWindow)
 {
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     loadTranslator();
     createSettings();
     createActions();
@@ -39,27 +37,13 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    delete m_pFileMenu;
-    delete m_pOpenAction;
-    delete m_pExitAction;
-    delete m_pToolsMenu;
-    delete m_pGoOnlineAction;
-    delete m_pSendAction;
-    delete m_pHelpMenu;
-    delete m_pAboutAction;
-    delete m_pHelpTopicsAction;
-    // The model goes before the view: its controls remove their items from
-    // the view's scene.
-    delete m_pModel;
-    delete m_pView;
-    delete m_pSettings;
-    delete m_pSplitter;
-    delete m_pUi;
+    // The model goes before the view (freed with the window's children):
+    // its controls remove their items from the view's scene.
+    m_pModel.reset();
 }
 
-void MainWindow::init(QApplication* pApplication)
+void MainWindow::init()
 {
-    m_pApplication = pApplication;
     setWindowTitleForFile(QString());
 }
 
@@ -76,8 +60,8 @@ void MainWindow::loadTranslator()
 
 void MainWindow::createSettings()
 {
-    m_pSettings = new QSettings(QStringLiteral("Tarvik"),
-                                QStringLiteral("Sonmara Remote admin ") + QStringLiteral(VER_FILEVERSION_STR));
+    m_pSettings = std::make_unique<QSettings>(
+        QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin ") + QStringLiteral(VER_FILEVERSION_STR));
 }
 
 void MainWindow::createActions()
@@ -105,20 +89,20 @@ void MainWindow::createActions()
 
 void MainWindow::createMenus()
 {
-    m_pFileMenu = menuBar()->addMenu(tr("&File"));
-    m_pFileMenu->addAction(m_pOpenAction);
-    m_pFileMenu->addSeparator();
-    m_pFileMenu->addAction(m_pExitAction);
+    QMenu* pFileMenu = menuBar()->addMenu(tr("&File"));
+    pFileMenu->addAction(m_pOpenAction);
+    pFileMenu->addSeparator();
+    pFileMenu->addAction(m_pExitAction);
 
-    m_pToolsMenu = menuBar()->addMenu(tr("&Tools"));
-    m_pToolsMenu->addAction(m_pGoOnlineAction);
-    m_pToolsMenu->addSeparator();
-    m_pToolsMenu->addAction(m_pSendAction);
+    QMenu* pToolsMenu = menuBar()->addMenu(tr("&Tools"));
+    pToolsMenu->addAction(m_pGoOnlineAction);
+    pToolsMenu->addSeparator();
+    pToolsMenu->addAction(m_pSendAction);
 
-    m_pHelpMenu = menuBar()->addMenu(tr("&Help"));
-    m_pHelpMenu->addAction(m_pHelpTopicsAction);
-    m_pHelpMenu->addSeparator();
-    m_pHelpMenu->addAction(m_pAboutAction);
+    QMenu* pHelpMenu = menuBar()->addMenu(tr("&Help"));
+    pHelpMenu->addAction(m_pHelpTopicsAction);
+    pHelpMenu->addSeparator();
+    pHelpMenu->addAction(m_pAboutAction);
 }
 
 void MainWindow::createToolBar()
@@ -136,10 +120,8 @@ void MainWindow::createToolBar()
 void MainWindow::createCentralView()
 {
     m_pView = new VQmlFrame(nullptr);
-    m_pSplitter = new QSplitter(m_pUi->centralWidget);
+    m_pSplitter = new QSplitter(m_ui.centralWidget);
     QWidget* pContainer = QWidget::createWindowContainer(m_pView, this);
-    if (!pContainer)
-        return;
     pContainer->setMinimumSize(200, 200);
     pContainer->setFocusPolicy(Qt::TabFocus);
     m_pView->registerQmlTypes(true);
@@ -150,16 +132,13 @@ void MainWindow::createCentralView()
 
 void MainWindow::createModel()
 {
-    m_pModel = new MModel;
-    connect(m_pModel, &MModel::resetQMLFocus, this, &MainWindow::resetQMLFocus);
-    connect(m_pModel, &MModel::enableConnection, m_pGoOnlineAction, &QAction::setEnabled);
-    connect(m_pModel, &MModel::enableConnection, m_pSendAction, &QAction::setEnabled);
+    m_pModel = std::make_unique<MModel>();
+    connect(m_pModel.get(), &MModel::resetQMLFocus, this, &MainWindow::resetQMLFocus);
+    connect(m_pModel.get(), &MModel::enableConnection, m_pGoOnlineAction, &QAction::setEnabled);
+    connect(m_pModel.get(), &MModel::enableConnection, m_pSendAction, &QAction::setEnabled);
     m_pModel->setMainWindow(this);
     m_pModel->setCanvas(&m_canvas);
-    if (m_pView) {
-        m_pModel->setView(m_pView);
-        m_pView->setModel(m_pModel);
-    }
+    m_pView->setModel(m_pModel.get());
     m_pModel->initModel();
     m_pModel->setViewProperty("rightClickEnable", false);
     WDelegate::instance()->setMainWindow(this);
@@ -238,7 +217,6 @@ void MainWindow::openVC()
         m_pModel->openPanelFile(path);
         m_pModel->showSceneAt(0);
         setWindowTitleForFile(path);
-        m_panelPath = path;
         m_pSettings->setValue(QStringLiteral("Path/Panels"), path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
     }
     resetQMLFocus();

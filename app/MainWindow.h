@@ -2,17 +2,17 @@
 #define MAINWINDOW_H
 
 #include "CCanvas.h"
+#include "Ui_MainWindow.h"
 
 #include <QMainWindow>
 #include <QTranslator>
 
+#include <memory>
+
 class MModel;
 class QAction;
-class QApplication;
-class QMenu;
 class QSettings;
 class QSplitter;
-class Ui_MainWindow;
 class VQmlFrame;
 
 // The desktop shell: the window with its menus and tool bar around the QML
@@ -25,14 +25,14 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    void init(QApplication* pApplication);
+    void init();
     void updateWindowSize();
     void goOffline();
 
-    MModel* model() const { return m_pModel; }
+    MModel* model() const { return m_pModel.get(); }
     VQmlFrame* view() const { return m_pView; }
     CCanvas& canvas() { return m_canvas; }
-    QSettings* settings() const { return m_pSettings; }
+    QSettings* settings() const { return m_pSettings.get(); }
     // False when the compiled-in QML bridge could not be created.
     bool hasBridge() const;
 
@@ -62,21 +62,18 @@ private:
     void setWindowTitleForFile(const QString& path);
     void cancelModal();
 
-    Ui_MainWindow* m_pUi = nullptr;
-    QApplication* m_pApplication = nullptr;
-    QMenu* m_pFileMenu = nullptr;
+    // The form's widgets, the menus, the actions and the splitter are
+    // children of this window; the view belongs to its window container.
+    Ui_MainWindow m_ui;
     QAction* m_pOpenAction = nullptr;
     QAction* m_pExitAction = nullptr;
-    QMenu* m_pToolsMenu = nullptr;
     QAction* m_pGoOnlineAction = nullptr;
     QAction* m_pSendAction = nullptr;
-    QMenu* m_pHelpMenu = nullptr;
     QAction* m_pAboutAction = nullptr;
     QAction* m_pHelpTopicsAction = nullptr;
-    MModel* m_pModel = nullptr;
+    std::unique_ptr<MModel> m_pModel;
     CCanvas m_canvas;
-    QString m_panelPath;
-    QSettings* m_pSettings = nullptr;
+    std::unique_ptr<QSettings> m_pSettings;
     VQmlFrame* m_pView = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QTranslator m_translator;

@@ -2,7 +2,6 @@
 
 #include "MModel.h"
 #include "MQmlInterface.h"
-#include "MeterGaugeLocalization.h"
 #include "SraLog.h"
 #include "WActiveCombo.h"
 #include "WButton.h"
@@ -36,15 +35,19 @@
 
 VQmlFrame::VQmlFrame(QWindow* parent)
     : QQuickView(parent)
-    , m_pParentWindow(parent)
-    , m_pMeterGaugeLocalization(new MeterGaugeLocalization)
 {
 }
 
 VQmlFrame::~VQmlFrame()
 {
-    delete m_pComponent;
-    delete m_pMeterGaugeLocalization;
+    // The scene binds to the bridge: it goes first, while the bridge still
+    // exists; the bridge then goes while the engine that made it exists.
+    setSource(QUrl());
+}
+
+MModel* VQmlFrame::model() const
+{
+    return m_pModel;
 }
 
 // QML types are process-wide: several views in one process (tests) register
@@ -91,32 +94,32 @@ void VQmlFrame::registerQmlTypes(bool initialise)
 
 void VQmlFrame::createQmlInterface(QQmlEngine* pEngine)
 {
-    if (!pEngine)
+    if (!pEngine || m_pInterface)
         return;
-    delete m_pComponent;
-    m_pComponent = new QQmlComponent(pEngine, QUrl(bridgeUrl));
-    printQmlErrors(m_pComponent);
-    m_pInterface = qobject_cast<MQmlInterface*>(m_pComponent->create());
-    if (m_pInterface)
-        m_pInterface->setParent(this);
+    QQmlComponent component(pEngine, QUrl(bridgeUrl));
+    printQmlErrors(&component);
+    std::unique_ptr<QObject> pCreated(component.create());
+    m_pInterface.reset(qobject_cast<MQmlInterface*>(pCreated.get()));
+    if (!m_pInterface)
+        return;
+    pCreated.release();
+    QQmlEngine::setObjectOwnership(m_pInterface.get(), QQmlEngine::CppOwnership);
 
     QQmlContext* pContext = pEngine->rootContext();
     if (!pContext)
         return;
-    pContext->setContextProperty("intrf", m_pInterface);
-    pContext->setContextProperty("MeterGaugeLocalValue", m_pMeterGaugeLocalization);
-    pContext->setContextProperty("MsgBoxController", &m_messageDialog);
-    if (m_pInterface)
-        m_pInterface->setContext(pContext);
+    pContext->setContextProperty("intrf", m_pInterface.get());
+    // Publishes the bridge's message dialog and meter constants as well.
+    m_pInterface->setContext(pContext);
+    if (m_pModel)
+        m_pInterface->setModel(m_pModel);
 }
 
 void VQmlFrame::setModel(MModel* pModel)
 {
     m_pModel = pModel;
-    if (!m_pInterface)
-        return;
-    m_pInterface->setModel(pModel);
-    m_pInterface->setView(this);
+    if (m_pInterface && m_pModel)
+        m_pInterface->setModel(m_pModel);
 }
 
 void VQmlFrame::setSetupMenu(const QString& entries)

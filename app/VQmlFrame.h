@@ -1,13 +1,13 @@
 #ifndef VQMLFRAME_H
 #define VQMLFRAME_H
 
-#include "DQmlMessageDialog.h"
-
+#include <QPointer>
 #include <QQuickView>
+
+#include <memory>
 
 class MModel;
 class MQmlInterface;
-class MeterGaugeLocalization;
 class QQmlComponent;
 class QQmlEngine;
 
@@ -24,13 +24,15 @@ public:
     ~VQmlFrame() override;
 
     void registerQmlTypes(bool initialise);
+    // Creates and publishes the bridge once; while a bridge exists, a further
+    // call keeps it, since the screens and the model are wired to it.
     void createQmlInterface(QQmlEngine* pEngine);
     void setModel(MModel* pModel);
     void setSetupMenu(const QString& entries);
     double logicalDpi() const;
 
-    MQmlInterface* bridge() const { return m_pInterface; }
-    MModel* model() const { return m_pModel; }
+    MQmlInterface* bridge() const { return m_pInterface.get(); }
+    MModel* model() const;
 
     static void printQmlErrors(const QQmlComponent* pComponent);
 
@@ -40,12 +42,9 @@ protected:
 private:
     static void registerTypesOnce();
 
-    QWindow* m_pParentWindow = nullptr;
-    DQmlMessageDialog m_messageDialog;
-    QQmlComponent* m_pComponent = nullptr;
-    MQmlInterface* m_pInterface = nullptr;
-    MModel* m_pModel = nullptr;
-    MeterGaugeLocalization* m_pMeterGaugeLocalization = nullptr;
+    // Freed before the base class frees the engine that created it.
+    std::unique_ptr<MQmlInterface> m_pInterface;
+    QPointer<MModel> m_pModel;
 };
 
 #endif // VQMLFRAME_H

@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
         qCCritical(lcApp) << "The QML bridge could not be created; see the QML errors above.";
         return 1;
     }
-    window.init(&application);
+    window.init();
     window.show();
     return application.exec();
 }

@@ -72,7 +72,7 @@ void TestMainWindow::init()
     shellSettings().clear();
     m_pPrompts = new sra::test::ScriptedPrompts;
     m_pWindow = new MainWindow;
-    m_pWindow->init(qApp);
+    m_pWindow->init();
 }
 
 void TestMainWindow::cleanup()

@@ -1,7 +1,12 @@
+#include "DQmlMessageDialog.h"
+#include "MModel.h"
 #include "MQmlInterface.h"
+#include "MeterGaugeLocalization.h"
 #include "TestEnvironment.h"
+#include "VModeManager.h"
 #include "VQmlFrame.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -20,6 +25,12 @@ private slots:
     void bridgeFileDeclaresScreenDefaults();
     void resizeSetsRootSize();
     void registeringWithoutModelInitialisesNothing();
+    void bridgeAndModelAreWiredInEitherOrder_data();
+    void bridgeAndModelAreWiredInEitherOrder();
+    void secondBridgeCreationKeepsTheFirst();
+    void modelGoingFirstLeavesBridgeSafe();
+    void bridgeGoingFirstLeavesModelSafe();
+    void openMessageDialogGoesWithItsOwner();
 
 private:
     std::unique_ptr<QObject> create(const QByteArray& qml);
@@ -141,6 +152,117 @@ void TestQmlTypes::registeringWithoutModelInitialisesNothing()
     QVERIFY(view.bridge());
     QVERIFY(!view.model());
     QVERIFY(!view.bridge()->model());
+}
+
+void TestQmlTypes::bridgeAndModelAreWiredInEitherOrder_data()
+{
+    QTest::addColumn<bool>("modelFirst");
+    QTest::newRow("model first") << true;
+    QTest::newRow("bridge first") << false;
+}
+
+void TestQmlTypes::bridgeAndModelAreWiredInEitherOrder()
+{
+    QFETCH(bool, modelFirst);
+    VQmlFrame view;
+    MModel model;
+    if (modelFirst)
+        view.setModel(&model);
+    view.registerQmlTypes(false);
+    if (!modelFirst)
+        view.setModel(&model);
+    MQmlInterface* bridge = view.bridge();
+    QVERIFY(bridge);
+    QCOMPARE(bridge->model(), &model);
+    QCOMPARE(model.qmlInterface(), bridge);
+    QCOMPARE(model.context(), view.rootContext());
+}
+
+// The screens and the model hold the bridge they were given: a second
+// creation must neither replace nor add one.
+void TestQmlTypes::secondBridgeCreationKeepsTheFirst()
+{
+    QPointer<MQmlInterface> first;
+    {
+        VQmlFrame view;
+        view.registerQmlTypes(false);
+        MModel model;
+        view.setModel(&model);
+        first = view.bridge();
+        QVERIFY(first);
+        QVERIFY(model.setViewProperty("pageCount", 4));
+
+        view.createQmlInterface(view.engine());
+        view.registerQmlTypes(false);
+
+        QCOMPARE(view.bridge(), first.data());
+        QQmlContext* context = view.rootContext();
+        QCOMPARE(context->contextProperty("intrf").value<QObject*>(), first.data());
+        QCOMPARE(context->contextProperty("MsgBoxController").value<QObject*>(),
+                 static_cast<QObject*>(first->messageDialog()));
+        QCOMPARE(context->contextProperty("MeterGaugeLocalValue").value<QObject*>(),
+                 static_cast<QObject*>(first->meterGaugeLocalization()));
+        QCOMPARE(first->model(), &model);
+        QCOMPARE(model.qmlInterface(), first.data());
+        QCOMPARE(model.viewProperty("pageCount").toInt(), 4);
+    }
+    QVERIFY(!first);
+}
+
+void TestQmlTypes::modelGoingFirstLeavesBridgeSafe()
+{
+    VQmlFrame view;
+    view.registerQmlTypes(false);
+    MQmlInterface* bridge = view.bridge();
+    auto* model = new MModel;
+    view.setModel(model);
+    QCOMPARE(bridge->model(), model);
+    delete model;
+
+    QVERIFY(!bridge->model());
+    QVERIFY(!view.model());
+    QVERIFY(!bridge->postCommand("statusbar", "hello"));
+    QVERIFY(!bridge->shouldDisplayDeviceStatusDashboardIcon());
+    QCOMPARE(bridge->getProjectInfoString(), QString());
+    bridge->canvasResize();
+    view.registerQmlTypes(true);
+}
+
+void TestQmlTypes::bridgeGoingFirstLeavesModelSafe()
+{
+    MModel model;
+    {
+        VQmlFrame view;
+        view.registerQmlTypes(false);
+        view.setModel(&model);
+        QVERIFY(model.qmlInterface());
+    }
+    QVERIFY(!model.qmlInterface());
+    QVERIFY(!model.setViewProperty("pageCount", 2));
+    QVERIFY(!model.viewProperty("pageCount").isValid());
+}
+
+void TestQmlTypes::openMessageDialogGoesWithItsOwner()
+{
+    QFile file("dialog.qml");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem { property string button; property string title; property string text }\n");
+    file.close();
+    QPointer<QObject> open;
+    {
+        DQmlMessageDialog dialog;
+        dialog.setContext(m_pView->rootContext());
+        dialog.setUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString());
+        dialog.setTitle("Title");
+        dialog.createDialog();
+        open = dialog.dialogObject();
+        QVERIFY(open);
+        QCOMPARE(open->property("title").toString(), QStringLiteral("Title"));
+        QCOMPARE(VModeManager::instance()->modalObject(), open.data());
+    }
+    QVERIFY(!open);
+    QVERIFY(!VModeManager::instance()->modalObject());
+    delete VModeManager::instance();
 }
 
 SRA_TEST_MAIN(TestQmlTypes)
