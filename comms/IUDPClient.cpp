@@ -1,10 +1,252 @@
 #include "IUDPClient.h"
 
-IUDPClient::IUDPClient() = default;
+#include "IUDPClientThread.h"
+#include "PProtocol.h"
+#include "SraLog.h"
+#include "coreString.h"
 
-IUDPClient::~IUDPClient() = default;
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QNetworkDatagram>
+#include <QTime>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr int ShutdownWaitMs = 3000;
+constexpr int SendErrorWrap = 13;
+
+} // namespace
+
+IUDPClient::IUDPClient()
+    : m_pDispatcher(new IUDPClientThread(this))
+{
+    connect(this, &IUDPClient::startMessageProcessing, m_pDispatcher, &IUDPClientThread::onStartMessageProcessing);
+    connect(this, &IUDPClient::quitMessageProcessing, m_pDispatcher, &IUDPClientThread::onQuitMessageProcessing);
+    connect(this, &IUDPClient::replyReady, m_pDispatcher, &IUDPClientThread::onReplyReady);
+    connect(m_pDispatcher, &IUDPClientThread::messageError, this, &IUDPClient::onMessageSendError);
+    m_pDispatcher->start(QThread::InheritPriority);
+}
+
+IUDPClient::~IUDPClient()
+{
+    // The socket goes with its parent; nothing it signals meanwhile may
+    // reach this half-destroyed client.
+    if (m_pUDPSocket)
+        disconnect(m_pUDPSocket, nullptr, this, nullptr);
+    if (m_pDispatcher->isRunning()) {
+        m_pDispatcher->exit(0);
+        if (!m_pDispatcher->wait(QDeadlineTimer(ShutdownWaitMs)))
+            qCWarning(lcComms) << "UDPClient::   dispatcher thread did not end within" << ShutdownWaitMs << "ms";
+    }
+    delete m_pDispatcher;
+}
+
+bool IUDPClient::open()
+{
+    qCDebug(lcComms) << "UDPClient::   opening new socket";
+    if (m_pUDPSocket)
+        close();
+    m_pUDPSocket = new QUdpSocket(this);
+    connect(m_pUDPSocket, &QUdpSocket::readyRead, this, &IUDPClient::dataReady);
+    connect(m_pUDPSocket, &QUdpSocket::errorOccurred, this, &IUDPClient::error);
+    connect(m_pUDPSocket, &QUdpSocket::stateChanged, this, &IUDPClient::stateChanged);
+    const bool bound = m_pUDPSocket->bind(QHostAddress::AnyIPv4, 0);
+    qCDebug(lcComms) << "UDPClient::   Socket is bound to address:" << m_pUDPSocket->localAddress();
+    qCDebug(lcComms) << "UDPClient::   Socket is bound to port:" << m_pUDPSocket->localPort();
+    // Nothing has gone unanswered on a new socket.
+    m_lastRequestAnswered = true;
+    updateConnected();
+    return bound;
+}
+
+bool IUDPClient::close()
+{
+    qCDebug(lcComms) << "IUDPClient::close, m_pUDPSocket = " << static_cast<void*>(m_pUDPSocket);
+    if (m_pDispatcher->isDispatching())
+        emit quitMessageProcessing();
+    if (!m_pUDPSocket)
+        return false;
+    releaseSocket();
+    updateConnected();
+    return true;
+}
+
+void IUDPClient::releaseSocket()
+{
+    if (!m_pUDPSocket)
+        return;
+    QUdpSocket* pSocket = m_pUDPSocket;
+    m_pUDPSocket = nullptr;
+    disconnect(pSocket, nullptr, this, nullptr);
+    pSocket->close();
+    // Closing may come from inside the socket's own readyRead (a reply's
+    // receiver going offline): the socket goes once that signal is done.
+    pSocket->deleteLater();
+}
+
+void IUDPClient::ensureOpen()
+{
+    if (!m_pUDPSocket)
+        open();
+}
+
+void IUDPClient::ensureClosed()
+{
+    close();
+}
+
+int IUDPClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs)
+{
+    const QByteArray payload = payloadOf(data, length);
+    if (!isOpen() || payload.isEmpty())
+        return 0;
+    if (kind == DirectWrite) {
+        qint64 written = -1;
+        writeDatagram(payload, written);
+        return written > 0 ? static_cast<int>(written) : 0;
+    }
+    IUDPClientThread::QueuedMessage message;
+    message.kind = kind;
+    message.payload = payload;
+    message.expectedReply = payloadOf(expectedReply, -1);
+    message.replyTimeMs = replyTimeMs;
+    m_pDispatcher->enqueue(message);
+    if (!m_pDispatcher->isDispatching())
+        emit startMessageProcessing();
+    return 0;
+}
+
+QString IUDPClient::stateText() const
+{
+    return IDS_STATE_UNKNOWN;
+}
+
+void IUDPClient::dump() const
+{
+    qCDebug(lcComms) << this << typeName() << m_address.toString() << m_port << static_cast<void*>(protocol())
+                     << (m_isConnected ? "true" : "false");
+}
 
 QString IUDPClient::typeName() const
 {
     return QStringLiteral("UDPClient Interface");
+}
+
+QString IUDPClient::addressText() const
+{
+    return m_address.toString();
+}
+
+void IUDPClient::setAddress(const QHostAddress& address)
+{
+    m_address = address;
+}
+
+void IUDPClient::setPort(int port)
+{
+    m_port = port;
+}
+
+void IUDPClient::setProtocol(PProtocol* pProtocol)
+{
+    IInterface::setProtocol(pProtocol);
+    m_pDispatcher->setProtocol(pProtocol);
+}
+
+bool IUDPClient::isOpen() const
+{
+    return m_pUDPSocket && m_pUDPSocket->state() == QAbstractSocket::BoundState;
+}
+
+quint16 IUDPClient::localPort() const
+{
+    return m_pUDPSocket ? m_pUDPSocket->localPort() : 0;
+}
+
+void IUDPClient::writeDatagram(const QByteArray& payload, qint64& written)
+{
+    written = m_pUDPSocket ? m_pUDPSocket->writeDatagram(payload, m_address, static_cast<quint16>(m_port)) : -1;
+}
+
+void IUDPClient::noteRequestOutcome(bool answered)
+{
+    m_lastRequestAnswered = answered;
+    updateConnected();
+}
+
+void IUDPClient::updateConnected()
+{
+    const bool connected = isOpen() && m_lastRequestAnswered;
+    if (connected == m_isConnected)
+        return;
+    m_isConnected = connected;
+    emit interfaceStateChanged(m_isConnected);
+}
+
+QByteArray IUDPClient::timeoutLine()
+{
+    return QByteArrayLiteral("Timeout occoured");
+}
+
+void IUDPClient::dataReady()
+{
+    if (!m_pUDPSocket)
+        return;
+    // Everything waiting is read first: what a reply sets off may close
+    // the socket.
+    QList<QNetworkDatagram> datagrams;
+    while (m_pUDPSocket->hasPendingDatagrams())
+        datagrams.append(m_pUDPSocket->receiveDatagram());
+    if (!protocol())
+        return;
+    for (const QNetworkDatagram& datagram : datagrams) {
+        if (!isFromDevice(datagram)) {
+            qCDebug(lcComms).nospace() << "UDPClient::   Datagram from another sender dropped: "
+                                       << datagram.senderAddress().toString() << ":" << datagram.senderPort();
+            continue;
+        }
+        handOnReply(datagram.data());
+    }
+}
+
+bool IUDPClient::isFromDevice(const QNetworkDatagram& datagram) const
+{
+    return datagram.senderPort() == static_cast<quint16>(m_port) && datagram.senderAddress().isEqual(m_address);
+}
+
+void IUDPClient::handOnReply(QByteArray reply)
+{
+    const QByteArray received = reply;
+    if (reply.endsWith('\r'))
+        reply.chop(1);
+    if (reply.endsWith(';'))
+        reply.chop(1);
+    if (reply.isEmpty()) {
+        qCDebug(lcComms).nospace() << "UDPClient::   Response had zero size: " << received
+                                   << "IPAddress: " << m_address.toString() << ":" << m_port
+                                   << " at TIME: " << QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
+        return;
+    }
+    m_pDispatcher->addReply(reply);
+    emit replyReady();
+}
+
+void IUDPClient::error(QAbstractSocket::SocketError socketError)
+{
+    m_socketError = socketError;
+}
+
+void IUDPClient::stateChanged(QAbstractSocket::SocketState socketState)
+{
+    m_socketState = socketState;
+    if (socketState == QAbstractSocket::UnconnectedState || socketState == QAbstractSocket::ClosingState)
+        emit quitMessageProcessing();
+    updateConnected();
+}
+
+void IUDPClient::onMessageSendError(const QByteArray&)
+{
+    if (++m_sendErrorCount >= SendErrorWrap)
+        m_sendErrorCount = 0;
 }

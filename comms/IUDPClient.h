@@ -3,8 +3,20 @@
 
 #include "IInterface.h"
 
-// The transport of the loudspeaker arrays: one datagram per request (UDP,
-// port 49494).
+#include <QAbstractSocket>
+#include <QHostAddress>
+
+class IUDPClientThread;
+class QNetworkDatagram;
+class QUdpSocket;
+
+// The transport of the loudspeaker arrays: each request goes out as one
+// datagram to the device's address and port (UDP, 49494), and one datagram
+// back is one reply. Its dispatcher keeps one request in flight, retries it
+// and tells the protocol what became of it. There is no connection: the
+// client counts as connected while its socket is bound and its last request
+// was answered (a request that used up its writes clears it, the next answer
+// sets it again).
 class IUDPClient : public IInterface
 {
     Q_OBJECT
@@ -13,7 +25,65 @@ public:
     IUDPClient();
     ~IUDPClient() override;
 
+    // Binds a new socket to any local IPv4 address and a free port.
+    bool open() override;
+    // Stops the dispatcher and drops the socket; false when there was none.
+    bool close() override;
+    void ensureOpen() override;
+    void ensureClosed() override;
+    // Queues the request for the dispatcher (0), or writes a direct datagram
+    // at once (the bytes written). Nothing happens without a socket (0).
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
+    QString stateText() const override;
+    void dump() const override;
     QString typeName() const override;
+    QString addressText() const override;
+    void setAddress(const QHostAddress& address) override;
+    void setPort(int port) override;
+    void setProtocol(PProtocol* pProtocol) override;
+
+    // True while a socket is bound: requests can go out.
+    bool isOpen() const;
+    // The local port the socket is bound to; 0 without a socket.
+    quint16 localPort() const;
+    IUDPClientThread* dispatcher() const { return m_pDispatcher; }
+
+    // Writes one datagram to the device; written is the byte count, or -1
+    // when nothing could be written.
+    void writeDatagram(const QByteArray& payload, qint64& written);
+    // Told by the dispatcher whenever a request ends: answered, or its
+    // writes used up.
+    void noteRequestOutcome(bool answered);
+
+    // The reply line that the protocol gets for a request that was never
+    // answered.
+    static QByteArray timeoutLine();
+
+signals:
+    void startMessageProcessing();
+    void quitMessageProcessing();
+    void replyReady();
+    void connectionActive();
+
+private slots:
+    void dataReady();
+    void error(QAbstractSocket::SocketError socketError);
+    void stateChanged(QAbstractSocket::SocketState socketState);
+    void onMessageSendError(const QByteArray& payload);
+
+private:
+    bool isFromDevice(const QNetworkDatagram& datagram) const;
+    void handOnReply(QByteArray reply);
+    void releaseSocket();
+    void updateConnected();
+
+    QUdpSocket* m_pUDPSocket = nullptr;
+    QHostAddress m_address;
+    int m_port = 0;
+    int m_socketError = -1;
+    int m_socketState = QAbstractSocket::UnconnectedState;
+    IUDPClientThread* m_pDispatcher = nullptr;
+    bool m_lastRequestAnswered = false;
 };
 
 #endif // IUDPCLIENT_H

@@ -1,0 +1,375 @@
+#include "FakeLoudspeakerArray.h"
+#include "IUDPClient.h"
+#include "IUDPClientThread.h"
+#include "RecordingProtocol.h"
+#include "TestEnvironment.h"
+
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUdpSocket>
+
+#include <atomic>
+
+using sra::test::FakeLoudspeakerArray;
+using sra::test::RecordingProtocol;
+using Behaviour = FakeLoudspeakerArray::Behaviour;
+
+namespace {
+
+const QByteArray Status = "STATUS 1 1\r";
+const QByteArray StatusPrefix = "STATUS 1 1";
+const QByteArray Faults = "DRIVERFAULTS 1\r";
+const QByteArray FaultsPrefix = "DRIVERFAULTS 1";
+// A request the array always answers, sent after a case to show that the
+// case's request produced nothing more.
+const QByteArray Sentinel = "GCP\r";
+const QByteArray SentinelPrefix = "GCP";
+
+// A UDP client with a recording protocol, pointed at a fake array.
+struct Link
+{
+    FakeLoudspeakerArray array;
+    RecordingProtocol protocol;
+    IUDPClient client;
+
+    Link()
+    {
+        array.listen();
+        client.setAddress(FakeLoudspeakerArray::address());
+        client.setPort(array.port());
+        client.setProtocol(&protocol);
+    }
+
+    int send(const QByteArray& payload, int kind, const QByteArray& expected)
+    {
+        return client.send(payload.constData(), static_cast<int>(payload.size()), kind, expected.constData(),
+                           IUDPClientThread::DefaultReplyTimeMs);
+    }
+
+    // Sends the sentinel and waits until the protocol has its answer.
+    bool sentinelAnswered()
+    {
+        const qsizetype before = protocol.lines().size();
+        send(Sentinel, IInterface::PrefixReply, SentinelPrefix);
+        return QTest::qWaitFor([&] { return protocol.lines().size() > before; }, 5000)
+            && protocol.lines().constLast().startsWith(SentinelPrefix);
+    }
+};
+
+QList<QByteArray> repeated(const QByteArray& datagram, int count)
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < count; ++i)
+        list.append(datagram);
+    return list;
+}
+
+QString networkError(const QByteArray& expected)
+{
+    return QStringLiteral("IDS_NETWORK_ERROR") + QString::fromUtf8(expected);
+}
+
+} // namespace
+
+class TestUdpClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replyClassification_data();
+    void replyClassification();
+    void nextRequestWaitsForTheCurrentOne();
+    void dispatcherStopsWhenIdleAndStartsOnSend();
+    void nothingQueuedWithoutSocket();
+    void directWriteBypassesTheQueue();
+    void datagramsFromOtherSendersAreDropped();
+    void unaskedReplyDoesNotFailTheNextRequest();
+    void closingDropsWhatIsQueued();
+    void connectedWhileBoundAndLastRequestAnswered();
+    void destructionEndsTheDispatcherThread();
+};
+
+void TestUdpClient::replyClassification_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QByteArray>("rawReply");
+    QTest::addColumn<QList<QByteArray>>("lines");    // handed to the protocol
+    QTest::addColumn<QStringList>("replyTexts");     // with each line
+    QTest::addColumn<int>("writes");                 // datagrams of the request
+    QTest::addColumn<bool>("zeroSize");              // every reply is dropped as empty
+
+    const int single = IInterface::PrefixReply;
+    const int combined = IInterface::MultiLineReply;
+    const QByteArray both = Status + Faults;
+    const QByteArray bothExpected = StatusPrefix + '\r' + FaultsPrefix + '\r';
+    const QString nack = QStringLiteral("IDS_NACK_RECEIVED");
+    const QString unknown = QStringLiteral("IDS_UNKNOWN_RECEIVED");
+    const QStringList timedOut { networkError(StatusPrefix) };
+    const QList<QByteArray> timeoutLine { "Timeout occoured" };
+
+    QTest::newRow("acknowledged") << single << Status << StatusPrefix << Behaviour::Raw
+                                  << QByteArray("ACK STATUS 1 1 ok\r") << QList<QByteArray> { "STATUS 1 1 ok" }
+                                  << QStringList { "STATUS 1 1" } << 1 << false;
+    QTest::newRow("without ACK, ending in ;") << single << Status << StatusPrefix << Behaviour::Raw
+                                              << QByteArray("STATUS 1 1 ok;\r") << QList<QByteArray> { "STATUS 1 1 ok" }
+                                              << QStringList { "STATUS 1 1" } << 1 << false;
+    QTest::newRow("refused") << single << Status << StatusPrefix << Behaviour::Refuse << QByteArray()
+                             << QList<QByteArray> { "STATUS 1 1" } << QStringList { nack + "STATUS 1 1" } << 1 << false;
+    QTest::newRow("busy") << single << Status << StatusPrefix << Behaviour::Busy << QByteArray() << timeoutLine
+                          << timedOut << 4 << false;
+    QTest::newRow("silent") << single << Status << StatusPrefix << Behaviour::Silent << QByteArray() << timeoutLine
+                            << timedOut << 4 << false;
+    QTest::newRow("NACK alone") << single << Status << StatusPrefix << Behaviour::Raw << QByteArray("NACK\r")
+                                << timeoutLine << timedOut << 4 << false;
+    QTest::newRow("another command's reply") << single << Status << StatusPrefix << Behaviour::Raw
+                                             << QByteArray("ACK STATUS 1 0 ok\r") << timeoutLine << timedOut << 4 << false;
+    QTest::newRow("carriage return only") << single << Status << StatusPrefix << Behaviour::Raw << QByteArray("\r")
+                                          << timeoutLine << timedOut << 4 << true;
+    QTest::newRow("semicolon only") << single << Status << StatusPrefix << Behaviour::Raw << QByteArray(";")
+                                    << timeoutLine << timedOut << 4 << true;
+    QTest::newRow("no reply awaited") << int(IInterface::NoReply) << Status << QByteArray() << Behaviour::Silent
+                                      << QByteArray() << QList<QByteArray>() << QStringList() << 1 << false;
+
+    QTest::newRow("combined, in order")
+        << combined << both << bothExpected << Behaviour::Answer << QByteArray()
+        << QList<QByteArray> { "STATUS 1 1 1", "DRIVERFAULTS 1 1" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
+        << 1 << false;
+    QTest::newRow("combined, lines swapped")
+        << combined << both << bothExpected << Behaviour::AnswerLinesReversed << QByteArray()
+        << QList<QByteArray> { "DRIVERFAULTS 1 1", "STATUS 1 1 1" }
+        << QStringList { unknown + "STATUS 1 1", unknown + "DRIVERFAULTS 1" } << 1 << false;
+    QTest::newRow("combined, one line refused")
+        << combined << both << bothExpected << Behaviour::Raw << QByteArray("ACK STATUS 1 1 7\rNACK DRIVERFAULTS 1\r")
+        << QList<QByteArray> { "STATUS 1 1 7", "DRIVERFAULTS 1" } << QStringList { "STATUS 1 1", nack + "DRIVERFAULTS 1" }
+        << 1 << false;
+    QTest::newRow("combined, a line too many")
+        << combined << both << bothExpected << Behaviour::Raw
+        << QByteArray("ACK STATUS 1 1 7\rACK DRIVERFAULTS 1 0\rACK GCP 1\r") << timeoutLine
+        << QStringList { networkError(bothExpected) } << 4 << false;
+    QTest::newRow("combined, busy") << combined << both << bothExpected << Behaviour::Busy << QByteArray() << timeoutLine
+                                    << QStringList { networkError(bothExpected) } << 4 << false;
+}
+
+void TestUdpClient::replyClassification()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, expected);
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QByteArray, rawReply);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QStringList, replyTexts);
+    QFETCH(int, writes);
+    QFETCH(bool, zeroSize);
+
+    Link link;
+    QVERIFY(link.client.open());
+    link.array.setRawReply(rawReply);
+    link.array.script(QList<Behaviour>(writes, behaviour));
+    if (zeroSize) {
+        for (int i = 0; i < writes; ++i)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^UDPClient::   Response had zero size: "));
+    }
+
+    QCOMPARE(link.send(payload, kind, expected), 0);
+    QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() >= lines.size(); }, 5000));
+    QVERIFY(link.array.waitForDatagrams(writes));
+    QVERIFY(link.sentinelAnswered());
+
+    QCOMPARE(link.array.datagrams(), repeated(payload, writes) << Sentinel);
+    QCOMPARE(link.protocol.lines().mid(0, lines.size()), lines);
+    QCOMPARE(link.protocol.replyTexts().mid(0, replyTexts.size()), replyTexts);
+    QCOMPARE(link.protocol.lines().size(), lines.size() + 1);
+}
+
+void TestUdpClient::nextRequestWaitsForTheCurrentOne()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    link.array.script({ Behaviour::Busy, Behaviour::Answer });
+    // What the protocol had been told when each datagram reached the array.
+    QList<qsizetype> linesSeen;
+    connect(&link.array, &FakeLoudspeakerArray::datagramReceived, this,
+            [&] { linesSeen.append(link.protocol.lines().size()); });
+
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    link.send(Faults, IInterface::PrefixReply, FaultsPrefix);
+    QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() == 2; }, 5000));
+
+    QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, Status, Faults }));
+    QCOMPARE(linesSeen, (QList<qsizetype> { 0, 0, 1 }));
+    QCOMPARE(link.protocol.lines(), (QList<QByteArray> { "STATUS 1 1 1", "DRIVERFAULTS 1 1" }));
+}
+
+void TestUdpClient::dispatcherStopsWhenIdleAndStartsOnSend()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    IUDPClientThread* dispatcher = link.client.dispatcher();
+    QVERIFY(!dispatcher->isDispatching());
+
+    for (int round = 1; round <= 2; ++round) {
+        link.send(Status, IInterface::PrefixReply, StatusPrefix);
+        QVERIFY(dispatcher->isDispatching());
+        QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() == round; }, 5000));
+        QVERIFY(!dispatcher->isDispatching());
+        QCOMPARE(dispatcher->dispatchState(), IUDPClientThread::Idle);
+    }
+
+    // After a request that used up its writes, too.
+    link.array.setBehaviour(Behaviour::Silent);
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() == 3; }, 5000));
+    QVERIFY(!dispatcher->isDispatching());
+    link.array.setBehaviour(Behaviour::Answer);
+    QVERIFY(link.sentinelAnswered());
+    QVERIFY(!dispatcher->isDispatching());
+}
+
+void TestUdpClient::nothingQueuedWithoutSocket()
+{
+    Link link;
+    QCOMPARE(link.send(Status, IInterface::PrefixReply, StatusPrefix), 0);
+    QCOMPARE(link.send(Status, IInterface::DirectWrite, QByteArray()), 0);
+    QVERIFY(!link.client.dispatcher()->isDispatching());
+    QCOMPARE(link.client.dispatcher()->queuedCount(), 0);
+
+    // Opened afterwards, the client sends only what it is given then.
+    QVERIFY(link.client.open());
+    QVERIFY(link.sentinelAnswered());
+    QCOMPARE(link.array.datagrams(), QList<QByteArray> { Sentinel });
+}
+
+void TestUdpClient::directWriteBypassesTheQueue()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    link.array.setBehaviour(Behaviour::Silent);
+    // A request that waits long for its reply, with another queued behind it.
+    const QByteArray status = Status;
+    link.client.send(status.constData(), int(status.size()), IInterface::PrefixReply, StatusPrefix.constData(), 60000);
+    link.send(Faults, IInterface::PrefixReply, FaultsPrefix);
+    QVERIFY(link.array.waitForDatagrams(1));
+
+    QCOMPARE(link.send("REBOOT\r", IInterface::DirectWrite, QByteArray()), 7);
+    QVERIFY(link.array.waitForDatagrams(2));
+
+    QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, "REBOOT\r" }));
+    QCOMPARE(link.client.dispatcher()->queuedCount(), 1);
+}
+
+void TestUdpClient::datagramsFromOtherSendersAreDropped()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    QUdpSocket stranger;
+    QVERIFY(stranger.bind(QHostAddress::LocalHost, 0));
+    link.array.setValue(StatusPrefix, "real");
+    link.array.script({ Behaviour::Silent });
+    // While the first write waits, another program sends what would be a
+    // fitting reply.
+    connect(&link.array, &FakeLoudspeakerArray::datagramReceived, this, [&] {
+        if (link.array.datagramCount() == 1)
+            stranger.writeDatagram("ACK STATUS 1 1 forged\r", QHostAddress::LocalHost, link.client.localPort());
+    });
+
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    QVERIFY(QTest::qWaitFor([&] { return !link.protocol.lines().isEmpty(); }, 5000));
+
+    QCOMPARE(link.protocol.lines(), QList<QByteArray> { "STATUS 1 1 real" });
+    QCOMPARE(link.array.datagramCount(), 2);
+}
+
+void TestUdpClient::unaskedReplyDoesNotFailTheNextRequest()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    // A reply that comes while nothing waits (one that came too late, say)
+    // belongs to no request.
+    QSignalSpy replies(&link.client, &IUDPClient::replyReady);
+    link.array.sendTo(link.client.localPort(), "ACK STATUS 1 1 late\r");
+    QVERIFY(replies.wait(5000));
+
+    link.send(Faults, IInterface::PrefixReply, FaultsPrefix);
+    QVERIFY(QTest::qWaitFor([&] { return !link.protocol.lines().isEmpty(); }, 5000));
+
+    QCOMPARE(link.protocol.lines(), QList<QByteArray> { "DRIVERFAULTS 1 1" });
+    QCOMPARE(link.array.datagrams(), QList<QByteArray> { Faults });
+    QCOMPARE(link.client.sendErrorCount(), 0);
+}
+
+void TestUdpClient::closingDropsWhatIsQueued()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    link.array.setBehaviour(Behaviour::Silent);
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    link.send(Faults, IInterface::PrefixReply, FaultsPrefix);
+    QVERIFY(link.array.waitForDatagrams(1));
+
+    QVERIFY(link.client.close());
+    QVERIFY(!link.client.dispatcher()->isDispatching());
+    QCOMPARE(link.client.dispatcher()->queuedCount(), 0);
+
+    link.array.setBehaviour(Behaviour::Answer);
+    QVERIFY(link.client.open());
+    QVERIFY(link.sentinelAnswered());
+    // Neither the dropped request's retries nor its network error came.
+    QCOMPARE(link.protocol.lines(), QList<QByteArray> { "GCP 1" });
+    QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, Sentinel }));
+}
+
+void TestUdpClient::connectedWhileBoundAndLastRequestAnswered()
+{
+    Link link;
+    QSignalSpy changes(&link.client, &IInterface::interfaceStateChanged);
+    QVERIFY(!link.client.isConnected());
+
+    QVERIFY(link.client.open());
+    QVERIFY(link.client.isConnected());
+
+    link.array.setBehaviour(Behaviour::Silent);
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    QVERIFY(changes.wait(5000));
+    QVERIFY(!link.client.isConnected());
+    QCOMPARE(link.client.sendErrorCount(), 4);
+
+    // A refusal is an answer too.
+    link.array.setBehaviour(Behaviour::Refuse);
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    QVERIFY(changes.wait(5000));
+    QVERIFY(link.client.isConnected());
+    link.array.setBehaviour(Behaviour::Answer);
+    QVERIFY(link.sentinelAnswered());
+
+    QVERIFY(link.client.close());
+    QVERIFY(!link.client.isConnected());
+
+    QList<bool> states;
+    for (const QList<QVariant>& change : changes)
+        states.append(change.at(0).toBool());
+    QCOMPARE(states, (QList<bool> { true, false, true, false }));
+}
+
+void TestUdpClient::destructionEndsTheDispatcherThread()
+{
+    auto* pClient = new IUDPClient;
+    QPointer<IUDPClientThread> dispatcher = pClient->dispatcher();
+    QVERIFY(dispatcher->isRunning());
+    std::atomic<bool> finished { false };
+    connect(dispatcher, &QThread::finished, dispatcher, [&finished] { finished = true; }, Qt::DirectConnection);
+    QVERIFY(pClient->open());
+
+    delete pClient;
+
+    QVERIFY(finished);
+    QVERIFY(!dispatcher);
+}
+
+SRA_TEST_MAIN(TestUdpClient)
+#include "tst_udpclient.moc"
