@@ -40,6 +40,7 @@ void GwxAmplifierServices::setUp()
     m_pProtocol->setWebSocketClient(&m_webSocketClient);
     m_modelRepository.setWebSocketClient(&m_webSocketClient);
     m_restRepository.setIpAddress(m_address);
+    m_restRepository.setRestClient(m_pProtocol->restClient());
 }
 
 void GwxAmplifierServices::start()

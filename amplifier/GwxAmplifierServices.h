@@ -12,7 +12,9 @@ class PGWXProtocol;
 
 // The protocol, WebSocket client and repositories of one GWX amplifier,
 // owned together so that they are made once and go down in a safe order:
-// the protocol and the repositories before the client they use.
+// the protocol and the repositories before the WebSocket client they use.
+// The REST repository posts through the protocol's REST client, the one
+// network manager of the device.
 class GwxAmplifierServices : public UAmplifierServices
 {
 public:

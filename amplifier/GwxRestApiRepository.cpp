@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 namespace {
@@ -17,20 +16,37 @@ const char* const kInputMatrixPath = "/Device/Audio/Presets/Live/InputMatrix";
 } // namespace
 
 GwxRestApiRepository::GwxRestApiRepository()
-    : m_pNetwork(new QNetworkAccessManager(this))
-    , m_pPollTimer(new QTimer(this))
+    : m_pPollTimer(new QTimer(this))
 {
     m_pPollTimer->setInterval(kPollIntervalMs);
     m_pPollTimer->setSingleShot(false);
     connect(m_pPollTimer, &QTimer::timeout, this, &GwxRestApiRepository::onPollLoopTimeout);
 }
 
-// Manager and timer are children: replies in flight are dropped with them.
+// The timer and a client of its own are children. A client handed over
+// may outlive the repository: its replies find the repository gone.
 GwxRestApiRepository::~GwxRestApiRepository() = default;
 
 void GwxRestApiRepository::setIpAddress(const QString& address)
 {
     m_address = address;
+}
+
+void GwxRestApiRepository::setRestClient(IRestAPIClient* pClient)
+{
+    if (pClient == m_pRestClient)
+        return;
+    // A client of its own goes, with whatever it still has under way.
+    if (m_pRestClient && m_pRestClient->parent() == this)
+        delete m_pRestClient.data();
+    m_pRestClient = pClient;
+}
+
+IRestAPIClient& GwxRestApiRepository::restClient()
+{
+    if (!m_pRestClient)
+        m_pRestClient = new IRestAPIClient(this);
+    return *m_pRestClient;
 }
 
 void GwxRestApiRepository::startPolling()
@@ -80,19 +96,17 @@ void GwxRestApiRepository::post(const QJsonDocument& request)
         qCWarning(lcGwx) << "Trying to POST while GWX IP is not set.";
         return;
     }
-    QNetworkReply* pReply = m_pNetwork->post(IRestAPIClient::buildHttpRequest(m_address),
-                                             IRestAPIClient::encodeBody(request));
-    connect(pReply, &QNetworkReply::finished, this,
-            [this, pReply] { onNetworkReplyFinished(pReply); });
+    // A good reply's values are not read into the model yet.
+    const QPointer<GwxRestApiRepository> self(this);
+    restClient().post(m_address, request, {}, {},
+                      [self](QNetworkReply::NetworkError error, const QString& errorText) {
+                          if (self)
+                              self->onReplyError(error, errorText);
+                      });
 }
 
-void GwxRestApiRepository::onNetworkReplyFinished(QNetworkReply* pReply)
+void GwxRestApiRepository::onReplyError(QNetworkReply::NetworkError error, const QString& errorText)
 {
-    pReply->deleteLater();
-    if (pReply->error() != QNetworkReply::NoError) {
-        qCWarning(lcGwx).noquote() << "REST API Error Response: " + pReply->errorString();
-        emit gwxRestReplyError(pReply->errorString(), pReply->error());
-        return;
-    }
-    // A good reply's values are not read into the model yet.
+    qCWarning(lcGwx).noquote() << "REST API Error Response: " + errorText;
+    emit gwxRestReplyError(errorText, error);
 }

@@ -6,15 +6,18 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-class QNetworkAccessManager;
+class IRestAPIClient;
 class QTimer;
 
 // Keeps the live-preset mutes and gains of one GWX amplifier fresh by
 // reading its output channels and input matrix over REST, at once when
 // polling starts and then every 5000 ms until it stops. Nothing is sent
-// unless polling runs or a read is asked for.
+// unless polling runs or a read is asked for. Every request goes through a
+// REST client: the device's, once its owner hands it over, so that a device
+// has one network manager and one way of posting.
 class GwxRestApiRepository : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
     // The address every later request goes to; it may name a port.
     void setIpAddress(const QString& address);
     QString ipAddress() const { return m_address; }
+    // The client every later request goes through; not owned. Without one
+    // (or once it is gone) the repository makes its own when it first posts.
+    void setRestClient(IRestAPIClient* pClient);
 
     // Reads both subtrees at once and (re)starts the poll period.
     void startPolling();
@@ -51,12 +57,14 @@ signals:
 
 private slots:
     void onPollLoopTimeout();
-    void onNetworkReplyFinished(QNetworkReply* pReply);
 
 private:
+    IRestAPIClient& restClient();
+    void onReplyError(QNetworkReply::NetworkError error, const QString& errorText);
+
     GwxRestModel m_model;
     QString m_address;
-    QNetworkAccessManager* m_pNetwork = nullptr;
+    QPointer<IRestAPIClient> m_pRestClient;
     QTimer* m_pPollTimer = nullptr;
 };
 

@@ -63,11 +63,13 @@ QByteArray IRestAPIClient::encodeBody(const QJsonDocument& request)
 }
 
 void IRestAPIClient::post(const QString& address, const QJsonDocument& request,
-                          SuccessCallback onSuccess, FailureCallback onFailure)
+                          SuccessCallback onSuccess, FailureCallback onFailure,
+                          NetworkErrorCallback onNetworkError)
 {
     auto pCall = std::make_shared<PendingCall>();
     pCall->onSuccess = std::move(onSuccess);
     pCall->onFailure = std::move(onFailure);
+    pCall->onNetworkError = std::move(onNetworkError);
 
     QNetworkReply* pReply = m_pNetwork->post(buildHttpRequest(address, m_transferTimeoutMs),
                                              encodeBody(request));
@@ -87,21 +89,32 @@ void IRestAPIClient::reportFailure(PendingCall& call, const QString& text)
         call.onFailure(text);
 }
 
+void IRestAPIClient::reportReplyError(PendingCall& call, QNetworkReply::NetworkError error,
+                                      const QString& errorText)
+{
+    if (call.failureReported)
+        return;
+    // Carries the marker, so that the caller tells an unreachable device
+    // apart from a bad answer whichever notification came first.
+    reportFailure(call, IDS_NETWORK_ERROR + errorText);
+    if (call.onNetworkError)
+        call.onNetworkError(error, errorText);
+}
+
 void IRestAPIClient::onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
-    reportFailure(*pCall, IDS_NETWORK_ERROR + pReply->errorString());
-    qCDebug(lcGwx) << "Network Reply Error." << pReply->errorString();
+    const QString errorText = pReply->errorString();
+    qCDebug(lcGwx) << "Network Reply Error." << errorText;
+    reportReplyError(*pCall, pReply->error(), errorText);
 }
 
 void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
     pReply->deleteLater();
     if (pReply->error() != QNetworkReply::NoError) {
-        // Carries the marker as well, so that the caller tells an unreachable
-        // device apart from a bad answer whichever notification came first.
-        reportFailure(*pCall, IDS_NETWORK_ERROR + pReply->errorString());
-        qCWarning(lcGwx).noquote() << IDS_NETWORK_ERROR + QStringLiteral("API Error Response: ")
-                                    + pReply->errorString();
+        const QString errorText = pReply->errorString();
+        qCWarning(lcGwx).noquote() << IDS_NETWORK_ERROR + QStringLiteral("API Error Response: ") + errorText;
+        reportReplyError(*pCall, pReply->error(), errorText);
         return;
     }
 

@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Sends JSON requests to the REST API of a GWX amplifier and hands the
 // parsed reply, or a failure text, back to the caller. It is also the one
@@ -25,6 +25,9 @@ class IRestAPIClient : public QObject
 public:
     using SuccessCallback = std::function<void(const QJsonDocument&)>;
     using FailureCallback = std::function<void(const QString&)>;
+    // A failure of the network or the HTTP exchange as the reply gave it:
+    // its error code and its own text, without a marker.
+    using NetworkErrorCallback = std::function<void(QNetworkReply::NetworkError, const QString&)>;
 
     // A device that accepts the connection but never answers must not keep
     // a request (and whoever waits on it) alive for ever.
@@ -33,11 +36,13 @@ public:
     explicit IRestAPIClient(QObject* parent = nullptr);
     ~IRestAPIClient() override;
 
-    // Sends the request and returns at once. Exactly one of the callbacks
-    // runs for each request: success with the reply object, or failure with
-    // a text that begins with a reply marker. Either may be empty.
+    // Sends the request and returns at once. Exactly one outcome is
+    // reported for each request: success with the reply object, or failure
+    // with a text that begins with a reply marker; a failure of the network
+    // or the HTTP exchange also goes to onNetworkError. Any may be empty.
     void post(const QString& address, const QJsonDocument& request,
-              SuccessCallback onSuccess = {}, FailureCallback onFailure = {});
+              SuccessCallback onSuccess = {}, FailureCallback onFailure = {},
+              NetworkErrorCallback onNetworkError = {});
 
     void setTransferTimeout(int timeoutMs) { m_transferTimeoutMs = timeoutMs; }
 
@@ -65,11 +70,15 @@ private:
     {
         SuccessCallback onSuccess;
         FailureCallback onFailure;
+        NetworkErrorCallback onNetworkError;
         bool failureReported = false;
     };
 
     void onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall);
     void handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall);
+    // The reply's error, taken before any callback runs: a callback may end
+    // the client, and the reply with it.
+    void reportReplyError(PendingCall& call, QNetworkReply::NetworkError error, const QString& errorText);
     void reportFailure(PendingCall& call, const QString& text);
 
     QNetworkAccessManager* m_pNetwork = nullptr;

@@ -10,7 +10,8 @@ class IRestAPIClient;
 class IWebSocketClient;
 
 // The protocol of a GWX amplifier chassis. It reaches the amplifier without
-// a transport of its own: over REST through its own client, and through the
+// a transport of its own: over REST through its own client (which the
+// device's REST repository posts through as well), and through the
 // chassis's WebSocket, whose readings it keeps for the status query. The
 // device address is the protocol's address text.
 class PGWXProtocol : public PProtocol

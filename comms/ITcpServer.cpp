@@ -185,10 +185,12 @@ void ITcpServer::onDisconnected()
     // transfer, and must reach the protocol before it hears of the end.
     const QPointer<ITcpServer> pAlive = this;
     deliverAvailableBytes();
-    if (!pAlive)
+    if (!pAlive || !m_pClient)
         return;
-    if (m_pClient)
-        emit connectionClose();
+    // The slot is free again, so that opening once more takes the next
+    // sender instead of turning it away for one that has gone.
+    releaseClient();
+    emit connectionClose();
 }
 
 void ITcpServer::onError(QAbstractSocket::SocketError error)

@@ -11,7 +11,8 @@ class QTcpSocket;
 // The transport of receive mode: listens on every local address for one
 // sender, stops listening once that sender is connected, hands every chunk
 // it receives to the protocol and signals connectionClose when the sender
-// goes away. It never listens again by itself.
+// goes away. It never listens again by itself, but opened again after the
+// sender left it takes the next one.
 class ITcpServer : public IInterface
 {
     Q_OBJECT

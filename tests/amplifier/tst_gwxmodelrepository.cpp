@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
+#include <QWebSocket>
 
 using sra::test::FakeWebSocketPeer;
 
@@ -61,8 +62,11 @@ void TestGwxModelRepository::openWebSocketReopensOnlyWhenDown()
     QVERIFY(m_pPeer->waitForOpenConnection(1));
     QVERIFY(repository.isWebSocketConnected());
 
+    // Opening again would first close the socket, then and there.
+    QSignalSpy socketStates(client.findChild<QWebSocket*>(), &QWebSocket::stateChanged);
     repository.openWebSocket();
-    QVERIFY(!m_pPeer->waitForConnections(2, 200));
+    QCOMPARE(socketStates.count(), 0);
+    QCOMPARE(m_pPeer->openConnectionCount(), 1);
 
     client.close();
     QVERIFY(!repository.isWebSocketConnected());
@@ -109,12 +113,15 @@ void TestGwxModelRepository::disconnectionEmptiesTheModelAndTellsTheWidgets()
     QVERIFY(m_pPeer->waitForOpenConnection(1));
     m_pPeer->closeFromServer();
     QVERIFY(disconnected.wait());
-    QTest::qWait(20);
-    QCOMPARE(disconnected.count(), 1);
-    QCOMPARE(updates.count(), 0);
     QVERIFY(repository.model().analogInputLevels.isEmpty());
     QVERIFY(repository.model().outputLevels.isEmpty());
     QVERIFY(!repository.isWebSocketConnected());
+    // A second notification of the same end would come before the next
+    // connection is open.
+    repository.openWebSocket();
+    QVERIFY(m_pPeer->waitForOpenConnection(2));
+    QCOMPARE(disconnected.count(), 1);
+    QCOMPARE(updates.count(), 0);
 }
 
 void TestGwxModelRepository::repositoryGoneBeforeItsClient()

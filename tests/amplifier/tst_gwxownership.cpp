@@ -1,67 +1,27 @@
+#include "DestructionLog.h"
 #include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
+#include "GwxAmplifierServices.h"
 #include "GwxModelRepository.h"
 #include "GwxRestApiRepository.h"
+#include "IRestAPIClient.h"
 #include "IWebSocketClient.h"
 #include "PGWXProtocol.h"
+#include "Sentinels.h"
 #include "TestEnvironment.h"
 
-#include <QPointer>
+#include <QEventLoop>
+#include <QSignalSpy>
 #include <QTimer>
 
+using sra::test::DestructionLog;
 using sra::test::FakeHttpPeer;
 using sra::test::FakeWebSocketPeer;
+using sra::test::pollStaysStopped;
+using sra::test::restRoundTrip;
 
-namespace {
-
-// Holds the amplifier objects the way a GWX device node does: the meter and
-// REST repositories and the WebSocket client by value, in that order, and
-// the protocol made with new when the design is read and handed to
-// deleteLater when the node goes. Building it sends nothing; going online
-// opens the socket and starts the poll.
-class GwxDeviceHolder
-{
-public:
-    GwxDeviceHolder(const QString& socketAddress, const QString& restAddress)
-        : m_socketAddress(socketAddress)
-    {
-        protocol = new PGWXProtocol;
-        protocol->setAddressText(restAddress);
-        protocol->setWebSocketClient(&webSocket);
-        meters.setWebSocketClient(&webSocket);
-        rest.setIpAddress(restAddress);
-    }
-
-    ~GwxDeviceHolder()
-    {
-        if (protocol)
-            protocol->deleteLater();
-    }
-
-    void goOnline()
-    {
-        webSocket.open(m_socketAddress);
-        if (!rest.isPolling())
-            rest.startPolling();
-    }
-
-    void goOffline()
-    {
-        rest.stopPolling();
-        meters.closeWebSocket();
-    }
-
-    GwxModelRepository meters;
-    GwxRestApiRepository rest;
-    QPointer<PGWXProtocol> protocol;
-    IWebSocketClient webSocket;
-
-private:
-    QString m_socketAddress;
-};
-
-} // namespace
-
+// The amplifier services of one GWX device, as its device node holds them:
+// the socket goes to one fake and the REST poll to another.
 class TestGwxOwnership : public QObject
 {
     Q_OBJECT
@@ -72,10 +32,13 @@ private slots:
 
     void buildingSendsNothing();
     void onlineOpensAndPollsOfflineClosesAndStops();
-    void destroyingTheHolderFreesEverythingOnce_data();
-    void destroyingTheHolderFreesEverythingOnce();
+    void destroyingFreesEverythingOnce_data();
+    void destroyingFreesEverythingOnce();
 
 private:
+    // Services set up for the two fakes, as a design read leaves them.
+    void setUp(GwxAmplifierServices& services);
+
     FakeWebSocketPeer* m_pSocketPeer = nullptr;
     FakeHttpPeer* m_pHttpPeer = nullptr;
 };
@@ -96,80 +59,134 @@ void TestGwxOwnership::cleanup()
     m_pHttpPeer = nullptr;
 }
 
+void TestGwxOwnership::setUp(GwxAmplifierServices& services)
+{
+    services.setAddress(m_pSocketPeer->address());
+    services.setUp();
+    services.restRepository()->setIpAddress(m_pHttpPeer->address());
+}
+
 void TestGwxOwnership::buildingSendsNothing()
 {
-    GwxDeviceHolder device(m_pSocketPeer->address(), m_pHttpPeer->address());
-    QTest::qWait(300);
+    GwxAmplifierServices services;
+    setUp(services);
+    PGWXProtocol* pProtocol = services.gwxProtocol();
+    QVERIFY(pProtocol);
+    QCOMPARE(pProtocol->webSocketClient(), services.webSocketClient());
+    QCOMPARE(services.modelRepository()->webSocketClient(), services.webSocketClient());
+    QVERIFY(!services.restRepository()->isPolling());
+    QVERIFY(!services.modelRepository()->isWebSocketConnected());
+    QVERIFY(services.webSocketClient()->url().isEmpty());
+
+    // A request of the test's own through the device's REST client comes
+    // alone, and by then nothing reached the socket either.
+    QVERIFY(restRoundTrip(m_pHttpPeer->address(), pProtocol->restClient()));
+    QCOMPARE(m_pHttpPeer->requestCount(), 1);
+    QCOMPARE(m_pHttpPeer->connectionCount(), 1);
     QCOMPARE(m_pSocketPeer->connectionCount(), 0);
-    QCOMPARE(m_pHttpPeer->connectionCount(), 0);
-    QVERIFY(!device.rest.isPolling());
-    QVERIFY(!device.meters.isWebSocketConnected());
 }
 
 void TestGwxOwnership::onlineOpensAndPollsOfflineClosesAndStops()
 {
-    GwxDeviceHolder device(m_pSocketPeer->address(), m_pHttpPeer->address());
-    device.rest.pollTimer().setInterval(50);
+    GwxAmplifierServices services;
+    setUp(services);
+    GwxRestApiRepository& rest = *services.restRepository();
+    rest.pollTimer().setInterval(20);
+    QSignalSpy ticks(&rest.pollTimer(), &QTimer::timeout);
+    // The poll goes through the device's one REST client.
+    QSignalSpy answered(services.gwxProtocol()->restClient(), &IRestAPIClient::apiCallSuccess);
 
-    device.goOnline();
-    QVERIFY(m_pSocketPeer->waitForConnections(1));
+    services.start();
+    QVERIFY(rest.isPolling());
+    QVERIFY(m_pSocketPeer->waitForOpenConnection(1));
+    QCOMPARE(m_pSocketPeer->requestPaths(), QStringList{QStringLiteral("/socket.io")});
+    QVERIFY(ticks.wait());
     QVERIFY(m_pHttpPeer->waitForRequests(4)); // the first pair and one time-out
-    QTRY_COMPARE(m_pSocketPeer->openConnectionCount(), 1);
+    QTRY_VERIFY(answered.count() >= 4);
 
-    device.goOffline();
-    QVERIFY(!device.rest.isPolling());
-    QVERIFY(!device.meters.isWebSocketConnected());
+    // Due at every turn of the event loop from now on, unless stopped.
+    rest.pollTimer().setInterval(0);
+    services.stop();
+    QVERIFY(!services.modelRepository()->isWebSocketConnected());
     QVERIFY(m_pSocketPeer->waitForClosed(1));
     QCOMPARE(m_pSocketPeer->closeCodes(), QList<int>{1000});
-    QTest::qWait(100);
-    const int settled = m_pHttpPeer->requestCount();
-    QVERIFY(!m_pHttpPeer->waitForRequests(settled + 1, 200));
+    const int readsSent = 2 * (1 + ticks.count());
+    QVERIFY(pollStaysStopped(rest, *m_pHttpPeer, readsSent));
 
     // Online again: the same objects open and poll once more.
-    device.meters.openWebSocket();
-    device.rest.startPolling();
-    QVERIFY(m_pSocketPeer->waitForConnections(2));
-    QVERIFY(m_pHttpPeer->waitForRequests(settled + 2));
+    rest.pollTimer().setInterval(GwxRestApiRepository::kPollIntervalMs);
+    services.start();
+    QVERIFY(m_pSocketPeer->waitForOpenConnection(2));
+    QVERIFY(m_pHttpPeer->waitForRequests(readsSent + 3));
+    QCOMPARE(m_pSocketPeer->connectionCount(), 2);
 }
 
-void TestGwxOwnership::destroyingTheHolderFreesEverythingOnce_data()
+void TestGwxOwnership::destroyingFreesEverythingOnce_data()
 {
     QTest::addColumn<bool>("online");
     QTest::addColumn<bool>("silentDevice");
     QTest::addColumn<bool>("framesUnderWay");
+    QTest::addColumn<bool>("insideEventLoop");
 
-    QTest::newRow("never online") << false << false << false;
-    QTest::newRow("online, replies coming") << true << false << false;
-    QTest::newRow("online, requests unanswered") << true << true << false;
-    QTest::newRow("online, frames under way") << true << false << true;
+    QTest::newRow("never online") << false << false << false << false;
+    QTest::newRow("online, replies coming") << true << false << false << false;
+    QTest::newRow("online, requests unanswered") << true << true << false << false;
+    QTest::newRow("online, frames under way") << true << false << true << false;
+    QTest::newRow("inside the event loop") << false << false << false << true;
+    QTest::newRow("online, inside the event loop") << true << true << true << true;
 }
 
-void TestGwxOwnership::destroyingTheHolderFreesEverythingOnce()
+void TestGwxOwnership::destroyingFreesEverythingOnce()
 {
     QFETCH(bool, online);
     QFETCH(bool, silentDevice);
     QFETCH(bool, framesUnderWay);
+    QFETCH(bool, insideEventLoop);
 
     m_pHttpPeer->setSilent(silentDevice);
-    auto* pDevice = new GwxDeviceHolder(m_pSocketPeer->address(), m_pHttpPeer->address());
-    const QPointer<PGWXProtocol> pProtocol = pDevice->protocol;
+    auto* pServices = new GwxAmplifierServices;
+    setUp(*pServices);
+    DestructionLog log;
+    log.watch(pServices->gwxProtocol(), "protocol");
+    log.watch(pServices->gwxProtocol()->restClient(), "rest client");
+    log.watch(pServices->webSocketClient(), "websocket client");
+    log.watch(pServices->modelRepository(), "model repository");
+    log.watch(pServices->restRepository(), "rest repository");
     if (online) {
-        pDevice->goOnline();
+        pServices->start();
         QVERIFY(m_pHttpPeer->waitForRequests(2));
-        QTRY_COMPARE(m_pSocketPeer->openConnectionCount(), 1);
+        QVERIFY(m_pSocketPeer->waitForOpenConnection(1));
     }
     if (framesUnderWay) {
         for (int i = 0; i < 20; ++i)
-            m_pSocketPeer->sendText(QStringLiteral(R"(42["r",{"payload":{"readings":{"meters":{}}}}])"));
+            QVERIFY(m_pSocketPeer->sendText(QStringLiteral(R"(42["r",{"payload":{"readings":{"meters":{}}}}])")));
     }
 
-    delete pDevice;
-    // The protocol goes later, on its own; nothing it held may be touched.
-    QVERIFY(pProtocol);
-    QTRY_VERIFY(pProtocol.isNull());
+    if (insideEventLoop) {
+        // The protocol may be waiting for its amplifier in a nested loop: it
+        // goes once control is back in the loop, and nothing reaches it or
+        // what went before it meanwhile.
+        QEventLoop loop;
+        bool protocolAliveAfterDelete = false;
+        QTimer::singleShot(0, &loop, [&] {
+            delete pServices;
+            protocolAliveAfterDelete = log.count("protocol") == 0 && log.count("rest repository") == 1;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        QVERIFY(protocolAliveAfterDelete);
+    } else {
+        delete pServices;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(log.allOnce());
     if (online)
         QVERIFY(m_pSocketPeer->waitForClosed(1));
-    QTest::qWait(50);
+    // Whatever was still under way has had its turn once a later request
+    // is answered.
+    m_pHttpPeer->setSilent(false);
+    QVERIFY(restRoundTrip(m_pHttpPeer->address()));
+    QVERIFY(log.allOnce());
 }
 
 SRA_TEST_MAIN(TestGwxOwnership)

@@ -5,6 +5,7 @@
 #include "IWebSocketClient.h"
 #include "MModel.h"
 #include "PGWXProtocol.h"
+#include "Sentinels.h"
 #include "TestEnvironment.h"
 
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 
 using sra::test::FakeHttpPeer;
 using sra::test::FakeWebSocketPeer;
+using sra::test::restRoundTrip;
 
 class TestGwxProtocol : public QObject
 {
@@ -74,9 +76,12 @@ void TestGwxProtocol::constructionSendsNothing()
     QCOMPARE(protocol.webSocketClient(), &client);
     QVERIFY(protocol.readingsPending());
     QVERIFY(!client.isConnected());
-    QTest::qWait(200);
+    // A request of the test's own through the protocol's client comes
+    // alone, and by then nothing reached the socket either.
+    QVERIFY(restRoundTrip(m_pHttpPeer->address(), protocol.restClient()));
+    QCOMPARE(m_pHttpPeer->connectionCount(), 1);
+    QCOMPARE(m_pHttpPeer->requestCount(), 1);
     QCOMPARE(m_pSocketPeer->connectionCount(), 0);
-    QCOMPARE(m_pHttpPeer->connectionCount(), 0);
 }
 
 void TestGwxProtocol::reachesTheDeviceWithoutATransport()
@@ -218,7 +223,8 @@ void TestGwxProtocol::restClientGoesWithTheProtocol()
     delete pProtocol;
     // Gone at once, not later: no reply can reach a protocol that is gone.
     QVERIFY(pRestClient.isNull());
-    QTest::qWait(50);
+    m_pHttpPeer->setSilent(false);
+    QVERIFY(restRoundTrip(m_pHttpPeer->address()));
     QCOMPARE(callbacks, 0);
 }
 

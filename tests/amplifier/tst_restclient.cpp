@@ -1,6 +1,7 @@
 #include "FakeHttpPeer.h"
 #include "IRestAPIClient.h"
 #include "LoopbackPorts.h"
+#include "Sentinels.h"
 #include "TestEnvironment.h"
 #include "coreString.h"
 
@@ -9,6 +10,7 @@
 
 using sra::test::closedLoopbackPort;
 using sra::test::FakeHttpPeer;
+using sra::test::restRoundTrip;
 
 namespace {
 
@@ -142,16 +144,19 @@ void TestRestClient::replyOutcome()
     Outcome outcome;
     client.post(m_pPeer->address(), sampleRequest(), outcome.onSuccess(), outcome.onFailure());
     QTRY_COMPARE(outcome.calls(), 1);
-    QTest::qWait(20); // a second report would come straight after the first
+    const int signalsOfTheRequest = succeeded.count() + failed.count();
+    // A second report of the same reply would come before a later reply.
+    QVERIFY(restRoundTrip(m_pPeer->address(), &client));
 
     QCOMPARE(outcome.calls(), 1);
+    QCOMPARE(signalsOfTheRequest, 1);
     if (succeeds) {
         QCOMPARE(outcome.successes.at(0), QJsonDocument::fromJson(body));
-        QCOMPARE(succeeded.count(), 1);
+        QCOMPARE(succeeded.count(), 2);
         QCOMPARE(failed.count(), 0);
     } else {
         QVERIFY2(outcome.failures.at(0).startsWith(failurePrefix), qPrintable(outcome.failures.at(0)));
-        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.count(), 2);
         QCOMPARE(failed.at(0).at(0).toString(), outcome.failures.at(0));
         QCOMPARE(succeeded.count(), 0);
     }
@@ -165,7 +170,8 @@ void TestRestClient::refusedConnectionIsReportedOnce()
     client.post(QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()), sampleRequest(),
                 outcome.onSuccess(), outcome.onFailure());
     QTRY_COMPARE(outcome.failures.size(), 1);
-    QTest::qWait(20);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(restRoundTrip(m_pPeer->address(), &client));
     QCOMPARE(outcome.calls(), 1);
     QCOMPARE(failed.count(), 1);
     QVERIFY(outcome.failures.at(0).startsWith(IDS_NETWORK_ERROR));
@@ -183,7 +189,7 @@ void TestRestClient::concurrentFailuresAreEachReported()
     client.post(unreachable, sampleRequest(), second.onSuccess(), second.onFailure());
     QTRY_COMPARE(first.failures.size(), 1);
     QTRY_COMPARE(second.failures.size(), 1);
-    QTest::qWait(20);
+    QVERIFY(restRoundTrip(m_pPeer->address(), &client));
     QCOMPARE(first.calls() + second.calls(), 2);
 }
 
@@ -207,7 +213,10 @@ void TestRestClient::destroyingTheClientDropsRequestsInFlight()
     pClient->post(m_pPeer->address(), sampleRequest(), outcome.onSuccess(), outcome.onFailure());
     QVERIFY(m_pPeer->waitForRequests(1));
     delete pClient;
-    QTest::qWait(50);
+    // Whatever the request left behind has had its turn once a later
+    // request is answered.
+    m_pPeer->setSilent(false);
+    QVERIFY(restRoundTrip(m_pPeer->address()));
     QCOMPARE(outcome.calls(), 0);
 }
 

@@ -32,8 +32,23 @@ private slots:
     void destroyingAnOpenClientCallsNoHandler();
 
 private:
+    // A notification still to come about a connection that ended would come
+    // before the client's next connection is open: opens one and checks
+    // that the count of disconnections stayed as it was.
+    void expectNoMoreDisconnections(IWebSocketClient& client, const QSignalSpy& disconnected);
+
     FakeWebSocketPeer* m_pPeer = nullptr;
 };
+
+void TestWebSocketClient::expectNoMoreDisconnections(IWebSocketClient& client,
+                                                     const QSignalSpy& disconnected)
+{
+    const int before = disconnected.count();
+    const int connections = m_pPeer->connectionCount();
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(connections + 1));
+    QCOMPARE(disconnected.count(), before);
+}
 
 void TestWebSocketClient::init()
 {
@@ -52,7 +67,10 @@ void TestWebSocketClient::constructionOpensNothing()
     IWebSocketClient client;
     QVERIFY(!client.isConnected());
     QVERIFY(client.url().isEmpty());
-    QVERIFY(!m_pPeer->waitForConnections(1, 200));
+    // The connection of a later open is the first the amplifier sees.
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    QCOMPARE(m_pPeer->connectionCount(), 1);
 }
 
 void TestWebSocketClient::openConnectsToTheSocketIoPath()
@@ -79,9 +97,8 @@ void TestWebSocketClient::closeSendsNormalClosureAndSignalsOnce()
     QVERIFY(m_pPeer->waitForClosed(1));
     QCOMPARE(m_pPeer->closeCodes(), QList<int>{1000});
     QTRY_COMPARE(disconnected.count(), 1);
-    QTest::qWait(50); // let any late notification arrive before counting
-    QCOMPARE(disconnected.count(), 1);
     QVERIFY(!client.isConnected());
+    expectNoMoreDisconnections(client, disconnected);
 }
 
 void TestWebSocketClient::closeBeforeAnyOpenIsHarmless()
@@ -92,9 +109,8 @@ void TestWebSocketClient::closeBeforeAnyOpenIsHarmless()
     client.close();
     client.close();
     QVERIFY(!client.isConnected());
-    QTest::qWait(50);
-    QCOMPARE(disconnected.count(), 0);
-    QCOMPARE(m_pPeer->connectionCount(), 0);
+    expectNoMoreDisconnections(client, disconnected);
+    QCOMPARE(m_pPeer->connectionCount(), 1);
 }
 
 void TestWebSocketClient::serverSideCloseClearsFlagAndSignalsOnce()
@@ -107,8 +123,7 @@ void TestWebSocketClient::serverSideCloseClearsFlagAndSignalsOnce()
     m_pPeer->closeFromServer();
     QVERIFY(disconnected.wait());
     QVERIFY(!client.isConnected());
-    QTest::qWait(50);
-    QCOMPARE(disconnected.count(), 1);
+    expectNoMoreDisconnections(client, disconnected);
 }
 
 void TestWebSocketClient::reopenMakesAFreshConnection()
@@ -148,7 +163,9 @@ void TestWebSocketClient::reopenWithoutAddressDoesNothing()
     QTest::ignoreMessage(QtWarningMsg, "WebSocket has no address to open.");
     client.reopen();
     QVERIFY(!client.isConnected());
-    QVERIFY(!m_pPeer->waitForConnections(1, 200));
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    QCOMPARE(m_pPeer->connectionCount(), 1);
 }
 
 void TestWebSocketClient::framesGoToProtocolThenModel_data()

@@ -6,7 +6,6 @@
 #include "VQmlFrame.h"
 #include "WDelegate.h"
 
-#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QSettings>
 #include <QSignalSpy>
@@ -44,7 +43,7 @@ private slots:
     void postCommandWithoutModelIsRefused();
     void postCommand_data();
     void postCommand();
-    void exitApplicationQuitsShortlyAfter();
+    void exitApplicationQuitsOnceBackInTheEventLoop();
     void fullScreenStateDefaultsToTrue();
     void gwxProxyAddressRoundTrip();
     void clearingGwxProxyWritesTheClearedState();
@@ -214,14 +213,23 @@ void TestViewServices::postCommand()
         QCOMPARE(displaySpy.constFirst().constFirst().toString(), message);
 }
 
-void TestViewServices::exitApplicationQuitsShortlyAfter()
+// The exit comes once the caller, a QML handler, is back in the event
+// loop: not there and then, and not never.
+void TestViewServices::exitApplicationQuitsOnceBackInTheEventLoop()
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    m_pBridge->exitApplication();
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    bool laterEventRan = false;
+    QTimer::singleShot(0, qApp, [&] {
+        m_pBridge->exitApplication();
+        // An exit there and then would end the loop before this event.
+        QMetaObject::invokeMethod(qApp, [&] { laterEventRan = true; }, Qt::QueuedConnection);
+    });
+    // Only a guard, gone with the test: ends a loop that the exit never ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
     QCOMPARE(qApp->exec(), 0);
-    QVERIFY(elapsed.elapsed() >= 10);
+    QVERIFY(laterEventRan);
 }
 
 void TestViewServices::fullScreenStateDefaultsToTrue()

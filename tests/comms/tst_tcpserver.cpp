@@ -23,6 +23,7 @@ private slots:
     void bytesWrittenJustBeforeLeavingArriveBeforeTheClose();
     void refusesSecondPeerWhileFirstIsConnected();
     void listensNoMoreAfterPeerLeft();
+    void openedAgainAfterPeerLeftTakesTheNextPeer();
     void openFailsOnPortAlreadyTaken();
     void sendWritesToThePeer();
     void closeDropsPeerWithoutSignallingClose();
@@ -145,6 +146,27 @@ void TestTcpServer::listensNoMoreAfterPeerLeft()
     FakeTcpPeer later;
     QVERIFY(!later.connectTo(port));
     QCOMPARE(m_pServer->serverPort(), quint16(0));
+}
+
+void TestTcpServer::openedAgainAfterPeerLeftTakesTheNextPeer()
+{
+    QSignalSpy closed(m_pServer, &IInterface::connectionClose);
+    FakeTcpPeer first;
+    QVERIFY(connectPeer(first));
+    QVERIFY(first.write("first "));
+    first.disconnectPeer();
+    QVERIFY(closed.wait());
+    QCOMPARE(m_pServer->send("x", 1, 3, "", 0), 0);
+
+    // Opened again without a close in between, as the owner may do.
+    QVERIFY(m_pServer->open());
+    FakeTcpPeer next;
+    QVERIFY(connectPeer(next));
+    QVERIFY(next.write("next"));
+    QTRY_COMPARE(m_pProtocol->receivedBytes(), QByteArray("first next"));
+    next.disconnectPeer();
+    QVERIFY(closed.wait());
+    QCOMPARE(closed.size(), 2);
 }
 
 void TestTcpServer::openFailsOnPortAlreadyTaken()

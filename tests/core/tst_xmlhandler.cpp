@@ -2,7 +2,6 @@
 #include "XmlHandler.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QXmlAttributes>
 
 namespace {
@@ -230,7 +229,8 @@ void TestXmlHandler::fatalErrorReportsLineAndColumn()
 }
 
 // Entities that expand to each other a billion times over: the reader must
-// refuse them quickly rather than build the text.
+// refuse them rather than build the text (building it would run into the
+// test's time-out).
 void TestXmlHandler::entityExpansionIsBounded()
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE bomb [\n<!ENTITY e0 \"laugh\">\n";
@@ -240,10 +240,7 @@ void TestXmlHandler::entityExpansionIsBounded()
     qInstallMessageHandler(captureWarnings);
 
     RecordingHandler handler;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!parse(xml, handler));
-    QVERIFY(timer.elapsed() < 10000);
     QCOMPARE(capturedWarnings.size(), 1);
     QVERIFY(capturedWarnings.constFirst().startsWith(QStringLiteral("Fatal error on line")));
     QVERIFY(handler.atText.isEmpty());

@@ -1,3 +1,4 @@
+#include "DestructionLog.h"
 #include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
 #include "GwxModelRepository.h"
@@ -14,13 +15,16 @@
 #include "PropertyAttributes.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
 
+using sra::test::DestructionLog;
 using sra::test::FakeHttpPeer;
 using sra::test::FakeWebSocketPeer;
 
@@ -50,6 +54,22 @@ HChassis* device(const QString& title, const QString& deviceType, const QString&
     return chassis;
 }
 
+// The design with one GWX amplifier, moved to the address, in the working
+// folder.
+QString gwxDesignAt(const QString& address)
+{
+    QFile fixture(QStringLiteral(SRA_TEST_DATA_DIR "/gwx.mvt"));
+    if (!fixture.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray xml = fixture.readAll().replace("127.0.0.4", address.toUtf8());
+    const QString name = QStringLiteral("gwx-at-%1.mvt").arg(address).replace(':', '-');
+    const QString path = QDir::current().filePath(name);
+    QFile design(path);
+    if (!design.open(QIODevice::WriteOnly | QIODevice::Truncate) || design.write(xml) != xml.size())
+        return QString();
+    return path;
+}
+
 // Marks the device as used by the panel: one of its blocks is selected.
 HBlock* selectBlock(HChassis& chassis)
 {
@@ -69,31 +89,6 @@ public:
 
 public slots:
     void interfaceStatusChanged(bool) { ++calls; }
-};
-
-// Counts, per name, how often the watched objects are destroyed.
-class DestructionLog : public QObject
-{
-public:
-    void watch(QObject* object, const QString& name)
-    {
-        m_names << name;
-        connect(object, &QObject::destroyed, this, [this, name] { ++m_counts[name]; });
-    }
-    int count(const QString& name) const { return m_counts.value(name); }
-    // Every watched object destroyed exactly once.
-    bool allOnce() const
-    {
-        for (const QString& name : m_names) {
-            if (m_counts.value(name) != 1)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QStringList m_names;
-    QHash<QString, int> m_counts;
 };
 
 void watchEverythingOwned(DestructionLog& log, HChassis& chassis)
@@ -144,6 +139,8 @@ private slots:
     void connectInterfaceConnectsOnce();
     void gwxServicesMadeAtReadTimeButSilent();
     void gwxServicesRunOnlyWhileOnline();
+    void designReadAgainMovesTheWebSocket_data();
+    void designReadAgainMovesTheWebSocket();
     void searchesAndCollections();
     void counterpart_data();
     void counterpart();
@@ -652,6 +649,55 @@ void TestChassis::gwxServicesRunOnlyWhileOnline()
     amplifier->setOnline(false);
     QVERIFY(meters.waitForClosed(2));
     QCOMPARE(rest.requestCount(), 4);
+}
+
+void TestChassis::designReadAgainMovesTheWebSocket_data()
+{
+    QTest::addColumn<bool>("onlineBeforeMoving");
+
+    QTest::newRow("never online before") << false;
+    QTest::newRow("online at the old address before") << true;
+}
+
+// Reading the design again with the amplifier at a new address keeps the
+// device node; going online must then reach the new address only.
+void TestChassis::designReadAgainMovesTheWebSocket()
+{
+    QFETCH(bool, onlineBeforeMoving);
+    FakeWebSocketPeer oldPlace;
+    FakeWebSocketPeer newPlace;
+    FakeHttpPeer rest;
+    QVERIFY(oldPlace.listen());
+    QVERIFY(newPlace.listen());
+    QVERIFY(rest.listen());
+    proxyStore().setValue("gwxIp", "127.0.0.3");
+
+    HRoot root;
+    QVERIFY(root.loadDesignFile(gwxDesignAt(oldPlace.address()), false, nullptr));
+    auto* amplifier = qobject_cast<HChassis*>(root.child(0));
+    QVERIFY(amplifier && amplifier->isGwx());
+    amplifier->gwxRestApiRepository()->setIpAddress(rest.address());
+    if (onlineBeforeMoving) {
+        amplifier->setOnline(true);
+        QVERIFY(oldPlace.waitForOpenConnection(1));
+        amplifier->setOnline(false);
+        QVERIFY(oldPlace.waitForClosed(1));
+    }
+
+    QVERIFY(root.loadDesignFile(gwxDesignAt(newPlace.address()), true, nullptr));
+    QCOMPARE(root.child(0), amplifier);
+    QCOMPARE(amplifier->ipAddress(), newPlace.address());
+    amplifier->gwxRestApiRepository()->setIpAddress(rest.address());
+    amplifier->setOnline(true);
+
+    QVERIFY(newPlace.waitForOpenConnection(1));
+    QCOMPARE(newPlace.requestPaths(), QStringList({ "/socket.io" }));
+    QCOMPARE(amplifier->webSocketClient()->url(), IWebSocketClient::urlFor(newPlace.address()));
+    // The old place saw its one connection of the first time online, if any,
+    // and nothing since.
+    QCOMPARE(oldPlace.connectionCount(), onlineBeforeMoving ? 1 : 0);
+    amplifier->setOnline(false);
+    QVERIFY(newPlace.waitForClosed(1));
 }
 
 void TestChassis::searchesAndCollections()

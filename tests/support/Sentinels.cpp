@@ -1,0 +1,43 @@
+#include "Sentinels.h"
+
+#include "FakeHttpPeer.h"
+#include "GwxRestApiRepository.h"
+#include "IRestAPIClient.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace sra::test {
+
+bool restRoundTrip(const QString& address, IRestAPIClient* pClient)
+{
+    std::unique_ptr<IRestAPIClient> pFresh;
+    if (!pClient) {
+        pFresh = std::make_unique<IRestAPIClient>();
+        pClient = pFresh.get();
+    }
+    // Shared: a client given may report after a wait that gave up.
+    const auto pReported = std::make_shared<bool>(false);
+    const QJsonDocument request(QJsonObject{{QStringLiteral("clientId"), QStringLiteral("sentinel")}});
+    pClient->post(address, request, [pReported](const QJsonDocument&) { *pReported = true; },
+                  [pReported](const QString&) { *pReported = true; });
+    return QTest::qWaitFor([&] { return *pReported; });
+}
+
+bool pollStaysStopped(GwxRestApiRepository& repository, FakeHttpPeer& peer, int readsSent)
+{
+    if (repository.isPolling())
+        return false;
+    const QSignalSpy ticks(&repository.pollTimer(), &QTimer::timeout);
+    if (!peer.waitForRequests(readsSent))
+        return false;
+    repository.readInputMatrix();
+    return peer.waitForRequests(readsSent + 1) && peer.requestCount() == readsSent + 1
+        && ticks.isEmpty() && !repository.isPolling();
+}
+
+} // namespace sra::test
