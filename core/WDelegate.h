@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class CControlWidgetFactory;
 class QWidget;
-class WWidgetFactory;
 
 // Application context shared by the panel classes: the widget factory, the
 // view scale and aspect, the main window, the panel file being read and the
@@ -20,9 +20,11 @@ public:
     static WDelegate* instance();
     static bool exists();
 
-    WWidgetFactory* widgetFactory() const { return m_pWidgetFactory; }
-    // The model owns the factory; the delegate only hands it out.
-    void setWidgetFactory(WWidgetFactory* pFactory) { m_pWidgetFactory = pFactory; }
+    // The widget factory as the controls see it (the widget library
+    // implements it). The model owns the factory; the delegate only hands it
+    // out, and is null before the model has set up its canvas.
+    CControlWidgetFactory* widgetFactory() const { return m_pWidgetFactory; }
+    void setWidgetFactory(CControlWidgetFactory* pFactory) { m_pWidgetFactory = pFactory; }
 
     const QString& panelPath() const { return m_panelPath; }
     void setPanelPath(const QString& path) { m_panelPath = path; }
@@ -44,7 +46,7 @@ public:
 private:
     WDelegate();
 
-    WWidgetFactory* m_pWidgetFactory = nullptr;
+    CControlWidgetFactory* m_pWidgetFactory = nullptr;
     QString m_panelPath;
     float m_scale = 1.0f;
     QWidget* m_pMainWindow = nullptr;

@@ -1,6 +1,8 @@
 #include "CControl.h"
 
+#include "CControlWidget.h"
 #include "HNode.h"
+#include "MModelServices.h"
 #include "WDelegate.h"
 
 CControl::CControl()
@@ -19,6 +21,31 @@ CControl* CControl::findControlById(quint32 id)
 void CControl::setChassis(HNode* pNode)
 {
     m_pBoundNode = pNode;
+}
+
+void CControl::setModel(MModelServices* pModel)
+{
+    m_pModel = pModel;
+}
+
+MModelServices* CControl::model() const
+{
+    return m_pModel;
+}
+
+QString CControl::getToolTip() const
+{
+    for (const QPointer<CControlWidget>& pWidget : m_widgets) {
+        if (pWidget && pWidget->hasToolTip())
+            return pWidget->buildToolTip();
+    }
+    return QString();
+}
+
+void CControl::addWidget(CControlWidget* pWidget)
+{
+    if (pWidget)
+        m_widgets.append(pWidget);
 }
 
 HNode* CControl::boundNode() const

@@ -1,16 +1,176 @@
 #ifndef WWIDGET_H
 #define WWIDGET_H
 
-#include <QQuickItem>
+#include "CControlWidget.h"
 
-// Base of every panel widget: the QML-side object that drives one control's
-// item in the panel scene.
-class WWidget : public QQuickItem
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+class CAttributes;
+class CControl;
+class HChassis;
+class HNode;
+class MModelServices;
+class PProtocol;
+class TTransform;
+
+// Base of every panel widget: the logic half of one visual element of a
+// control. It is declared inside its QML file as the child named "widget"
+// and drives that file's root item (its QML item) only through named
+// properties; the item calls back into the widget's slots.
+//
+// Echo rules every widget follows: while a value from the device is written
+// into the item, sending is disabled (showDeviceValue); while a value handed
+// over by the linked widget is applied, nothing is sent and nothing is passed
+// on (passToLinkedWidget), so a value never travels back to where it came
+// from.
+//
+// Nothing it points to is owned; the pointers are guarded because the
+// design tree, the protocols and the transforms may go before the item.
+class WWidget : public CControlWidget
 {
     Q_OBJECT
 
 public:
     explicit WWidget(QQuickItem* parent = nullptr);
+    ~WWidget() override;
+
+    // Called by the factory once the QML item is set; subclasses push their
+    // first property values here.
+    virtual void attachQmlItem();
+    virtual void destroy();
+    void setAttributes(CAttributes* pAttributes) override;
+    void updateValue() override;
+    void setRootItem(QQuickItem* pItem) override;
+    virtual void saveWidget();
+    bool parseWidgetProperty(const QString& name, const QString& value) override;
+    // Multiplies y and height by the factor, and x and width by it (scaleX)
+    // or divides them by it; a factor that is not a finite positive number
+    // is ignored.
+    void scale(float factor, bool scaleX) override;
+    void moveBy(const QPointF& delta) override;
+    virtual void setGeometry(const QRectF& rect);
+    virtual void resize(const QSizeF& size);
+    // The transform has a new reply; show it.
+    virtual void setState();
+    virtual void setText(const QString& text);
+    virtual void setFillColor(const QString& colour);
+    void setChildControl(CControl* pControl) override;
+    void setControl(CControl* pControl) override;
+    void setChassis(HNode* pNode) override;
+    void setTransform(TTransform* pTransform) override;
+    void setItemVisible(bool visible) override;
+    QRectF getRect() const override;
+    void setLinkTarget(CControl* pTarget) override;
+    bool isType(const QString& type) const override;
+    virtual void receiveCommand(const QString& command);
+    virtual bool acceptDrop(HNode* pNode, const QString& propertyName);
+    virtual CControl* childControl() const;
+    bool hasProperties() const override;
+    void showProperties(CAttributes* pAttributes) override;
+    bool hasToolTip() const override;
+    void dump() const override;
+    virtual void setModel(MModelServices* pModel);
+    void detach() override;
+    // The linked widget changed the value both share.
+    virtual void linkValue(WWidget* pSource);
+
+    // The QML item.
+    void setWidget(QObject* pItem);
+    QObject* qmlItem() const override;
+    void setType(const QString& type) override;
+    QString type() const override { return m_typeName; }
+    // Every widget of this system is a WWidget; anything else unlinks.
+    void setLinkedWidget(CControlWidget* pWidget) override;
+    WWidget* linkedWidget() const;
+    // Replaces the previous protocol; its online-state signal reaches
+    // onOnlineStateChanged once however often the widget is bound.
+    void setProtocol(PProtocol* pProtocol) override;
+
+    CControl* control() const;
+    HNode* boundNode() const;
+    TTransform* transform() const;
+    PProtocol* protocol() const;
+    // The owning control's model and attributes; null without a control.
+    MModelServices* getModel() const;
+    CAttributes* getAttributes() const;
+
+    int id() const override { return m_id; }
+    int link() const override { return m_link; }
+    double xfract() const { return m_xfract; }
+    double yfract() const { return m_yfract; }
+    double widthfract() const { return m_widthfract; }
+    double heightfract() const { return m_heightfract; }
+    bool isSendEnabled() const { return m_sendEnabled; }
+    bool isApplyingLinkedValue() const { return m_applyingLinkedValue; }
+
+    // The QML property bridge; without an item it does nothing and reads
+    // empty values. A property the item does not declare is not written.
+    void setQmlProperty(const char* name, const QVariant& value) override;
+    QVariant getQmlProperty(const char* name) const;
+    // A colour name or "#rrggbb"-style text; a text that is no colour is
+    // not written.
+    void setQmlColor(const char* name, const QString& text);
+    QString getItemText() const;
+    void setItemRect(const QRectF& rect);
+    QRectF getItemRect() const;
+
+    // The shared key handlers; each answers whether it took the key.
+    bool processRect(const QString& name, const QString& value);
+    bool processLink(const QString& name, const QString& value);
+    bool processFraction(const QString& name, const QString& value);
+
+    // The design node of the transform, the device it belongs to (found
+    // once, then kept) and whether that is a GWX amplifier.
+    HNode* getTransformNode() const;
+    HChassis* getChassis();
+    bool isGwxChassis();
+
+    // The bound node's name, led by its parent's name and, for a tone
+    // control, followed by the band the control's name picks.
+    QString buildToolTip() const override;
+
+public slots:
+    virtual void onOnlineStateChanged(bool online);
+    void outputValue(int value);
+    void outputChecked(bool state);
+    void outputCurrentIndex(int index);
+    void outputCurrentText(const QString& text);
+    void onTextChanged();
+    // Empty unless the pointer hovers.
+    QString getToolTip(bool hover) const;
+
+protected:
+    // Writes a value that came from the device into the item; whatever the
+    // item sends back meanwhile is not sent to the device.
+    void showDeviceValue(const char* name, const QVariant& value);
+    // Sends the transform's value through the protocol unless a device
+    // value or a linked value is being applied; true when it went out.
+    bool sendToDevice();
+    // Hands the shared value to the linked widget, which applies it with
+    // its echo flag set; a widget applying a linked value passes nothing on.
+    void passToLinkedWidget();
+    // Connects the transform's replies to setState, once.
+    void followTransformReplies();
+
+    QPointer<QObject> m_pWidget;
+    QString m_typeName;
+    double m_xfract = 0.0;
+    double m_yfract = 0.0;
+    double m_widthfract = 1.0;
+    double m_heightfract = 1.0;
+    qint32 m_id = 0;
+    qint32 m_link = 0;
+    bool m_applyingLinkedValue = false;
+    bool m_sendEnabled = true;
+    QPointer<WWidget> m_pLinkedWidget;
+    QPointer<TTransform> m_pTransform;
+    QPointer<PProtocol> m_pProtocol;
+    QPointer<HNode> m_pBoundNode;
+    QPointer<CControl> m_pControl;
+    QPointer<HChassis> m_pChassis;
 };
 
 #endif // WWIDGET_H

@@ -1,13 +1,56 @@
 #include "WWidgetFactory.h"
 
-#include <QQmlContext>
-#include <QQuickItem>
+#include "SraLog.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+namespace {
+
+struct WidgetType
+{
+    const char* type;
+    const char* qmlFile;
+};
+
+// Tested in this order; "bounds" and "frame" both make a frame, each from
+// its own file. The room types' classes live above this library and are
+// found in their files by name like every other widget.
+const WidgetType kWidgetTypes[] = {
+    { "bounds", "QmlBounds.qml" },
+    { "button", "QmlButton.qml" },
+    { "cmdbutton", "QmlCmdButton.qml" },
+    { "dialer", "QmlDialer.qml" },
+    { "droplist", "QmlDroplist.qml" },
+    { "image", "QmlImage.qml" },
+    { "frame", "QmlFrame.qml" },
+    { "label", "QmlLabel.qml" },
+    { "region", "QmlRegion.qml" },
+    { "panellink", "QmlPanelLink.qml" },
+    { "slider", "QmlFader.qml" },
+    { "textedit", "QmlTextEdit.qml" },
+    { "textlink", "QmlTextLink.qml" },
+    { "activeroomcombo", "QmlActiveRoomCombo.qml" },
+    { "roomselector", "QmlRoomSelector.qml" },
+    { "comboselector", "QmlComboSelector.qml" },
+    { "levelbutton", "QmlLevelButtons.qml" },
+    { "meter", "QmlMeter.qml" },
+    { "meterimage", "QmlMeterImage.qml" },
+};
+
+const char kQmlFolder[] = "qrc:/qmlcontrol/";
+const char kWidgetName[] = "widget";
+
+} // namespace
 
 WWidgetFactory::~WWidgetFactory() = default;
 
-WWidget* WWidgetFactory::create(const QString&)
+WWidget* WWidgetFactory::create(const QString& type)
 {
-    return nullptr;
+    const QUrl url = qmlUrl(type);
+    if (url.isEmpty())
+        return nullptr;
+    return createFromUrl(url);
 }
 
 void WWidgetFactory::setRootItem(QObject* pItem)
@@ -20,12 +63,74 @@ QQuickItem* WWidgetFactory::rootItem() const
     return m_pRootItem;
 }
 
+QQmlContext* WWidgetFactory::context() const
+{
+    return m_pContext;
+}
+
 void WWidgetFactory::setContext(QQmlContext* pContext)
 {
     m_pContext = pContext;
 }
 
-QQmlContext* WWidgetFactory::context() const
+QUrl WWidgetFactory::qmlUrl(const QString& type)
 {
-    return m_pContext;
+    for (const WidgetType& entry : kWidgetTypes) {
+        if (type == QLatin1String(entry.type))
+            return QUrl(QLatin1String(kQmlFolder) + QLatin1String(entry.qmlFile));
+    }
+    return QUrl();
+}
+
+// An item without its widget would stay in the scene with nothing to drive
+// it, so it goes.
+WWidget* WWidgetFactory::createFromUrl(const QUrl& url)
+{
+    QQuickItem* pItem = loadItem(url);
+    if (!pItem)
+        return nullptr;
+    WWidget* pWidget = pItem->findChild<WWidget*>(QLatin1String(kWidgetName));
+    if (!pWidget) {
+        qCWarning(lcWidgets).noquote() << "No widget named \"widget\" in the QML at path: " + url.toString();
+        delete pItem;
+        return nullptr;
+    }
+    pWidget->setWidget(pItem);
+    pWidget->attachQmlItem();
+    return pWidget;
+}
+
+QQuickItem* WWidgetFactory::loadItem(const QUrl& url)
+{
+    if (!m_pContext || !m_pRootItem) {
+        qCDebug(lcWidgets).noquote() << "Context and parent not ready for creation of quick item "
+                                        "at path: " + url.toString();
+        return nullptr;
+    }
+    QQmlEngine* pEngine = m_pContext->engine();
+    if (!pEngine) {
+        qCWarning(lcWidgets).noquote() << "QQmlEngine not available for loading of quick item at "
+                                          "path: " + url.toString();
+        return nullptr;
+    }
+    QQmlComponent component(pEngine, url, QQmlComponent::PreferSynchronous);
+    QObject* pObject = component.isReady() ? component.create(m_pContext) : nullptr;
+    auto* pItem = qobject_cast<QQuickItem*>(pObject);
+    if (pItem && !component.isError()) {
+        pItem->setParent(m_pRootItem);
+        pItem->setParentItem(m_pRootItem);
+        return pItem;
+    }
+    // Whatever was made without giving an item is not kept.
+    delete pObject;
+    if (!component.isError()) {
+        qCWarning(lcWidgets).noquote() << "Creation of QML component yielded null at path: " + url.toString();
+        return nullptr;
+    }
+    const QList<QQmlError> errors = component.errors();
+    for (const QQmlError& error : errors) {
+        qCWarning(lcWidgets).noquote() << "Error loading QML at path: " + url.toString()
+                + " Error message: " + error.toString();
+    }
+    return nullptr;
 }

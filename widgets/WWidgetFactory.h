@@ -1,34 +1,52 @@
 #ifndef WWIDGETFACTORY_H
 #define WWIDGETFACTORY_H
 
+#include "CControlWidgetFactory.h"
+#include "WWidget.h"
+
 #include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QString>
+#include <QUrl>
 
-class QObject;
-class WWidget;
-
-// Makes the widget of a control from its type name and its QML file.
-class WWidgetFactory
+// Makes the widget of a control from its type name: loads the type's QML
+// file from "qrc:/qmlcontrol/" into the panel view's context, puts the new
+// item into the view's root item and returns the widget declared inside it
+// as the child named "widget". The model sets the root item, the context and
+// itself (the parent item) once the view is up; the factory owns none of
+// them. Created items belong to the root item until their control deletes
+// them.
+class WWidgetFactory : public CControlWidgetFactory
 {
 public:
     WWidgetFactory() = default;
-    virtual ~WWidgetFactory();
+    ~WWidgetFactory() override;
 
-    virtual WWidget* create(const QString& type);
-
-    void setRootItem(QObject* pItem);
-    QQuickItem* rootItem() const;
+    // Null for a type outside the table (names are case-sensitive) or a QML
+    // file that does not give an item with its widget.
+    WWidget* create(const QString& type) override;
+    // Keeps the object only when it is an item.
+    virtual void setRootItem(QObject* pItem);
+    QQuickItem* rootItem() const override;
+    virtual QQmlContext* context() const;
     void setContext(QQmlContext* pContext);
-    QQmlContext* context() const;
+    virtual QObject* parentItem() const { return m_pParent; }
     void setParentItem(QObject* pParent) { m_pParent = pParent; }
-    QObject* parentItem() const { return m_pParent; }
+
+    // The QML file of a type, or an empty URL for a type outside the table.
+    static QUrl qmlUrl(const QString& type);
+    // The widget of the QML document at the URL, made as for a type.
+    WWidget* createFromUrl(const QUrl& url);
 
 private:
+    // A new item under the root item, or null (warned) when the document
+    // gives none.
+    QQuickItem* loadItem(const QUrl& url);
+
     QPointer<QQuickItem> m_pRootItem;
     QPointer<QQmlContext> m_pContext;
-    QObject* m_pParent = nullptr;
+    QPointer<QObject> m_pParent;
 };
 
 #endif // WWIDGETFACTORY_H

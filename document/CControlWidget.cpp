@@ -1,0 +1,8 @@
+#include "CControlWidget.h"
+
+CControlWidget::CControlWidget(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+}
+
+CControlWidget::~CControlWidget() = default;

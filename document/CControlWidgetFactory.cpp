@@ -1,0 +1,3 @@
+#include "CControlWidgetFactory.h"
+
+CControlWidgetFactory::~CControlWidgetFactory() = default;

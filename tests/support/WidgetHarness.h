@@ -1,0 +1,55 @@
+#ifndef WIDGETHARNESS_H
+#define WIDGETHARNESS_H
+
+#include "WWidgetFactory.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+class CControl;
+class MQmlInterface;
+class QQmlEngine;
+class VQmlFrame;
+class WWidget;
+
+namespace sra::test {
+
+// The panel scene without the shell: the program's view (its QML types and
+// the bridge "intrf" the widget files style themselves with), a root item
+// standing for the panel area, and the real widget factory set up on them
+// and handed out by the delegate, so that widgets come from the real QML
+// files exactly as the controls will get them.
+class WidgetHarness
+{
+public:
+    WidgetHarness();
+    ~WidgetHarness();
+
+    QQmlEngine* engine() const;
+    MQmlInterface* bridge() const;
+    QQuickItem* rootItem() const { return m_pRootItem; }
+    WWidgetFactory& factory() { return m_factory; }
+
+    // A widget of the type, given to the control as a control takes a new
+    // widget (bound node, control, root item, type) and added to its list;
+    // null when the factory makes none.
+    WWidget* create(const QString& type, CControl* pControl = nullptr);
+    // Writes a QML document of the test's own into a private folder.
+    QUrl writeQml(const QString& fileName, const QByteArray& text);
+
+private:
+    std::unique_ptr<VQmlFrame> m_pView;
+    QPointer<QQuickItem> m_pRootItem;
+    WWidgetFactory m_factory;
+    QTemporaryDir m_folder;
+};
+
+} // namespace sra::test
+
+#endif // WIDGETHARNESS_H
