@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace sra::test {
 
@@ -16,6 +17,16 @@ FakeTcpPeer::~FakeTcpPeer() = default;
 
 bool FakeTcpPeer::listen()
 {
+    return listenOn(0);
+}
+
+bool FakeTcpPeer::listenAgain()
+{
+    return m_lastPort != 0 && listenOn(m_lastPort);
+}
+
+bool FakeTcpPeer::listenOn(quint16 port)
+{
     if (!m_pServer) {
         m_pServer = new QTcpServer(this);
         connect(m_pServer, &QTcpServer::newConnection, this, [this] {
@@ -25,7 +36,10 @@ bool FakeTcpPeer::listen()
             }
         });
     }
-    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+    if (!m_pServer->isListening() && !m_pServer->listen(QHostAddress::LocalHost, port))
+        return false;
+    m_lastPort = m_pServer->serverPort();
+    return true;
 }
 
 quint16 FakeTcpPeer::port() const
@@ -77,6 +91,8 @@ void FakeTcpPeer::adopt(QTcpSocket* pSocket)
 
 void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
 {
+    if (!m_reading)
+        return;
     const QByteArray bytes = pSocket->readAll();
     if (bytes.isEmpty())
         return;
@@ -96,16 +112,36 @@ void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
 void FakeTcpPeer::answer(QTcpSocket* pSocket, const QByteArray& message)
 {
     for (const Rule& rule : std::as_const(m_rules)) {
-        if (message.startsWith(rule.request)) {
-            pSocket->write(rule.reply);
+        if (!message.startsWith(rule.request))
+            continue;
+        if (rule.delayMs == 0 && rule.parts.size() == 1) {
+            pSocket->write(rule.parts.constFirst());
             return;
         }
+        for (int i = 0; i < rule.parts.size(); ++i) {
+            const QByteArray part = rule.parts.at(i);
+            QTimer::singleShot(rule.delayMs + i * rule.gapMs, pSocket, [pSocket, part] {
+                if (pSocket->state() == QAbstractSocket::ConnectedState)
+                    pSocket->write(part);
+            });
+        }
+        return;
     }
 }
 
 void FakeTcpPeer::addReply(const QByteArray& request, const QByteArray& reply)
 {
-    m_rules.append({ request, reply });
+    m_rules.append({ request, { reply } });
+}
+
+void FakeTcpPeer::addDelayedReply(const QByteArray& request, const QByteArray& reply, int delayMs)
+{
+    m_rules.append({ request, { reply }, delayMs });
+}
+
+void FakeTcpPeer::addSplitReply(const QByteArray& request, const QList<QByteArray>& parts, int gapMs)
+{
+    m_rules.append({ request, parts, 0, gapMs });
 }
 
 void FakeTcpPeer::clearReplies()
@@ -129,6 +165,13 @@ void FakeTcpPeer::disconnectPeer()
 bool FakeTcpPeer::isConnected() const
 {
     return m_pCurrent && m_pCurrent->state() == QAbstractSocket::ConnectedState;
+}
+
+void FakeTcpPeer::stopReading()
+{
+    m_reading = false;
+    if (m_pCurrent)
+        m_pCurrent->setReadBufferSize(1);
 }
 
 bool FakeTcpPeer::waitForDisconnected(int timeoutMs)
