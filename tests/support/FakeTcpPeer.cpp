@@ -1,6 +1,7 @@
 #include "FakeTcpPeer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -99,12 +100,19 @@ void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
     m_received.append(bytes);
     QByteArray& pending = m_pending[pSocket];
     pending.append(bytes);
+    QList<QByteArray> complete;
     qsizetype end;
     while ((end = pending.indexOf('\r')) >= 0) {
-        const QByteArray message = pending.left(end);
+        complete.append(pending.left(end));
         pending.remove(0, end + 1);
+    }
+    // Whoever hears of a message may end the connection, and with it this
+    // socket's entry: nothing of it is held from here on.
+    const QPointer<QTcpSocket> pAlive = pSocket;
+    for (const QByteArray& message : std::as_const(complete)) {
         m_messages.append(message);
-        answer(pSocket, message);
+        if (pAlive)
+            answer(pSocket, message);
         emit messageReceived(message);
     }
 }
