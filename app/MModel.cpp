@@ -2,8 +2,10 @@
 
 #include "CCanvas.h"
 #include "HRoot.h"
+#include "IInterface.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
+#include "PProtocol.h"
 #include "SkinLoader.h"
 #include "UPrompts.h"
 #include "UTesselator.h"
@@ -13,6 +15,8 @@
 #include "coreString.h"
 #include "version.h"
 
+#include <QEventLoop>
+#include <QMessageBox>
 #include <QQuickItem>
 #include <QTimer>
 
@@ -237,6 +241,37 @@ bool MModel::hasDeviceStatusDevices()
 bool MModel::sendToMobileDevice()
 {
     return false;
+}
+
+void MModel::showReceiveDialog(PProtocol* pProtocol, IInterface* pServer)
+{
+    if (!pProtocol || !pServer || !VModeManager::exists())
+        return;
+    const QPointer<MQmlInterface> pBridge = m_pInterface;
+    QMetaObject::Connection cancelToProtocol;
+    if (pBridge)
+        cancelToProtocol = connect(pBridge, SIGNAL(receiveDialogCanceled()), pProtocol, SLOT(connectionClose()));
+
+    DQmlMessageDialog dialog;
+    dialog.setContext(m_pContext);
+    const QPointer<QMessageBox> pBox = dialog.showReceiveBox(tr("Receive Control Panel..."), mobileIpText());
+    QMetaObject::Connection closedToBridge;
+    if (pBridge)
+        closedToBridge = connect(&dialog, &DQmlMessageDialog::receiveModeDialogClosed, pBridge,
+                                 &MQmlInterface::onReceiveModeDialogClosed);
+
+    QEventLoop loop;
+    connect(pServer, &IInterface::connectionClose, &loop, &QEventLoop::quit);
+    connect(pServer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (pBridge)
+        connect(pBridge, &MQmlInterface::receiveDialogCanceled, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    // Closing the box is no cancel: the transfer has ended already.
+    disconnect(closedToBridge);
+    disconnect(cancelToProtocol);
+    if (pBox)
+        pBox->reject();
 }
 
 QString MModel::aboutText() const

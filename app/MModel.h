@@ -83,6 +83,9 @@ public:
 
     // Sending to a mobile device.
     bool sendToMobileDevice();
+    // Receive mode: the receive box, until the sender has gone or the user
+    // cancelled.
+    void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer) override;
 
     QString aboutText() const;
     QString fileVersion() const { return m_fileVersion; }

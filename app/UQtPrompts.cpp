@@ -1,6 +1,7 @@
 #include "UQtPrompts.h"
 
 #include "DDownloadDialog.h"
+#include "UQtProgress.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -55,4 +56,10 @@ bool UQtPrompts::askMobileAddress(QHostAddress& address)
 bool UQtPrompts::openUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+std::unique_ptr<UProgress> UQtPrompts::progress(QWidget* parent, const QString& label,
+                                                const QString& cancelText, qint64 maximum)
+{
+    return std::make_unique<UQtProgress>(parent, label, cancelText, maximum);
 }

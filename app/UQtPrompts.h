@@ -15,6 +15,8 @@ public:
     void about(QWidget* parent, const QString& title, const QString& text) override;
     bool askMobileAddress(QHostAddress& address) override;
     bool openUrl(const QUrl& url) override;
+    std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label,
+                                        const QString& cancelText, qint64 maximum) override;
 };
 
 #endif // UQTPROMPTS_H

@@ -4,6 +4,7 @@
 //   bench_designreader [nodes ...]      (default: 1000 10000 100000)
 #include "HRoot.h"
 #include "UDesignGenerator.h"
+#include "ULoggedProgress.h"
 #include "UPrompts.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,10 @@ public:
     void about(QWidget*, const QString&, const QString&) override {}
     bool askMobileAddress(QHostAddress&) override { return false; }
     bool openUrl(const QUrl&) override { return false; }
+    std::unique_ptr<UProgress> progress(QWidget*, const QString& label, const QString&, qint64 maximum) override
+    {
+        return std::make_unique<ULoggedProgress>(label, maximum);
+    }
 };
 
 // Only the benchmark's own lines reach the terminal.

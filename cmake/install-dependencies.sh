@@ -12,6 +12,7 @@ packages=(
     qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-shapes
     fonts-dejavu-core
+    iputils-ping
 )
 
 missing=()

@@ -1,10 +1,189 @@
 #include "PFileProtocol.h"
 
-PFileProtocol::PFileProtocol() = default;
+#include "IInterface.h"
+#include "ITcpClient.h"
+#include "MModelServices.h"
+#include "PReceivedFileCheck.h"
+#include "SraLog.h"
+#include "UProgress.h"
+#include "UPrompts.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+PFileProtocol::PFileProtocol()
+    : m_completenessCheck(&PReceivedFileCheck::isComplete)
+{
+}
 
 PFileProtocol::~PFileProtocol() = default;
 
 QString PFileProtocol::typeName() const
 {
     return QStringLiteral("File");
+}
+
+bool PFileProtocol::sendFile(const QString& path)
+{
+    if (!m_pInterface)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Nothing but the file may go down this connection: no host probe.
+    if (auto* pClient = qobject_cast<ITcpClient*>(m_pInterface.data()))
+        pClient->setHostCheckEnabled(false);
+    const std::unique_ptr<UProgress> pProgress = UPrompts::instance()->progress(
+        nullptr, QObject::tr("Sending to Mobile Device..."), QObject::tr("Abort"), file.size());
+    const bool sent = sendChunks(file, *pProgress);
+    if (!sent)
+        qCDebug(lcComms) << "Sending stopped at" << file.pos() << "of" << file.size() << "bytes";
+    return sent;
+}
+
+// Aborted, cut short or not confirmed written: false. The chunks already
+// sent stay sent.
+bool PFileProtocol::sendChunks(QFile& file, UProgress& progress)
+{
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(ChunkBytes);
+        if (chunk.isEmpty())
+            return false;
+        progress.setValue(file.pos());
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled() || !m_pInterface)
+            return false;
+        const int written = m_pInterface->send(chunk.constData(), static_cast<int>(chunk.size()),
+                                               IInterface::DirectWrite, "", 0);
+        if (written != chunk.size() || !m_pInterface->waitForBytesWritten(ChunkWriteWaitMs))
+            return false;
+    }
+    return m_pInterface && m_pInterface->waitForBytesWritten(FinalWriteWaitMs);
+}
+
+bool PFileProtocol::receiveFile(const QString& path)
+{
+    if (!m_pInterface || !m_pModel)
+        return reportReceiveFailure(tr("Interface or Model is null."));
+    const QString temporary = path + QLatin1Char('t');
+    m_pReceivedFile = std::make_unique<QFile>(temporary);
+    m_receiveEnd = ReceiveEnd::Open;
+    m_receivedBytes = 0;
+    if (!m_pReceivedFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString reason = tr("Cannot open file at `") + QFileInfo(temporary).absolutePath()
+            + tr("` because ") + m_pReceivedFile->errorString();
+        m_pReceivedFile.reset();
+        return reportReceiveFailure(reason);
+    }
+    const bool received = receiveInto(path, temporary);
+    m_pReceivedFile.reset();
+    return received;
+}
+
+bool PFileProtocol::receiveInto(const QString& path, const QString& temporary)
+{
+    const QMetaObject::Connection senderGone
+        = connect(m_pInterface.data(), &IInterface::connectionClose, this, &PFileProtocol::connectionClose);
+    m_pModel->showReceiveDialog(this, m_pInterface);
+    disconnect(senderGone);
+    endReceive(ReceiveEnd::Abandoned, QStringLiteral("the wait ended before the sender finished"));
+    if (m_receiveEnd != ReceiveEnd::SenderFinished) {
+        QFile::remove(temporary);
+        return false;
+    }
+    if (m_receivedBytes > 0 && !isReceivedFileComplete(temporary)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return swapFile(path, temporary);
+}
+
+bool PFileProtocol::isReceivedFileComplete(const QString& temporary) const
+{
+    if (!m_completenessCheck)
+        return true;
+    QString reason;
+    if (m_completenessCheck(temporary, &reason))
+        return true;
+    qCWarning(lcComms).noquote() << "Received file is incomplete:" << reason;
+    return false;
+}
+
+bool PFileProtocol::onDataReceived(const QByteArray& data, const QString&)
+{
+    if (!m_pReceivedFile || m_receiveEnd != ReceiveEnd::Open)
+        return false;
+    if (data.size() > m_maximumReceiveBytes - m_receivedBytes) {
+        endReceive(ReceiveEnd::Failed, QStringLiteral("the file is larger than %1 bytes").arg(m_maximumReceiveBytes));
+        return false;
+    }
+    if (m_pReceivedFile->write(data) != data.size() || !m_pReceivedFile->flush()) {
+        endReceive(ReceiveEnd::Failed, QStringLiteral("writing failed: ") + m_pReceivedFile->errorString());
+        return false;
+    }
+    m_receivedBytes += data.size();
+    return true;
+}
+
+void PFileProtocol::connectionClose()
+{
+    if (sender() && sender() == m_pInterface)
+        endReceive(ReceiveEnd::SenderFinished);
+    else
+        endReceive(ReceiveEnd::Abandoned, QStringLiteral("cancelled"));
+}
+
+// The first end of a transfer is the one that counts.
+void PFileProtocol::endReceive(ReceiveEnd end, const QString& reason)
+{
+    if (!m_pReceivedFile || m_receiveEnd != ReceiveEnd::Open)
+        return;
+    m_receiveEnd = end;
+    if (end == ReceiveEnd::Failed)
+        qCWarning(lcComms).noquote() << "Receiving failed:" << reason;
+    else if (!reason.isEmpty())
+        qCDebug(lcComms).noquote() << "Receiving ended:" << reason;
+    m_pReceivedFile->close();
+}
+
+bool PFileProtocol::swapFile(const QString& target, const QString& temporary)
+{
+    qCDebug(lcComms) << "RM: PFileProtocol::swapFile()";
+    if (!m_pReceivedFile)
+        return false;
+    if (QFileInfo(temporary).size() <= 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    // The previous target steps aside until the new one is in place.
+    const QString previous = target + QStringLiteral(".old");
+    const bool hadTarget = QFileInfo::exists(target);
+    if (hadTarget && ((QFileInfo::exists(previous) && !QFile::remove(previous)) || !QFile::rename(target, previous))) {
+        qCWarning(lcComms) << "Cannot move aside" << target;
+        QFile::remove(temporary);
+        return false;
+    }
+    if (!QFile::rename(temporary, target)) {
+        qCWarning(lcComms) << "Cannot put the received file in place at" << target;
+        if (hadTarget)
+            QFile::rename(previous, target);
+        QFile::remove(temporary);
+        return false;
+    }
+    if (hadTarget)
+        QFile::remove(previous);
+    return true;
+}
+
+bool PFileProtocol::reportReceiveFailure(const QString& reason)
+{
+    const QString message = tr("Receive Mode Failure: ") + reason;
+    qCWarning(lcComms).noquote() << message;
+    UPrompts::instance()->message(
+        nullptr, QString(),
+        message + QStringLiteral("\n\n")
+            + tr("Try both re-installing and running this application with Administrator priveleges."));
+    return false;
 }

@@ -3,16 +3,75 @@
 
 #include "PProtocol.h"
 
-// Moves one control-panel package between this program and a mobile device.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+class UProgress;
+
+// Moves one control-panel package between this program and a mobile device
+// over a plain TCP byte stream: the sender writes the file and closes the
+// connection. Sending goes in chunks behind a progress box that can abort
+// it. Receiving writes into the target's name with "t" appended and puts
+// that file in place only when the transfer is complete: the sender closed
+// the connection, every byte was written, the size stayed within
+// maximumReceiveBytes and the file passes the completeness check. Anything
+// else, a cancel included, keeps the previous target and answers false.
 class PFileProtocol : public PProtocol
 {
     Q_OBJECT
 
 public:
+    static constexpr int ChunkBytes = 4096;
+    static constexpr int ChunkWriteWaitMs = 30000;
+    static constexpr int FinalWriteWaitMs = 1000;
+    static constexpr qint64 DefaultMaximumReceiveBytes = qint64(256) * 1024 * 1024;
+
+    // Whether a received file is whole; PReceivedFileCheck by default.
+    using CompletenessCheck = std::function<bool(const QString& path, QString* pReason)>;
+
     PFileProtocol();
     ~PFileProtocol() override;
 
+    // True when every byte of the file went out and the user did not abort.
+    bool sendFile(const QString& path) override;
+    // Waits, through the model's receive box, for a sender; true when a
+    // complete file now stands at path.
+    bool receiveFile(const QString& path) override;
+    // Appends to the file being received; false when there is none or the
+    // transfer has already failed or ended.
+    bool onDataReceived(const QByteArray& data, const QString& replyText) override;
     QString typeName() const override;
+
+    // Puts the received temporary file in place of target; the previous
+    // target stays unless the replacement succeeds.
+    bool swapFile(const QString& target, const QString& temporary);
+
+    void setMaximumReceiveBytes(qint64 bytes) { m_maximumReceiveBytes = bytes; }
+    // An empty check takes any file that is not empty.
+    void setCompletenessCheck(CompletenessCheck check) { m_completenessCheck = std::move(check); }
+
+public slots:
+    // From the transport: the sender has finished. From anywhere else (the
+    // receive box's Cancel): the transfer is abandoned.
+    void connectionClose();
+
+private:
+    enum class ReceiveEnd { Open, SenderFinished, Abandoned, Failed };
+
+    bool sendChunks(QFile& file, UProgress& progress);
+    bool receiveInto(const QString& path, const QString& temporary);
+    bool isReceivedFileComplete(const QString& temporary) const;
+    void endReceive(ReceiveEnd end, const QString& reason = QString());
+    bool reportReceiveFailure(const QString& reason);
+
+    std::unique_ptr<QFile> m_pReceivedFile;
+    ReceiveEnd m_receiveEnd = ReceiveEnd::Open;
+    qint64 m_receivedBytes = 0;
+    qint64 m_maximumReceiveBytes = DefaultMaximumReceiveBytes;
+    CompletenessCheck m_completenessCheck;
 };
 
 #endif // PFILEPROTOCOL_H

@@ -1,8 +1,15 @@
 #include "MModelServices.h"
 
+#include "SraLog.h"
+
 MModelServices::MModelServices(QObject* parent)
     : QObject(parent)
 {
 }
 
 MModelServices::~MModelServices() = default;
+
+void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
+{
+    qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
+}

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 
+class IInterface;
 class MProject;
+class PProtocol;
 
 // The application model as the code below the shell sees it: protocols,
 // nodes, controls and widgets hold a model pointer of this type, and the
@@ -30,6 +32,11 @@ public:
     virtual QString canvasAccentName() const = 0;
     // A property of the QML bridge; invalid when it has none of that name.
     virtual QVariant viewProperty(const char* name) const = 0;
+    // Receive mode: shows the receive box and returns once the sender on
+    // server has gone or the user cancelled; a cancel reaches the protocol
+    // through its connectionClose slot. A model without a receive box
+    // returns at once.
+    virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
 
 signals:
     void reloadCanvas();

@@ -1,6 +1,7 @@
 #include "UPrompts.h"
 
 #include "SraLog.h"
+#include "ULoggedProgress.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -39,6 +40,11 @@ public:
     {
         qCWarning(lcCore) << "Not opened, no prompts installed:" << url;
         return false;
+    }
+    std::unique_ptr<UProgress> progress(QWidget*, const QString& label, const QString&,
+                                        qint64 maximum) override
+    {
+        return std::make_unique<ULoggedProgress>(label, maximum);
     }
 };
 

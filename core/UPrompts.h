@@ -3,9 +3,12 @@
 
 #include <QString>
 
+#include <memory>
+
 class QHostAddress;
 class QUrl;
 class QWidget;
+class UProgress;
 
 // Everything that stops the program to ask the user something, or hands a
 // file to the desktop, goes through this one interface: the program uses the
@@ -37,6 +40,10 @@ public:
     virtual bool askMobileAddress(QHostAddress& address) = 0;
     // Opens a file or link with the desktop's handler.
     virtual bool openUrl(const QUrl& url) = 0;
+    // A window-modal progress box, kept on top, running from 0 to maximum,
+    // with a button that aborts the work; it closes when deleted.
+    virtual std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label,
+                                                const QString& cancelText, qint64 maximum) = 0;
 };
 
 #endif // UPROMPTS_H

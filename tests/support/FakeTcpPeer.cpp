@@ -1,9 +1,11 @@
 #include "FakeTcpPeer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace sra::test {
 
@@ -16,6 +18,16 @@ FakeTcpPeer::~FakeTcpPeer() = default;
 
 bool FakeTcpPeer::listen()
 {
+    return listenOn(0);
+}
+
+bool FakeTcpPeer::listenAgain()
+{
+    return m_lastPort != 0 && listenOn(m_lastPort);
+}
+
+bool FakeTcpPeer::listenOn(quint16 port)
+{
     if (!m_pServer) {
         m_pServer = new QTcpServer(this);
         connect(m_pServer, &QTcpServer::newConnection, this, [this] {
@@ -25,7 +37,10 @@ bool FakeTcpPeer::listen()
             }
         });
     }
-    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+    if (!m_pServer->isListening() && !m_pServer->listen(QHostAddress::LocalHost, port))
+        return false;
+    m_lastPort = m_pServer->serverPort();
+    return true;
 }
 
 quint16 FakeTcpPeer::port() const
@@ -77,18 +92,27 @@ void FakeTcpPeer::adopt(QTcpSocket* pSocket)
 
 void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
 {
+    if (!m_reading)
+        return;
     const QByteArray bytes = pSocket->readAll();
     if (bytes.isEmpty())
         return;
     m_received.append(bytes);
     QByteArray& pending = m_pending[pSocket];
     pending.append(bytes);
+    QList<QByteArray> complete;
     qsizetype end;
     while ((end = pending.indexOf('\r')) >= 0) {
-        const QByteArray message = pending.left(end);
+        complete.append(pending.left(end));
         pending.remove(0, end + 1);
+    }
+    // Whoever hears of a message may end the connection, and with it this
+    // socket's entry: nothing of it is held from here on.
+    const QPointer<QTcpSocket> pAlive = pSocket;
+    for (const QByteArray& message : std::as_const(complete)) {
         m_messages.append(message);
-        answer(pSocket, message);
+        if (pAlive)
+            answer(pSocket, message);
         emit messageReceived(message);
     }
 }
@@ -96,16 +120,36 @@ void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
 void FakeTcpPeer::answer(QTcpSocket* pSocket, const QByteArray& message)
 {
     for (const Rule& rule : std::as_const(m_rules)) {
-        if (message.startsWith(rule.request)) {
-            pSocket->write(rule.reply);
+        if (!message.startsWith(rule.request))
+            continue;
+        if (rule.delayMs == 0 && rule.parts.size() == 1) {
+            pSocket->write(rule.parts.constFirst());
             return;
         }
+        for (int i = 0; i < rule.parts.size(); ++i) {
+            const QByteArray part = rule.parts.at(i);
+            QTimer::singleShot(rule.delayMs + i * rule.gapMs, pSocket, [pSocket, part] {
+                if (pSocket->state() == QAbstractSocket::ConnectedState)
+                    pSocket->write(part);
+            });
+        }
+        return;
     }
 }
 
 void FakeTcpPeer::addReply(const QByteArray& request, const QByteArray& reply)
 {
-    m_rules.append({ request, reply });
+    m_rules.append({ request, { reply } });
+}
+
+void FakeTcpPeer::addDelayedReply(const QByteArray& request, const QByteArray& reply, int delayMs)
+{
+    m_rules.append({ request, { reply }, delayMs });
+}
+
+void FakeTcpPeer::addSplitReply(const QByteArray& request, const QList<QByteArray>& parts, int gapMs)
+{
+    m_rules.append({ request, parts, 0, gapMs });
 }
 
 void FakeTcpPeer::clearReplies()
@@ -129,6 +173,13 @@ void FakeTcpPeer::disconnectPeer()
 bool FakeTcpPeer::isConnected() const
 {
     return m_pCurrent && m_pCurrent->state() == QAbstractSocket::ConnectedState;
+}
+
+void FakeTcpPeer::stopReading()
+{
+    m_reading = false;
+    if (m_pCurrent)
+        m_pCurrent->setReadBufferSize(1);
 }
 
 bool FakeTcpPeer::waitForDisconnected(int timeoutMs)

@@ -17,8 +17,9 @@ namespace sra::test {
 // connects to the program (connectTo). It records every byte it receives,
 // in order, cuts what it receives into messages at each carriage return,
 // and answers a message from its script: the reply of the first rule whose
-// request the message begins with. Every wait is bounded and runs the
-// event loop; nothing sleeps.
+// request the message begins with, at once, later, or in parts. Every wait
+// is bounded and runs the event loop; nothing sleeps (replies that come
+// later are written from timers).
 class FakeTcpPeer : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     bool listen();
     quint16 port() const;
     void stopListening();
+    // A device that restarts: listens again on the port it had before.
+    bool listenAgain();
     int acceptedCount() const { return m_acceptedCount; }
     bool waitForAccepted(int count, int timeoutMs = 5000);
 
@@ -41,6 +44,11 @@ public:
 
     // Script: a message that begins with request is answered with reply.
     void addReply(const QByteArray& request, const QByteArray& reply);
+    // The reply is written delayMs after the request came.
+    void addDelayedReply(const QByteArray& request, const QByteArray& reply, int delayMs);
+    // The reply goes out in parts, the first at once and each further one
+    // gapMs after the one before, as a network may split it.
+    void addSplitReply(const QByteArray& request, const QList<QByteArray>& parts, int gapMs);
     void clearReplies();
 
     // Writes to the current connection unasked; false without one.
@@ -50,6 +58,9 @@ public:
     void disconnectPeer();
     bool isConnected() const;
     bool waitForDisconnected(int timeoutMs = 5000);
+    // A stalled device: the current connection reads nothing more, so that
+    // what the other side writes piles up.
+    void stopReading();
 
     // Everything received, in order, over every connection.
     QByteArray received() const { return m_received; }
@@ -66,9 +77,12 @@ private:
     struct Rule
     {
         QByteArray request;
-        QByteArray reply;
+        QList<QByteArray> parts;
+        int delayMs = 0;
+        int gapMs = 0;
     };
 
+    bool listenOn(quint16 port);
     void adopt(QTcpSocket* pSocket);
     void onReadyRead(QTcpSocket* pSocket);
     void answer(QTcpSocket* pSocket, const QByteArray& message);
@@ -80,6 +94,8 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending; // an unfinished message per connection
     QList<QByteArray> m_messages;
     int m_acceptedCount = 0;
+    quint16 m_lastPort = 0;
+    bool m_reading = true;
 };
 
 } // namespace sra::test

@@ -1,5 +1,7 @@
 #include "ScriptedPrompts.h"
 
+#include "ScriptedProgress.h"
+
 namespace sra::test {
 
 ScriptedPrompts::ScriptedPrompts()
@@ -62,6 +64,13 @@ bool ScriptedPrompts::openUrl(const QUrl& url)
 {
     openedUrls.append(url);
     return true;
+}
+
+std::unique_ptr<UProgress> ScriptedPrompts::progress(QWidget*, const QString& label,
+                                                     const QString& cancelText, qint64 maximum)
+{
+    shown.append({ QStringLiteral("progress"), label, cancelText + QLatin1Char(' ') + QString::number(maximum) });
+    return std::make_unique<ScriptedProgress>(&progressValues, cancelProgressAfter, &openProgressCount);
 }
 
 } // namespace sra::test

@@ -18,7 +18,7 @@ class ScriptedPrompts : public UPrompts
 public:
     struct Shown
     {
-        QString kind; // "warning", "question", "message", "about", "open", "address"
+        QString kind; // "warning", "question", "message", "about", "open", "address", "progress"
         QString title;
         QString text;
     };
@@ -30,6 +30,13 @@ public:
     QQueue<QString> fileNames;
     QQueue<bool> questionAnswers;
     QQueue<QHostAddress> addresses;
+
+    // Progress boxes: every value given to them, in order; the user aborts
+    // once a box has been given this many values (never when negative).
+    QList<qint64> progressValues;
+    int cancelProgressAfter = -1;
+    // Progress boxes shown and not yet closed.
+    int openProgressCount = 0;
 
     QList<Shown> shown;
     QList<QUrl> openedUrls;
@@ -45,6 +52,8 @@ public:
     void about(QWidget* parent, const QString& title, const QString& text) override;
     bool askMobileAddress(QHostAddress& address) override;
     bool openUrl(const QUrl& url) override;
+    std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label,
+                                        const QString& cancelText, qint64 maximum) override;
 };
 
 } // namespace sra::test

@@ -1,0 +1,28 @@
+#ifndef UQTPROGRESS_H
+#define UQTPROGRESS_H
+
+#include "UProgress.h"
+
+#include <QProgressDialog>
+
+class QString;
+class QWidget;
+
+// The progress box as the user sees it: a window-modal QProgressDialog kept
+// on top, which appears once the work takes a while. Its range is an int,
+// so large totals are shown in steps of several bytes.
+class UQtProgress : public UProgress
+{
+public:
+    UQtProgress(QWidget* parent, const QString& label, const QString& cancelText, qint64 maximum);
+    ~UQtProgress() override;
+
+    void setValue(qint64 value) override;
+    bool wasCanceled() const override;
+
+private:
+    QProgressDialog m_dialog;
+    qint64 m_step = 1;
+};
+
+#endif // UQTPROGRESS_H

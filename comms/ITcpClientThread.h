@@ -1,0 +1,107 @@
+#ifndef ITCPCLIENTTHREAD_H
+#define ITCPCLIENTTHREAD_H
+
+#include "IReplyAssembler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+class PProtocol;
+
+// The message dispatcher of a TCP client: writes the queued messages one at
+// a time (several at once in subscription mode), waits for each reply with
+// the reply timer, matches it to the message that asked, hands it to the
+// protocol, and writes a message again when its reply was wrong or late, at
+// most MaxWrites times in all. Its thread only runs an empty event loop: the
+// dispatcher, its timers and slots live in the client's (GUI) thread, and
+// its semaphores are only tried, never waited on.
+class ITcpClientThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    struct QueuedMessage
+    {
+        int kind = 2; // IInterface::MessageKind
+        QByteArray payload;
+        QByteArray expectedReply;
+        int replyTimeMs = 0;
+
+        bool isSameRequest(const QueuedMessage& other) const
+        {
+            return kind == other.kind && payload == other.payload && expectedReply == other.expectedReply;
+        }
+    };
+
+    // What the client fills and the dispatcher empties, one permit for each
+    // entry. Owned by the client.
+    struct SharedQueue
+    {
+        QList<QueuedMessage> messages;
+        QSemaphore messagePermits;
+        QList<QByteArray> replies;
+        QSemaphore replyPermits;
+    };
+
+    enum DispatchState { Idle = 0, WaitingForReply = 1, Retry = 2 };
+
+    static constexpr int DispatchIntervalMs = 10;
+    static constexpr int MaxWrites = 3;
+
+    explicit ITcpClientThread(QObject* parent = nullptr);
+    ~ITcpClientThread() override;
+
+    void setSharedQueue(SharedQueue* pQueue) { m_pQueue = pQueue; }
+    void setProtocol(PProtocol* pProtocol);
+    void setSubscriptionMode(bool on) { m_subscriptionMode = on; }
+    bool isSubscriptionMode() const { return m_subscriptionMode; }
+    bool isDispatching() const { return m_running; }
+    DispatchState dispatchState() const { return m_state; }
+    // What the message in flight waits for, which tells where its reply ends.
+    IReplyAssembler::Awaited awaitedReply() const;
+
+public slots:
+    void onStartMessageProcessing();
+    void onQuitMessageProcessing();
+    void onReplyReady();
+
+signals:
+    void messageError(const QByteArray& payload);
+    // The client writes payload at once and says how many bytes went out.
+    void sendMessage(const QByteArray& payload, uint& written);
+
+protected:
+    void run() override;
+
+private slots:
+    void onDispatch();
+
+private:
+    void resetQueue();
+    void dispatch();
+    bool takeMessagePermit();
+    void sendNextMessage();
+    void sendCurrentMessage();
+    bool processReplies();
+    bool answerReply();
+    QByteArray takeReply();
+    bool matchReply();
+    bool checkAck();
+    void failCurrentMessage();
+
+    SharedQueue* m_pQueue = nullptr;
+    QPointer<PProtocol> m_pProtocol;
+    bool m_running = false;
+    QueuedMessage m_current;
+    int m_attempts = 0;
+    DispatchState m_state = Idle;
+    QTimer m_replyTimer;
+    QTimer m_dispatchTimer;
+    bool m_subscriptionMode = false;
+};
+
+#endif // ITCPCLIENTTHREAD_H

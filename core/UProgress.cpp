@@ -1,0 +1,3 @@
+#include "UProgress.h"
+
+UProgress::~UProgress() = default;

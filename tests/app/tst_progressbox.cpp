@@ -1,0 +1,66 @@
+#include "TestEnvironment.h"
+#include "UProgress.h"
+#include "UQtPrompts.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
+
+namespace {
+
+QProgressDialog* progressDialog()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (auto* pDialog = qobject_cast<QProgressDialog*>(pWidget))
+            return pDialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The progress box of the shell's prompts.
+class TestProgressBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheWorkAndLetsTheUserAbort_data();
+    void showsTheWorkAndLetsTheUserAbort();
+};
+
+void TestProgressBox::showsTheWorkAndLetsTheUserAbort_data()
+{
+    QTest::addColumn<qint64>("maximum");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("a package") << qint64(10000) << qint64(8192);
+    QTest::newRow("beyond the range of an int") << qint64(6) * 1024 * 1024 * 1024 << qint64(3) * 1024 * 1024 * 1024;
+}
+
+void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
+{
+    QFETCH(qint64, maximum);
+    QFETCH(qint64, value);
+    UQtPrompts prompts;
+
+    std::unique_ptr<UProgress> pProgress = prompts.progress(nullptr, "Sending to Mobile Device...", "Abort", maximum);
+    pProgress->setValue(value);
+
+    QPointer<QProgressDialog> pDialog = progressDialog();
+    QVERIFY(pDialog);
+    QCOMPARE(pDialog->labelText(), QString("Sending to Mobile Device..."));
+    QCOMPARE(pDialog->windowModality(), Qt::WindowModal);
+    QVERIFY(pDialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(pDialog->maximum() > 0);
+    QCOMPARE(double(pDialog->value()) / pDialog->maximum(), double(value) / maximum);
+    QVERIFY(!pProgress->wasCanceled());
+
+    pDialog->cancel();
+    QVERIFY(pProgress->wasCanceled());
+    pProgress.reset();
+    QVERIFY(!pDialog);
+}
+
+SRA_TEST_MAIN(TestProgressBox)
+#include "tst_progressbox.moc"

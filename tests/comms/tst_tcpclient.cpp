@@ -1,0 +1,542 @@
+#include "FakeTcpPeer.h"
+#include "ITcpClient.h"
+#include "LoopbackPorts.h"
+#include "RecordingProtocol.h"
+#include "ScriptedHostProbe.h"
+#include "TestEnvironment.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+
+using sra::test::FakeTcpPeer;
+using sra::test::RecordingProtocol;
+using sra::test::ScriptedHostProbe;
+using Lines = QList<QByteArray>;
+
+namespace {
+
+const QByteArray Ack("\x06");
+const QByteArray Nak("\x15");
+const QByteArray Level("GA \"Level 1\">3");
+
+} // namespace
+
+Q_DECLARE_METATYPE(IInterface::MessageKind)
+
+class TestTcpClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connectingGoesRunningWithOneStateSignal();
+    void refusedConnectionGoesReconnecting();
+    void secondOpenClosesTheFirstConnection();
+
+    void repliesHandedOverToProtocol_data();
+    void repliesHandedOverToProtocol();
+    void failedRequestIsWrittenThreeTimes_data();
+    void failedRequestIsWrittenThreeTimes();
+    void replyInPartsGivesOneRightValue_data();
+    void replyInPartsGivesOneRightValue();
+
+    void peerRestartingOnItsPortIsRunningAgain();
+    void closeGoesOfflineOnce();
+    void goingOfflineWithStalledPeer();
+    void closingOrDeletingFromInsideAReply_data();
+    void closingOrDeletingFromInsideAReply();
+    void destructorStopsTheDispatcherThread();
+
+    void identicalPendingRequestsAreCoalesced();
+    void queueIsBounded();
+    void meterRequestsDroppedOnlyWhenAsked_data();
+    void meterRequestsDroppedOnlyWhenAsked();
+    void directWriteNeedsAConnection();
+
+    void subscriptionModeHandsOverPushedLines();
+    void subscriptionModeWaitsTheReplyTime();
+    void resetSubscriptionStateClearsItAsAWhole();
+
+    void silentHostIsChecked_data();
+    void silentHostIsChecked();
+
+private:
+    bool connectClient();
+    void request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
+                 int replyTimeMs = 200);
+    // A request that is answered at once: once its answer is in, everything
+    // written before it has been dealt with.
+    bool exchangeSentinel();
+    QTcpSocket* clientSocket() const;
+
+    FakeTcpPeer* m_pPeer = nullptr;
+    ITcpClient* m_pClient = nullptr;
+    RecordingProtocol* m_pProtocol = nullptr;
+};
+
+void TestTcpClient::init()
+{
+    m_pPeer = new FakeTcpPeer;
+    m_pPeer->addReply("SENTINEL", "\x06SENTINEL=1\r");
+    m_pClient = new ITcpClient;
+    m_pProtocol = new RecordingProtocol;
+    m_pClient->setProtocol(m_pProtocol);
+    m_pClient->setHostProbe(std::make_unique<ScriptedHostProbe>(true));
+}
+
+void TestTcpClient::cleanup()
+{
+    delete m_pClient;
+    m_pClient = nullptr;
+    delete m_pProtocol;
+    m_pProtocol = nullptr;
+    delete m_pPeer;
+    m_pPeer = nullptr;
+}
+
+bool TestTcpClient::connectClient()
+{
+    if (!m_pPeer->listen())
+        return false;
+    m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
+    m_pClient->setPort(m_pPeer->port());
+    return m_pClient->open() && m_pPeer->waitForAccepted(m_pPeer->acceptedCount() + 1);
+}
+
+void TestTcpClient::request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
+                            int replyTimeMs)
+{
+    QCOMPARE(m_pClient->send(payload.constData(), int(payload.size()), kind, prefix.constData(), replyTimeMs), 0);
+}
+
+bool TestTcpClient::exchangeSentinel()
+{
+    m_pClient->send("SENTINEL\r", -1, IInterface::PrefixReply, "SENTINEL", 2000);
+    return QTest::qWaitFor([this] { return m_pProtocol->lines().contains("SENTINEL=1"); }, 10000);
+}
+
+QTcpSocket* TestTcpClient::clientSocket() const
+{
+    return m_pClient->findChild<QTcpSocket*>();
+}
+
+void TestTcpClient::connectingGoesRunningWithOneStateSignal()
+{
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QSignalSpy active(m_pClient, &ITcpClient::connectionActive);
+
+    QVERIFY(connectClient());
+
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+    QCOMPARE(m_pClient->stateText(), QString(" - Online - Running"));
+    QVERIFY(m_pClient->isConnected());
+    QVERIFY(m_pClient->dispatcher()->isRunning());
+    QCOMPARE(clientSocket()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(stateChanged.size(), 1);
+    QCOMPARE(stateChanged.first().first().toBool(), true);
+    QCOMPARE(active.size(), 1);
+}
+
+void TestTcpClient::refusedConnectionGoesReconnecting()
+{
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
+    m_pClient->setPort(sra::test::closedLoopbackPort());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+
+    QVERIFY(!m_pClient->open());
+
+    QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
+    QCOMPARE(m_pClient->stateText(), QString(" - Offline - Reconnecting"));
+    QCOMPARE(stateChanged.size(), 1);
+    QCOMPARE(stateChanged.first().first().toBool(), false);
+    QVERIFY(!m_pClient->isConnected());
+
+    QVERIFY(m_pClient->close());
+    QCOMPARE(m_pClient->state(), int(IInterface::Idle));
+    QCOMPARE(stateChanged.size(), 1);
+}
+
+void TestTcpClient::secondOpenClosesTheFirstConnection()
+{
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QVERIFY(connectClient());
+    QPointer<QTcpSocket> pFirst = clientSocket();
+
+    QVERIFY(m_pClient->open());
+
+    QVERIFY(m_pPeer->waitForAccepted(2));
+    QVERIFY(!pFirst);
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+    QCOMPARE(stateChanged.size(), 3);
+    QCOMPARE(stateChanged.at(1).first().toBool(), false);
+    QVERIFY(exchangeSentinel());
+}
+
+void TestTcpClient::repliesHandedOverToProtocol_data()
+{
+    QTest::addColumn<IInterface::MessageKind>("kind");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<Lines>("expected");
+
+    QTest::newRow("ACK stripped") << IInterface::PrefixReply << Level << Ack + Level + "=-12.0\r"
+                                  << Lines{ Level + "=-12.0" };
+    QTest::newRow("NAK stripped") << IInterface::PrefixReply << Level << Nak + Level + "=-3.0\r"
+                                  << Lines{ Level + "=-3.0" };
+    QTest::newRow("replies split at ';'") << IInterface::PrefixReply << QByteArray("GS") << QByteArray("GS 1=a;GS 2=b;\r")
+                                          << Lines{ "GS 1=a", "GS 2=b" };
+    QTest::newRow("lines of one reply") << IInterface::PrefixReply << QByteArray("GS") << QByteArray("GS 1=a\rGS 2=b\r")
+                                        << Lines{ "GS 1=a", "GS 2=b" };
+    QTest::newRow("empty prefix matches") << IInterface::PrefixReply << QByteArray() << QByteArray("anything\r")
+                                          << Lines{ "anything" };
+    QTest::newRow("acknowledged") << IInterface::AckReply << QByteArray() << Ack << Lines{};
+    QTest::newRow("no reply awaited") << IInterface::NoReply << QByteArray() << QByteArray() << Lines{};
+}
+
+void TestTcpClient::repliesHandedOverToProtocol()
+{
+    QFETCH(IInterface::MessageKind, kind);
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, reply);
+    QFETCH(Lines, expected);
+    if (!reply.isEmpty())
+        m_pPeer->addReply("ASK", reply);
+    QVERIFY(connectClient());
+
+    request(kind, "ASK 1\r", prefix);
+    QVERIFY(exchangeSentinel());
+
+    QCOMPARE(m_pProtocol->lines(), expected + Lines{ "SENTINEL=1" });
+    QCOMPARE(m_pPeer->messages(), Lines({ "ASK 1", "SENTINEL" }));
+    QCOMPARE(m_pClient->sendErrorCount(), 0);
+    QVERIFY(m_pProtocol->timeouts().isEmpty());
+}
+
+void TestTcpClient::failedRequestIsWrittenThreeTimes_data()
+{
+    QTest::addColumn<IInterface::MessageKind>("kind");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("timeouts");
+
+    QTest::newRow("refused with NAK") << IInterface::AckReply << Nak << 0;
+    QTest::newRow("no ACK") << IInterface::AckReply << QByteArray("X") << 0;
+    QTest::newRow("wrong prefix") << IInterface::PrefixReply << QByteArray("GB other=1\r") << 0;
+    QTest::newRow("unanswered") << IInterface::PrefixReply << QByteArray() << 3;
+}
+
+void TestTcpClient::failedRequestIsWrittenThreeTimes()
+{
+    QFETCH(IInterface::MessageKind, kind);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, timeouts);
+    if (!reply.isEmpty())
+        m_pPeer->addReply("GA", reply);
+    QVERIFY(connectClient());
+
+    request(kind, Level + "\r", Level);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->sendErrorCount(), 3, 10000);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->messages(), Lines({ Level, Level, Level, "SENTINEL" }));
+    QCOMPARE(m_pClient->sendErrorCount(), 3);
+    QCOMPARE(m_pProtocol->timeouts(), QStringList(timeouts, QString::fromUtf8(Level)));
+    QCOMPARE(m_pProtocol->lines(), Lines{ "SENTINEL=1" });
+}
+
+void TestTcpClient::replyInPartsGivesOneRightValue_data()
+{
+    QTest::addColumn<Lines>("parts");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<int>("delayMs");
+
+    QTest::newRow("split 20 ms apart") << Lines{ Ack + Level + "=-1", "2.0\r" } << 20 << 0;
+    QTest::newRow("ACK alone, then the line") << Lines{ Ack, Level + "=-12.0\r" } << 20 << 0;
+    QTest::newRow("split in three") << Lines{ Level, "=-1", "2.0\r" } << 20 << 0;
+    QTest::newRow("late within the reply time") << Lines{ Level + "=-12.0\r" } << 0 << 100;
+}
+
+void TestTcpClient::replyInPartsGivesOneRightValue()
+{
+    QFETCH(Lines, parts);
+    QFETCH(int, gapMs);
+    QFETCH(int, delayMs);
+    if (delayMs > 0)
+        m_pPeer->addDelayedReply("GA", parts.constFirst(), delayMs);
+    else
+        m_pPeer->addSplitReply("GA", parts, gapMs);
+    QVERIFY(connectClient());
+
+    request(IInterface::PrefixReply, Level + "\r", Level, 1000);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pProtocol->lines().isEmpty(), 10000);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pProtocol->lines(), Lines({ Level + "=-12.0", "SENTINEL=1" }));
+    QCOMPARE(m_pPeer->messages(), Lines({ Level, "SENTINEL" }));
+    QCOMPARE(m_pClient->sendErrorCount(), 0);
+}
+
+void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
+{
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QSignalSpy active(m_pClient, &ITcpClient::connectionActive);
+    QVERIFY(connectClient());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+
+    m_pPeer->stopListening();
+    m_pPeer->disconnectPeer();
+    QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
+    // Queued while the device is away: dropped when it is back.
+    request(IInterface::NoReply, "LOST\r", QByteArray());
+    QVERIFY(m_pPeer->listenAgain());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->state(), int(IInterface::Running), 2000);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(stateChanged.size(), 3);
+    QCOMPARE(stateChanged.at(1).first().toBool(), false);
+    QCOMPARE(stateChanged.at(2).first().toBool(), true);
+    QCOMPARE(active.size(), 1);
+    QVERIFY(!m_pPeer->messages().contains("LOST"));
+}
+
+void TestTcpClient::closeGoesOfflineOnce()
+{
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QVERIFY(connectClient());
+    request(IInterface::PrefixReply, "UNANSWERED\r", "UNANSWERED", 60000);
+    QVERIFY(m_pPeer->waitForMessages(1));
+
+    QVERIFY(m_pClient->close());
+
+    QCOMPARE(m_pClient->state(), int(IInterface::Idle));
+    QCOMPARE(m_pClient->stateText(), QString(" - Offline - Idle"));
+    QVERIFY(!m_pClient->dispatcher()->isDispatching());
+    QCOMPARE(m_pClient->queuedMessageCount(), 0);
+    QVERIFY(m_pPeer->waitForDisconnected());
+    QCOMPARE(stateChanged.size(), 2);
+    QCOMPARE(stateChanged.last().first().toBool(), false);
+    QVERIFY(!m_pClient->close());
+    QCOMPARE(m_pClient->send("X\r", -1, IInterface::PrefixReply, "X", 200), 0);
+    QCOMPARE(m_pClient->queuedMessageCount(), 0);
+}
+
+void TestTcpClient::goingOfflineWithStalledPeer()
+{
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QVERIFY(connectClient());
+    m_pPeer->stopReading();
+    const QByteArray block(1024 * 1024, 'x');
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(m_pClient->send(block.constData(), int(block.size()), IInterface::DirectWrite, "", 0),
+                 int(block.size()));
+
+    // What the stalled peer never took is given up: no wait for it.
+    QVERIFY(m_pClient->close());
+
+    QCOMPARE(m_pClient->state(), int(IInterface::Idle));
+    QCOMPARE(stateChanged.size(), 2);
+    QVERIFY(!clientSocket());
+}
+
+void TestTcpClient::closingOrDeletingFromInsideAReply_data()
+{
+    QTest::addColumn<bool>("deleteClient");
+
+    QTest::newRow("close") << false;
+    QTest::newRow("delete") << true;
+}
+
+void TestTcpClient::closingOrDeletingFromInsideAReply()
+{
+    QFETCH(bool, deleteClient);
+    m_pPeer->addReply("GA", Level + "=1\r");
+    QVERIFY(connectClient());
+    QPointer<ITcpClient> pClient = m_pClient;
+    connect(m_pProtocol, &RecordingProtocol::dataReceived, this, [&] {
+        if (deleteClient) {
+            delete m_pClient;
+            m_pClient = nullptr;
+        } else {
+            m_pClient->close();
+        }
+    });
+
+    request(IInterface::PrefixReply, Level + "\r", Level);
+
+    QVERIFY(m_pPeer->waitForDisconnected());
+    QCOMPARE(m_pProtocol->lines(), Lines{ Level + "=1" });
+    QCOMPARE(pClient.isNull(), deleteClient);
+    if (!deleteClient)
+        QCOMPARE(m_pClient->state(), int(IInterface::Idle));
+}
+
+void TestTcpClient::destructorStopsTheDispatcherThread()
+{
+    QVERIFY(connectClient());
+    request(IInterface::PrefixReply, "UNANSWERED\r", "UNANSWERED", 60000);
+    QVERIFY(m_pPeer->waitForMessages(1));
+    QPointer<ITcpClientThread> pDispatcher = m_pClient->dispatcher();
+    QVERIFY(pDispatcher->isRunning());
+    QSignalSpy finished(pDispatcher.data(), &QThread::finished);
+
+    delete m_pClient;
+    m_pClient = nullptr;
+
+    QVERIFY(!pDispatcher);
+    QVERIFY(m_pPeer->waitForDisconnected());
+}
+
+void TestTcpClient::identicalPendingRequestsAreCoalesced()
+{
+    m_pPeer->addDelayedReply("FIRST", "FIRST=1\r", 100);
+    m_pPeer->addReply("GA", Level + "=1\r");
+    m_pPeer->addReply("OTHER", "OTHER=1\r");
+    QVERIFY(connectClient());
+    request(IInterface::PrefixReply, "FIRST\r", "FIRST", 2000);
+    QVERIFY(m_pPeer->waitForMessages(1));
+
+    for (int i = 0; i < 5; ++i)
+        request(IInterface::PrefixReply, Level + "\r", Level);
+    request(IInterface::PrefixReply, "OTHER\r", "OTHER");
+    request(IInterface::PrefixReply, Level + "\r", Level);
+
+    QCOMPARE(m_pClient->queuedMessageCount(), 2);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->messages(), Lines({ "FIRST", Level, "OTHER", "SENTINEL" }));
+}
+
+void TestTcpClient::queueIsBounded()
+{
+    QVERIFY(connectClient());
+    request(IInterface::PrefixReply, "UNANSWERED\r", "UNANSWERED", 60000);
+    QVERIFY(m_pPeer->waitForMessages(1));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Message queue full"));
+
+    for (int i = 0; i <= ITcpClient::MaxQueuedMessages; ++i)
+        request(IInterface::PrefixReply, "GET " + QByteArray::number(i) + "\r", "GET");
+
+    QCOMPARE(m_pClient->queuedMessageCount(), ITcpClient::MaxQueuedMessages);
+}
+
+void TestTcpClient::meterRequestsDroppedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("dropMeters");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("queued");
+
+    QTest::newRow("meter, dropping") << true << QByteArray("GL 1F\r") << false;
+    QTest::newRow("meter, not dropping") << false << QByteArray("GL 1F\r") << true;
+    QTest::newRow("object named GL..., dropping") << true << QByteArray("SA \"GLOBAL\">1=2\r") << true;
+}
+
+void TestTcpClient::meterRequestsDroppedOnlyWhenAsked()
+{
+    QFETCH(bool, dropMeters);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, queued);
+    QVERIFY(connectClient());
+    request(IInterface::PrefixReply, "UNANSWERED\r", "UNANSWERED", 60000);
+    QVERIFY(m_pPeer->waitForMessages(1));
+    m_pClient->setDropGLCommands(dropMeters);
+
+    request(IInterface::PrefixReply, payload, payload.left(2));
+
+    QCOMPARE(m_pClient->queuedMessageCount(), queued ? 1 : 0);
+}
+
+void TestTcpClient::directWriteNeedsAConnection()
+{
+    QCOMPARE(m_pClient->send("SUB\r", 4, IInterface::DirectWrite, "SUB", 200), 0);
+    QVERIFY(connectClient());
+
+    QCOMPARE(m_pClient->send("ABCD", 2, IInterface::DirectWrite, "", 0), 2);
+    QCOMPARE(m_pClient->send("RAW\r", -1, IInterface::DirectWrite, "", 0), 4);
+
+    QVERIFY(m_pPeer->waitForReceived(6));
+    QCOMPARE(m_pPeer->received(), QByteArray("ABRAW\r"));
+}
+
+void TestTcpClient::subscriptionModeHandsOverPushedLines()
+{
+    QVERIFY(connectClient());
+    m_pClient->setSubscriptionSupported(true);
+
+    QVERIFY(m_pPeer->write("NA \"Level 1\">3=-6.0\r"));
+
+    QTRY_COMPARE(m_pProtocol->lines(), Lines{ "NA \"Level 1\">3=-6.0" });
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pClient->sendErrorCount(), 0);
+}
+
+void TestTcpClient::subscriptionModeWaitsTheReplyTime()
+{
+    m_pPeer->addDelayedReply("SUB", "SUB \"Level 1\",yes\r", 100);
+    QVERIFY(connectClient());
+    m_pClient->setSubscriptionSupported(true);
+
+    request(IInterface::PrefixReply, "SUB \"Level 1\"\r", "SUB \"Level 1\",yes", 1000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_pProtocol->lines(), Lines{ "SUB \"Level 1\",yes" }, 10000);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->messages(), Lines({ "SUB \"Level 1\"", "SENTINEL" }));
+    QVERIFY(m_pProtocol->timeouts().isEmpty());
+    QCOMPARE(m_pClient->sendErrorCount(), 0);
+}
+
+void TestTcpClient::resetSubscriptionStateClearsItAsAWhole()
+{
+    m_pPeer->addReply("GA", "GB other=1\r");
+    QVERIFY(connectClient());
+    m_pClient->setSubscriptionSupported(true);
+    QVERIFY(m_pClient->isSubscriptionSupported());
+    QVERIFY(m_pClient->dispatcher()->isSubscriptionMode());
+
+    m_pClient->resetSubscriptionState();
+
+    QVERIFY(!m_pClient->isSubscriptionStateKnown());
+    QVERIFY(!m_pClient->isSubscriptionSupported());
+    QVERIFY(!m_pClient->dispatcher()->isSubscriptionMode());
+    // Polling again: a reply is checked against its prefix.
+    request(IInterface::PrefixReply, Level + "\r", Level);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->sendErrorCount(), 3, 10000);
+    QVERIFY(m_pProtocol->lines().isEmpty());
+}
+
+void TestTcpClient::silentHostIsChecked_data()
+{
+    QTest::addColumn<bool>("reachable");
+
+    QTest::newRow("unreachable: probe written") << false;
+    QTest::newRow("reachable: nothing written") << true;
+}
+
+void TestTcpClient::silentHostIsChecked()
+{
+    QFETCH(bool, reachable);
+    auto pProbe = std::make_unique<ScriptedHostProbe>(reachable);
+    ScriptedHostProbe* pScripted = pProbe.get();
+    m_pClient->setHostProbe(std::move(pProbe));
+    m_pClient->setHostCheckIntervalMs(50);
+    QVERIFY(connectClient());
+
+    request(IInterface::NoReply, "QUIET\r", QByteArray());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!pScripted->probedHosts.isEmpty(), 10000);
+    QCOMPARE(pScripted->probedHosts.first(), QString("127.0.0.1"));
+    QVERIFY(exchangeSentinel());
+    const Lines messages = m_pPeer->messages();
+    QCOMPARE(messages.first(), QByteArray("QUIET"));
+    if (reachable)
+        QVERIFY(!messages.contains("SUB"));
+    else
+        QCOMPARE(messages.at(1), QByteArray("SUB"));
+}
+
+SRA_TEST_MAIN(TestTcpClient)
+#include "tst_tcpclient.moc"
