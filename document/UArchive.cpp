@@ -2,12 +2,38 @@
 
 #include "SraLog.h"
 #include "UArchiveHeaderRecord.h"
+#include "UExtractionFolder.h"
 #include "coreString.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QtEndian>
+
+namespace {
+// The members the program cannot do without: the panel and the design, as
+// the application model finds them.
+const char* const keyMemberTexts[] = { ".cpf", ".mvt" };
+// The user is told at most this many names of each kind.
+constexpr qsizetype listedMembers = 20;
+
+QString memberList(const QString& heading, const QStringList& names)
+{
+    if (names.isEmpty())
+        return QString();
+    QString text = heading + QLatin1Char('\n') + names.mid(0, listedMembers).join(QLatin1Char('\n'));
+    if (names.size() > listedMembers)
+        text += QLatin1Char('\n') + IDS_ARCHIVE_MORE_MEMBERS.arg(names.size() - listedMembers);
+    return text;
+}
+} // namespace
+
+UArchive::UArchive()
+    : m_pHeader(std::make_unique<UArchiveHeader>())
+{
+}
 
 UArchive* UArchive::instance()
 {
@@ -36,31 +62,74 @@ bool UArchive::fail(Error error, const QString& text)
 
 bool UArchive::open(const QString& path)
 {
+    m_warningString.clear();
     if (!isArchive(path))
         return fail(NotAPackage, QString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(CannotOpen, IDS_ARCHIVE_CANNOT_OPEN + path);
+    auto incoming = std::make_unique<UArchiveHeader>();
+    incoming->setInflateLimits(m_pHeader->memberLimit(), m_pHeader->totalLimit());
     QString reason;
-    if (!m_header.readHeader(file, file.size(), &reason)) {
+    if (!incoming->readHeader(file, file.size(), &reason)) {
         qCWarning(lcDocument).noquote() << "Damaged package" << path << ":" << reason;
         return fail(Damaged, IDS_ARCHIVE_DAMAGED + path);
     }
-    m_path = path;
-    if (!m_header.extractAll(file))
-        return fail(NoExtractionFolder,
-                    m_header.folderError().isEmpty() ? QString(IDS_ARCHIVE_NO_FOLDER) : m_header.folderError());
+
+    UExtractionFolder folder;
+    if (!folder.prepare())
+        return fail(NoExtractionFolder, folder.errorText());
+    incoming->extractInto(file, folder.stagingPath());
+    incoming->setExtractionFolder(folder.targetPath());
+    if (const UArchiveHeaderRecord* pDamaged = damagedKeyMember(*incoming)) {
+        qCWarning(lcDocument).noquote() << "Damaged package" << path << ": its member" << pDamaged->name()
+                                        << "could not be extracted";
+        return fail(Damaged, IDS_ARCHIVE_DAMAGED + path + QLatin1Char('\n')
+                                 + IDS_ARCHIVE_DAMAGED_MEMBER.arg(pDamaged->name()));
+    }
+    // The folder the package lies in is about to go: a copy goes with the
+    // new one.
+    QString openedPath = path;
+    if (folder.holds(path)) {
+        const QString copy = UExtractionFolder::packageFolderName() + QLatin1Char('/') + QFileInfo(path).fileName();
+        if (!QDir(folder.stagingPath()).mkdir(UExtractionFolder::packageFolderName())
+            || !QFile::copy(path, folder.stagingPath() + QLatin1Char('/') + copy))
+            return fail(CannotOpen, IDS_ARCHIVE_CANNOT_OPEN + path);
+        openedPath = folder.targetPath() + QLatin1Char('/') + copy;
+    }
+    if (!folder.commit())
+        return fail(NoExtractionFolder, folder.errorText());
+
+    m_pHeader = std::move(incoming);
+    m_path = openedPath;
+    m_warningString = warningFor(*m_pHeader);
     m_error = NoError;
     m_errorString.clear();
     return true;
 }
 
+const UArchiveHeaderRecord* UArchive::damagedKeyMember(const UArchiveHeader& incoming)
+{
+    for (const char* text : keyMemberTexts) {
+        const UArchiveHeaderRecord* pRecord = incoming.findContaining(QLatin1String(text));
+        if (pRecord && pRecord->outcome() != UArchiveHeaderRecord::Extracted)
+            return pRecord;
+    }
+    return nullptr;
+}
+
+QString UArchive::warningFor(const UArchiveHeader& incoming)
+{
+    QStringList parts { memberList(IDS_ARCHIVE_MEMBERS_EMPTIED, incoming.names(UArchiveHeaderRecord::Emptied)),
+                        memberList(IDS_ARCHIVE_MEMBERS_REFUSED, incoming.names(UArchiveHeaderRecord::Refused)) };
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 QString UArchive::findFileContaining(const QString& text) const
 {
-    for (const UArchiveHeaderRecord* pRecord : m_header.records())
-        if (pRecord->isExtractable() && pRecord->localPath().contains(text))
-            return pRecord->localPath();
-    return QString();
+    const UArchiveHeaderRecord* pRecord = m_pHeader->findContaining(text);
+    return pRecord ? pRecord->localPath() : QString();
 }
 
 bool UArchive::findFile(QString& name) const
@@ -69,10 +138,9 @@ bool UArchive::findFile(QString& name) const
     if (slash < 0)
         return false;
     const QString fileName = name.mid(slash + 1);
-    for (const UArchiveHeaderRecord* pRecord : m_header.records()) {
-        if (pRecord->isExtractable() && pRecord->name().contains(QLatin1Char('/'))
-            && pRecord->fileName() == fileName) {
-            name = QUrl::fromLocalFile(pRecord->localPath()).toString();
+    for (const UArchiveHeaderRecord& record : m_pHeader->records()) {
+        if (record.isExtractable() && record.name().contains(QLatin1Char('/')) && record.fileName() == fileName) {
+            name = QUrl::fromLocalFile(record.localPath()).toString();
             return true;
         }
     }

@@ -4,11 +4,18 @@
 #include "UArchiveHeader.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 // The process-wide reader of control-panel packages. It tells a package from
 // a bare panel file by its first bytes, extracts the package's members, and
 // then finds the extracted panel and design files and the images the panel
 // names.
+//
+// A package is extracted beside the current one and replaces it only when it
+// opens: whatever makes `open` fail leaves the package opened before, its
+// records and its files, as they were.
 class UArchive
 {
 public:
@@ -16,8 +23,8 @@ public:
         NoError,
         NotAPackage,       // a bare panel file, or a file that cannot be read
         CannotOpen,
-        Damaged,           // the member table does not fit the file
-        NoExtractionFolder // the user was told why
+        Damaged,           // the member table, the panel or the design
+        NoExtractionFolder // no folder could be made for the files
     };
 
     static UArchive* instance();
@@ -28,12 +35,16 @@ public:
     static bool isArchive(const QString& path);
 
     // Extracts the package; false when the file is no package, cannot be
-    // read, is damaged or has no folder to go to (see error()). A file that
-    // is no package or is damaged changes nothing.
+    // read, has a damaged member table, panel or design member, or has no
+    // folder to go to (see error()). Other damaged members are left empty
+    // and the package opens; warningString() names them.
     bool open(const QString& path);
     Error error() const { return m_error; }
     // The user-facing reason of the last failed open; empty after success.
     QString errorString() const { return m_errorString; }
+    // After an open that left members empty or out, the text the shell
+    // shows the user, once; empty when every member was extracted.
+    QString warningString() const { return m_warningString; }
 
     // The extracted file of the first member whose local path contains the
     // text; empty when none does.
@@ -42,18 +53,23 @@ public:
     // name (the part after the last "/", which both must have).
     bool findFile(QString& name) const;
 
+    // The package last opened. One that lay inside the extraction folder is
+    // a copy kept in the new folder, since the old one is gone.
     const QString& path() const { return m_path; }
-    UArchiveHeader& header() { return m_header; }
-    const UArchiveHeader& header() const { return m_header; }
+    UArchiveHeader& header() { return *m_pHeader; }
+    const UArchiveHeader& header() const { return *m_pHeader; }
 
 private:
-    UArchive() = default;
+    UArchive();
     bool fail(Error error, const QString& text);
+    static const UArchiveHeaderRecord* damagedKeyMember(const UArchiveHeader& incoming);
+    static QString warningFor(const UArchiveHeader& incoming);
 
     QString m_path;
-    UArchiveHeader m_header;
+    std::unique_ptr<UArchiveHeader> m_pHeader;
     Error m_error = NoError;
     QString m_errorString;
+    QString m_warningString;
 };
 
 #endif // UARCHIVE_H

@@ -1,13 +1,14 @@
 #ifndef UARCHIVEHEADER_H
 #define UARCHIVEHEADER_H
 
+#include "UArchiveHeaderRecord.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
-class QFile;
 class QIODevice;
-class UArchiveHeaderRecord;
 
 // The member table of a control-panel package and the folder its members
 // are extracted to.
@@ -22,9 +23,12 @@ class UArchiveHeader
 {
 public:
     // A member inflates to at most this much, and all members of a package
-    // together to at most the total; past that the member is left empty.
+    // together to at most the total; a member that would pass either is
+    // left empty.
     static constexpr qint64 defaultMemberLimit = qint64(256) * 1024 * 1024;
     static constexpr qint64 defaultTotalLimit = qint64(1024) * 1024 * 1024;
+    // A table of more members is damaged.
+    static constexpr quint32 maxMembers = 65536;
 
     UArchiveHeader();
     virtual ~UArchiveHeader();
@@ -36,47 +40,37 @@ public:
 
     // Reads the member table of a package of the given size. Every count,
     // name length, offset and size is checked against the size before
-    // anything is allocated; a table that does not fit leaves the records as
-    // they were and returns false with the reason in pError.
+    // anything is allocated, and a name that is empty or repeats an earlier
+    // one (or leads to the same file) makes the table damaged. A damaged
+    // table leaves the records as they were and returns false with the
+    // reason in pError.
     bool readHeader(QIODevice& package, qint64 packageSize, QString* pError = nullptr);
 
-    // The program's extraction: a fresh extraction folder (see
-    // archiveDirName), then every member into it. False when no folder could
-    // be made; the records are then dropped.
-    bool extractAll(QIODevice& package);
-    // Extracts every member into the given existing folder.
+    // Extracts every member into the given folder, which becomes the
+    // extraction folder; each record then tells its outcome. The folder must
+    // hold nothing a member could be written through: the program's fresh
+    // staging folder, or an empty one.
     void extractInto(QIODevice& package, const QString& folder);
-
-    // "Archive" under the folder of the setting "Path/Archive", or the
-    // relative "Archive" when that is not set.
-    QString archiveDirName() const;
-    // Makes the folder (relative paths start at the working folder),
-    // removing an existing one first when asked. Falls back to the same path
-    // under the Documents folder; the absolute folder, or empty when it could
-    // not be made there either (the reason is in folderError).
-    QString makeDirectory(const QString& path, bool remove);
-    QString prepareExtractDir(const QString& path, bool remove);
-    void reportDirectoryError(const QString& message, const QString& path);
-    // Why the last extraction found no folder, as the user is to read it.
-    const QString& folderError() const { return m_folderError; }
-
-    const QList<UArchiveHeaderRecord*>& records() const { return m_records; }
+    // The folder the extracted files are found in (after it was moved).
+    void setExtractionFolder(const QString& folder) { m_extractionFolder = folder; }
     const QString& extractionFolder() const { return m_extractionFolder; }
+
+    const QList<UArchiveHeaderRecord>& records() const { return m_records; }
+    // The first record in member order whose local path contains the text.
+    const UArchiveHeaderRecord* findContaining(const QString& text) const;
+    // The names of the members with the outcome, in member order.
+    QStringList names(UArchiveHeaderRecord::Outcome outcome) const;
 
     // Inflation limits; lowered by tests and the fuzzer to keep them quick.
     void setInflateLimits(qint64 memberLimit, qint64 totalLimit);
     qint64 memberLimit() const { return m_memberLimit; }
-    // What the members extracted so far leave of the total limit.
-    qint64 remainingTotal() const { return m_totalLimit - m_inflatedTotal; }
-    void addInflated(qint64 bytes) { m_inflatedTotal += bytes; }
+    qint64 totalLimit() const { return m_totalLimit; }
 
 private:
-    QList<UArchiveHeaderRecord*> m_records;
+    QList<UArchiveHeaderRecord> m_records;
     QString m_extractionFolder;
-    QString m_folderError;
     qint64 m_memberLimit = defaultMemberLimit;
     qint64 m_totalLimit = defaultTotalLimit;
-    qint64 m_inflatedTotal = 0;
 };
 
 #endif // UARCHIVEHEADER_H

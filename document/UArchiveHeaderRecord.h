@@ -2,19 +2,29 @@
 #define UARCHIVEHEADERRECORD_H
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 class QIODevice;
+class UArchiveExtractor;
 class UArchiveHeader;
 
 // One member of a control-panel package: its name as stored, where its
-// compressed data block lies in the package, and the file it is extracted to.
+// compressed data block lies in the package, and what became of it when it
+// was extracted. Held by value in the member table, which may have tens of
+// thousands of them.
 class UArchiveHeaderRecord
 {
 public:
+    enum Outcome {
+        NotExtracted, // not yet, or the folder could not take it
+        Extracted,    // its file holds exactly the member's bytes
+        Refused,      // its name leads outside the folder; no file
+        Emptied       // its data is damaged or too large; the file is empty
+    };
+
     UArchiveHeaderRecord(UArchiveHeader* pHeader, const QString& name,
                          quint32 nameLength, quint32 offset, quint32 size);
-    virtual ~UArchiveHeaderRecord();
 
     const QString& name() const { return m_name; }
     quint32 nameLength() const { return m_nameLength; }
@@ -22,33 +32,34 @@ public:
     quint32 size() const { return m_size; }
     UArchiveHeader* header() const { return m_pHeader; }
 
-    // The extracted file; empty when the name was refused.
-    const QString& localPath() const { return m_localPath; }
-    bool isExtractable() const { return !m_localPath.isEmpty(); }
+    // The path below the extraction folder; empty when the name is refused.
+    QStringView relativePath() const;
+    // The extracted file; empty when the name is refused.
+    QString localPath() const;
+    bool isExtractable() const { return m_extractable; }
     // The part of the name after its last "/".
     QString fileName() const;
-
-    // Gives the record its file under the extraction folder; a name that
-    // would lead outside that folder gets none and is never written.
-    void setExtractionFolder(const QString& folder);
+    Outcome outcome() const { return m_outcome; }
 
     // The name as a path below the extraction folder, "\" read as "/";
     // empty when the name is refused (no leading "/", "../", an absolute
-    // name or drive letter, an empty name).
+    // name or drive letter, an empty name, a name the folder keeps for
+    // itself, more than 1024 characters or 32 levels of folders).
     static QString relativePath(const QString& name);
 
-    // Writes the member's inflated bytes to its file. A block that does not
-    // inflate, or inflates past the limits, leaves an empty file.
-    void extract(QIODevice& package) const;
+    // Writes the member's inflated bytes to its file below the folder the
+    // extractor writes to.
+    void extract(QIODevice& package, UArchiveExtractor& extractor);
 
 private:
-    bool prepareTarget() const;
-
-    QString m_localPath;
     QString m_name;
+    // Kept only when it is not the name without its leading "/".
+    QString m_cleanedPath;
     quint32 m_offset = 0;
     quint32 m_size = 0;
     quint32 m_nameLength = 0;
+    Outcome m_outcome = NotExtracted;
+    bool m_extractable = false;
     UArchiveHeader* m_pHeader = nullptr;
 };
 

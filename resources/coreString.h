@@ -36,6 +36,11 @@
 #define IDS_ARCHIVE_CANNOT_OPEN SRA_TR("Could not open the package: ")
 #define IDS_ARCHIVE_DAMAGED SRA_TR("The package is damaged and cannot be opened: ")
 #define IDS_ARCHIVE_NO_FOLDER SRA_TR("The package could not be extracted: no folder could be made for its files.")
+#define IDS_ARCHIVE_NOT_OURS SRA_TR("The folder holds files that this application did not put there; they are left as they are.")
+#define IDS_ARCHIVE_DAMAGED_MEMBER SRA_TR("Its file %1 is damaged.")
+#define IDS_ARCHIVE_MEMBERS_EMPTIED SRA_TR("These files of the package are damaged and were left empty:")
+#define IDS_ARCHIVE_MEMBERS_REFUSED SRA_TR("These files of the package were not extracted:")
+#define IDS_ARCHIVE_MORE_MEMBERS SRA_TR("and %1 more")
 
 // Project information
 #define IDS_PROJECT_FACILITY SRA_TR("Facility\n")

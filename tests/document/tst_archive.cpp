@@ -1,8 +1,10 @@
+#include "HostilePackage.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UArchive.h"
 #include "UArchiveHeaderRecord.h"
 #include "UArchiveWriter.h"
+#include "UExtractionFolder.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -15,8 +17,9 @@
 #include <functional>
 
 #include <sys/resource.h>
-#include <zlib.h>
+#include <sys/time.h>
 
+using sra::test::HostilePackage;
 using sra::test::ScriptedPrompts;
 using sra::test::TestEnvironment;
 
@@ -27,14 +30,31 @@ struct Member
     QByteArray content;
 };
 
+// Relative path below the extraction folder -> content.
+using Files = QMap<QString, QByteArray>;
+
+// What is in place before the row's package is opened.
+enum class Before {
+    Nothing,
+    GoodPackage,        // a good package is open
+    UserArchiveChosen,  // "Path/Archive" names a folder whose "Archive" is the user's
+    UserArchiveInWork,  // the working folder holds the user's "Archive"
+    InsideFolder        // the row's package is a member of the open package
+};
+
 QString workFolder()
 {
     return TestEnvironment::current()->workFolder();
 }
 
+QString rootFolder()
+{
+    return TestEnvironment::current()->rootFolder();
+}
+
 QString archiveFolder()
 {
-    return workFolder() + QStringLiteral("/Archive");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Archive");
 }
 
 QString documentsArchive()
@@ -42,21 +62,37 @@ QString documentsArchive()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Archive");
 }
 
+QString chosenFolder()
+{
+    return workFolder() + QStringLiteral("/chosen");
+}
+
+void setArchiveSetting(const QString& folder)
+{
+    QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1")).setValue("Path/Archive", folder);
+}
+
 QString writeFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = workFolder() + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture %s", qPrintable(path));
     return path;
 }
 
-QString writePackage(const QString& name, const QList<Member>& members)
+QByteArray package(const QList<Member>& members)
 {
     UArchiveWriter writer;
     for (const Member& member : members)
         writer.addMember(member.name, member.content);
-    return writeFile(name, writer.toByteArray());
+    return writer.toByteArray();
+}
+
+QString writePackage(const QString& name, const QList<Member>& members)
+{
+    return writeFile(name, package(members));
 }
 
 QByteArray readFile(const QString& path)
@@ -81,46 +117,55 @@ QByteArray bigEndian(quint32 value)
     return bytes;
 }
 
-// A data block that claims the given inflated length and holds a zlib
-// stream of `zeros` zero bytes, made a chunk at a time.
-QByteArray zeroBlock(quint32 claimedLength, qint64 zeros)
-{
-    z_stream stream {};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    const QByteArray input(1 << 20, '\0');
-    QByteArray block = bigEndian(claimedLength);
-    char output[1 << 16];
-    int flush = Z_NO_FLUSH;
-    do {
-        const qint64 take = qMin<qint64>(zeros, input.size());
-        zeros -= take;
-        flush = zeros == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-        stream.avail_in = uInt(take);
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(output);
-            stream.avail_out = sizeof(output);
-            deflate(&stream, flush);
-            block.append(output, qsizetype(sizeof(output) - stream.avail_out));
-        } while (stream.avail_out == 0);
-    } while (flush != Z_FINISH);
-    deflateEnd(&stream);
-    return block;
-}
-
 // Every file below the folder, except those below `except` when given.
-QStringList filesBelow(const QString& folder, const QString& except = QString())
+QStringList filesBelow(const QString& folder, const QStringList& except = {})
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (except.isEmpty() || !path.startsWith(except + QLatin1Char('/')))
+        const bool excepted = std::any_of(except.begin(), except.end(), [&path](const QString& skipped) {
+            return path.startsWith(skipped + QLatin1Char('/'));
+        });
+        if (!excepted)
             files << path;
     }
     files.sort();
     return files;
 }
+
+// The extracted files of the folder and their contents, without the marker.
+Files extractedFiles(const QString& folder)
+{
+    Files files;
+    if (folder.isEmpty())
+        return files;
+    for (const QString& path : filesBelow(folder)) {
+        const QString relative = path.mid(folder.size() + 1);
+        if (relative != UExtractionFolder::markerName())
+            files.insert(relative, readFile(path));
+    }
+    return files;
+}
+
+// Staging and replaced folders left beside the extraction folders.
+QStringList leftoversBeside()
+{
+    QStringList leftovers;
+    for (const QString& folder : { archiveFolder(), documentsArchive() })
+        leftovers << QFileInfo(folder).absoluteDir().entryList({ QStringLiteral("Archive.*") },
+                                                               QDir::AllEntries | QDir::Hidden | QDir::System);
+    return leftovers;
+}
+
+// Memory a package may add to the peak: far below the 4 GiB and more that
+// the hostile header fields declare. AddressSanitizer keeps freed memory
+// aside (a quarantine of 256 MiB) and pads every allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long peakAllowanceKiB = 1024 * 1024;
+#else
+constexpr long peakAllowanceKiB = 64 * 1024;
+#endif
 
 long peakResidentKiB()
 {
@@ -129,19 +174,49 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
-// Runs the package tool built beside the tests; its exit code, -1 when it
-// did not run.
-int runTool(const QStringList& arguments, QByteArray* pOutput = nullptr)
+// Bytes the process has handed to write calls so far; -1 where the system
+// does not tell.
+qint64 bytesWritten()
 {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// Runs the package tool built beside the tests; exit code -1 when it did
+// not run.
+ToolRun runTool(const QStringList& arguments)
+{
+    ToolRun run;
     QProcess tool;
     tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/sra-cpz"), arguments);
     if (!tool.waitForFinished() || tool.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (pOutput)
-        *pOutput = tool.readAllStandardOutput();
-    return tool.exitCode();
+        return run;
+    run.exitCode = tool.exitCode();
+    run.output = tool.readAllStandardOutput();
+    run.errors = tool.readAllStandardError();
+    return run;
 }
+
+// The good package opened before a row: its files are what must survive a
+// row that fails.
+const QList<Member> goodMembers { { QStringLiteral("/good.cpf"), "good panel" },
+                                  { QStringLiteral("/images/old.png"), "old image" } };
+const Files goodFiles { { QStringLiteral("good.cpf"), "good panel" }, { QStringLiteral("images/old.png"), "old image" } };
 } // namespace
+
+Q_DECLARE_METATYPE(Before)
 
 class TestArchive : public QObject
 {
@@ -155,6 +230,8 @@ private slots:
     void readsHandWrittenPackage();
     void roundTripsMembersByteForByte();
     void toolRoundTripsFolder();
+    void toolTellsWhatItLeftOut_data();
+    void toolTellsWhatItLeftOut();
     void findFileContaining_data();
     void findFileContaining();
     void findFile_data();
@@ -162,16 +239,14 @@ private slots:
     void packageWithoutMembers();
     void secondPackageReplacesFirstFolder();
     void bareFileKeepsPreviousPackage();
-    void damagedPackageKeepsPreviousPackage();
     void extractsUnderSettingFolder();
     void fallsBackToDocumentsSilently();
     void failedFallbackIsReported_data();
     void failedFallbackIsReported();
     void linkNamedArchiveIsNotFollowed();
+    void crashLeftoversAreRemoved();
     void hostilePackages_data();
     void hostilePackages();
-    void memberInflatingPastLimitIsLeftEmpty();
-    void membersTogetherAreLimited();
 
 private:
     ScriptedPrompts* m_pPrompts = nullptr;
@@ -192,10 +267,18 @@ void TestArchive::cleanup()
     delete m_pPrompts;
     m_pPrompts = nullptr;
     QDir::setCurrent(workFolder());
-    QDir(archiveFolder()).removeRecursively();
-    QFile::remove(archiveFolder());
-    QDir(documentsArchive()).removeRecursively();
-    QFile::remove(documentsArchive());
+    for (const QString& folder : { archiveFolder(), documentsArchive() }) {
+        const QDir parent = QFileInfo(folder).absoluteDir();
+        for (const QString& entry : parent.entryList({ QStringLiteral("Archive*") },
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System)) {
+            // A link goes itself, not what it points to.
+            if (!QFileInfo(parent.filePath(entry)).isSymLink())
+                QDir(parent.filePath(entry)).removeRecursively();
+            QFile::remove(parent.filePath(entry));
+        }
+    }
+    QDir(workFolder()).removeRecursively();
+    QDir().mkpath(workFolder());
 }
 
 void TestArchive::isArchive_data()
@@ -237,7 +320,7 @@ void TestArchive::readsHandWrittenPackage()
         "00000002 789CCBC80400013B00D2"); // "hi"
     QVERIFY(UArchive::instance()->open(writeFile(QStringLiteral("hand.cpz"), package)));
     QCOMPARE(UArchive::instance()->header().records().size(), 1);
-    QCOMPARE(UArchive::instance()->header().records().constFirst()->name(), QStringLiteral("/a.t"));
+    QCOMPARE(UArchive::instance()->header().records().constFirst().name(), QStringLiteral("/a.t"));
     QCOMPARE(readFile(archiveFolder() + QStringLiteral("/a.t")), QByteArray("hi"));
 }
 
@@ -251,6 +334,7 @@ void TestArchive::roundTripsMembersByteForByte()
     };
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("round.cpz"), members)));
     QCOMPARE(UArchive::instance()->error(), UArchive::NoError);
+    QCOMPARE(UArchive::instance()->warningString(), QString());
     for (const Member& member : members)
         QCOMPARE(readFile(archiveFolder() + member.name), member.content);
     QCOMPARE(UArchive::instance()->header().extractionFolder(), archiveFolder());
@@ -259,21 +343,60 @@ void TestArchive::roundTripsMembersByteForByte()
 void TestArchive::toolRoundTripsFolder()
 {
     const QString source = workFolder() + QStringLiteral("/tool-source");
-    QDir().mkpath(source + QStringLiteral("/images"));
     writeFile(QStringLiteral("tool-source/show.cpf"), "<Project/>");
     writeFile(QStringLiteral("tool-source/images/logo.png"), randomBytes(5000));
     const QString package = workFolder() + QStringLiteral("/tool.cpz");
     const QString target = workFolder() + QStringLiteral("/tool-target");
 
-    QCOMPARE(runTool({ QStringLiteral("pack"), source, package }), 0);
-    QByteArray listing;
-    QCOMPARE(runTool({ QStringLiteral("list"), package }, &listing), 0);
-    QVERIFY(listing.contains("/images/logo.png"));
-    QCOMPARE(runTool({ QStringLiteral("unpack"), package, target }), 0);
+    QCOMPARE(runTool({ QStringLiteral("pack"), source, package }).exitCode, 0);
+    const ToolRun listing = runTool({ QStringLiteral("list"), package });
+    QCOMPARE(listing.exitCode, 0);
+    QVERIFY(listing.output.contains("/images/logo.png"));
+    QCOMPARE(runTool({ QStringLiteral("unpack"), package, target }).exitCode, 0);
 
     for (const QString& name : { QStringLiteral("/show.cpf"), QStringLiteral("/images/logo.png") })
         QCOMPARE(readFile(target + name), readFile(source + name));
-    QCOMPARE(runTool({ QStringLiteral("list"), source + QStringLiteral("/show.cpf") }), 1);
+    QCOMPARE(runTool({ QStringLiteral("list"), source + QStringLiteral("/show.cpf") }).exitCode, 1);
+}
+
+void TestArchive::toolTellsWhatItLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QByteArray>("errors");
+
+    const QByteArray corrupt = bigEndian(4) + QByteArray::fromHex("789C DEADBEEF 0000");
+    QTest::newRow("damaged member")
+        << HostilePackage().add("/good.cpf", "good").addBlock("/bad.png", corrupt).bytes() << 1
+        << QStringList { "/good.cpf" } << QByteArray("/bad.png: damaged, left empty");
+    QTest::newRow("refused name")
+        << HostilePackage().add("/../evil.txt", "evil").add("/good.cpf", "good").bytes() << 1
+        << QStringList { "/good.cpf" } << QByteArray("/../evil.txt: not extracted");
+    QTest::newRow("two bytes") << QByteArray("\x10\x00", 2) << 1 << QStringList()
+                               << QByteArray("too short to be a package");
+    QTest::newRow("XML file") << QByteArray("<?xml version=\"1.0\"?><Project/>") << 1 << QStringList()
+                              << QByteArray("not a package (it starts like an XML file)");
+    QTest::newRow("every member written") << package({ { "/good.cpf", "good" } }) << 0
+                                          << QStringList { "/good.cpf" } << QByteArray();
+}
+
+void TestArchive::toolTellsWhatItLeftOut()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, listed);
+    QFETCH(QByteArray, errors);
+    const QString target = workFolder() + QStringLiteral("/unpacked");
+
+    const ToolRun run = runTool({ QStringLiteral("unpack"), writeFile(QStringLiteral("tool.cpz"), package), target });
+    QCOMPARE(run.exitCode, exitCode);
+    QStringList expected;
+    for (const QString& name : listed)
+        expected << target + name;
+    QCOMPARE(QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QVERIFY2(run.errors.contains(errors), run.errors.constData());
+    QCOMPARE(filesBelow(workFolder(), { target }), QStringList { workFolder() + QStringLiteral("/tool.cpz") });
 }
 
 void TestArchive::findFileContaining_data()
@@ -340,18 +463,19 @@ void TestArchive::packageWithoutMembers()
     QVERIFY(UArchive::instance()->open(writeFile(QStringLiteral("none.cpz"), QByteArray::fromHex("1000000000000000"))));
     QVERIFY(UArchive::instance()->header().records().isEmpty());
     QCOMPARE(UArchive::instance()->findFileContaining(QStringLiteral(".cpf")), QString());
-    QVERIFY(QDir(archiveFolder()).isEmpty());
+    QCOMPARE(extractedFiles(archiveFolder()), Files());
 }
 
 void TestArchive::secondPackageReplacesFirstFolder()
 {
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("first.cpz"), { { QStringLiteral("/first.cpf"), "1" } })));
-    writeFile(QStringLiteral("Archive/stray.txt"), "left behind");
+    QVERIFY(QFile(archiveFolder() + QStringLiteral("/stray.txt")).open(QIODevice::WriteOnly));
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("second.cpz"), { { QStringLiteral("/second.cpf"), "2" } })));
 
-    QCOMPARE(QDir(archiveFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList { "second.cpf" });
+    QCOMPARE(extractedFiles(archiveFolder()), (Files { { "second.cpf", "2" } }));
     QCOMPARE(UArchive::instance()->findFileContaining(QStringLiteral(".cpf")), archiveFolder() + QStringLiteral("/second.cpf"));
     QCOMPARE(UArchive::instance()->path(), workFolder() + QStringLiteral("/second.cpz"));
+    QCOMPARE(leftoversBeside(), QStringList());
 }
 
 void TestArchive::bareFileKeepsPreviousPackage()
@@ -365,78 +489,75 @@ void TestArchive::bareFileKeepsPreviousPackage()
     QCOMPARE(readFile(UArchive::instance()->findFileContaining(QStringLiteral(".cpf"))), QByteArray("kept"));
 }
 
-void TestArchive::damagedPackageKeepsPreviousPackage()
-{
-    const QString package = writePackage(QStringLiteral("good.cpz"), { { QStringLiteral("/good.cpf"), "good" } });
-    QVERIFY(UArchive::instance()->open(package));
-    QByteArray damaged = UArchiveWriter().toByteArray();
-    damaged.replace(4, 4, bigEndian(3));
-    const QString damagedPath = writeFile(QStringLiteral("damaged.cpz"), damaged);
-
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Damaged package .*damaged\\.cpz"));
-    QVERIFY(!UArchive::instance()->open(damagedPath));
-    QCOMPARE(UArchive::instance()->error(), UArchive::Damaged);
-    QVERIFY(UArchive::instance()->errorString().contains(damagedPath));
-    QCOMPARE(UArchive::instance()->path(), package);
-    QCOMPARE(readFile(archiveFolder() + QStringLiteral("/good.cpf")), QByteArray("good"));
-    QCOMPARE(UArchive::instance()->findFileContaining(QStringLiteral(".cpf")), archiveFolder() + QStringLiteral("/good.cpf"));
-}
-
+// A folder the user chose keeps its meaning, and is made no deeper than its
+// last part.
 void TestArchive::extractsUnderSettingFolder()
 {
-    const QString base = workFolder() + QStringLiteral("/chosen");
-    QDir().mkpath(base);
-    QString setting = base;
+    QDir().mkpath(chosenFolder());
+    QString setting = chosenFolder();
     setting.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1")).setValue("Path/Archive", setting);
+    setArchiveSetting(setting);
 
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("chosen.cpz"), { { QStringLiteral("/a.cpf"), "a" } })));
-    QCOMPARE(UArchive::instance()->header().extractionFolder(), base + QStringLiteral("/Archive"));
-    QCOMPARE(readFile(base + QStringLiteral("/Archive/a.cpf")), QByteArray("a"));
+    QCOMPARE(UArchive::instance()->header().extractionFolder(), chosenFolder() + QStringLiteral("/Archive"));
+    QCOMPARE(readFile(chosenFolder() + QStringLiteral("/Archive/a.cpf")), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(archiveFolder()));
-    QDir(base).removeRecursively();
+    QVERIFY(QFileInfo(chosenFolder() + QStringLiteral("/Archive/") + UExtractionFolder::markerName()).isFile());
 }
 
-// A file of the user's named "Archive" in the working folder is left alone.
+// A file of the user's named "Archive" in the chosen folder is left alone.
 void TestArchive::fallsBackToDocumentsSilently()
 {
-    writeFile(QStringLiteral("Archive"), "the user's own file");
-    QVERIFY(documentsArchive().startsWith(TestEnvironment::current()->rootFolder()));
+    setArchiveSetting(chosenFolder());
+    const QString usersFile = writeFile(QStringLiteral("chosen/Archive"), "the user's own file");
+    QVERIFY(documentsArchive().startsWith(rootFolder()));
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Package not extracted to " + QRegularExpression::escape(usersFile)));
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("fallback.cpz"), { { QStringLiteral("/a.cpf"), "a" } })));
     QCOMPARE(UArchive::instance()->header().extractionFolder(), documentsArchive());
     QCOMPARE(readFile(documentsArchive() + QStringLiteral("/a.cpf")), QByteArray("a"));
-    QCOMPARE(readFile(archiveFolder()), QByteArray("the user's own file"));
+    QCOMPARE(readFile(usersFile), QByteArray("the user's own file"));
     QVERIFY(m_pPrompts->shown.isEmpty());
 }
 
 void TestArchive::failedFallbackIsReported_data()
 {
-    QTest::addColumn<bool>("documentsMissing");
+    QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("hint");
 
-    QTest::newRow("no Documents folder") << true << "Could not access parent directory of: ";
-    QTest::newRow("Documents holds a file named Archive") << false << "Failed to create the directory: ";
+    const QString admin = QStringLiteral("Try running this application with Administrator priveleges.");
+    QTest::newRow("no Documents folder") << "no Documents" << "Could not access parent directory of: " << admin;
+    QTest::newRow("Documents holds a file named Archive") << "file" << "Failed to create the directory: " << admin;
+    QTest::newRow("Documents holds the user's folder Archive")
+        << "folder" << "Unable to remove the existing directory at: "
+        << "The folder holds files that this application did not put there; they are left as they are.";
 }
 
+// The chosen folder does not exist, so the Documents folder is the only
+// place left.
 void TestArchive::failedFallbackIsReported()
 {
-    QFETCH(bool, documentsMissing);
+    QFETCH(QString, blocker);
     QFETCH(QString, message);
+    QFETCH(QString, hint);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString moved = documents + QStringLiteral(".moved");
-    writeFile(QStringLiteral("Archive"), "blocks the working folder");
-    if (documentsMissing)
+    setArchiveSetting(workFolder() + QStringLiteral("/missing"));
+    if (blocker == QLatin1String("no Documents"))
         QVERIFY(QDir().rename(documents, moved));
-    else
+    else if (blocker == QLatin1String("file"))
         QVERIFY(QFile(documentsArchive()).open(QIODevice::WriteOnly));
+    else
+        QVERIFY(QDir().mkpath(documentsArchive() + QStringLiteral("/mine")));
     const auto restore = qScopeGuard([&] {
-        if (documentsMissing)
+        if (blocker == QLatin1String("no Documents"))
             QDir().rename(moved, documents);
     });
     const QString package = writePackage(QStringLiteral("nowhere.cpz"), { { QStringLiteral("/a.cpf"), "a" } });
-    const QStringList before = filesBelow(TestEnvironment::current()->rootFolder());
+    const QStringList before = filesBelow(rootFolder());
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Package not extracted to "));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(message)));
     QVERIFY(!UArchive::instance()->open(package));
     QCOMPARE(UArchive::instance()->error(), UArchive::NoExtractionFolder);
@@ -444,163 +565,312 @@ void TestArchive::failedFallbackIsReported()
     QVERIFY(m_pPrompts->shown.isEmpty());
     const QString shown = UArchive::instance()->errorString();
     QVERIFY2(shown.startsWith(message + documentsArchive()), qPrintable(shown));
-    QVERIFY(shown.endsWith(QStringLiteral("\n\nTry running this application with Administrator priveleges.")));
-    QCOMPARE(filesBelow(TestEnvironment::current()->rootFolder()), before);
+    QVERIFY2(shown.endsWith(QStringLiteral("\n\n") + hint), qPrintable(shown));
+    QCOMPARE(filesBelow(rootFolder()), before);
+    if (blocker == QLatin1String("folder"))
+        QVERIFY(QFileInfo(documentsArchive() + QStringLiteral("/mine")).isDir());
     QCOMPARE(UArchive::instance()->findFileContaining(QStringLiteral(".cpf")), QString());
 }
 
-// Removing the folder must not empty the folder a link of that name points to.
+// A link in the place of the folder is neither followed nor removed.
 void TestArchive::linkNamedArchiveIsNotFollowed()
 {
     const QString precious = workFolder() + QStringLiteral("/precious");
-    QDir().mkpath(precious);
     writeFile(QStringLiteral("precious/keep.txt"), "keep");
+    QDir().mkpath(QFileInfo(archiveFolder()).absolutePath());
     QVERIFY(QFile::link(precious, archiveFolder()));
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Package not extracted to "));
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("link.cpz"), { { QStringLiteral("/a.cpf"), "a" } })));
-    QCOMPARE(readFile(precious + QStringLiteral("/keep.txt")), QByteArray("keep"));
-    QVERIFY(!QFileInfo(archiveFolder()).isSymLink());
-    QCOMPARE(readFile(archiveFolder() + QStringLiteral("/a.cpf")), QByteArray("a"));
-    QVERIFY(!QFileInfo::exists(precious + QStringLiteral("/a.cpf")));
-    QDir(precious).removeRecursively();
+    QCOMPARE(filesBelow(precious), QStringList { precious + QStringLiteral("/keep.txt") });
+    QCOMPARE(QFileInfo(archiveFolder()).symLinkTarget(), precious);
+    QCOMPARE(readFile(documentsArchive() + QStringLiteral("/a.cpf")), QByteArray("a"));
+}
+
+// A crash between extracting and swapping leaves a staging folder beside the
+// extraction folder; the next package removes it once it is old, and leaves
+// alone a young one (another instance may be filling it) and one that is
+// not the program's.
+void TestArchive::crashLeftoversAreRemoved()
+{
+    const QString parent = QFileInfo(archiveFolder()).absolutePath();
+    const auto leftover = [&parent](const QString& name, bool marked, qint64 ageSeconds) {
+        const QString folder = parent + QLatin1Char('/') + name;
+        QDir().mkpath(folder + QStringLiteral("/images"));
+        QFile(folder + QStringLiteral("/images/a.png")).open(QIODevice::WriteOnly);
+        if (marked)
+            QFile(folder + QLatin1Char('/') + UExtractionFolder::markerName()).open(QIODevice::WriteOnly);
+        const timeval times[2] = { { time(nullptr) - ageSeconds, 0 }, { time(nullptr) - ageSeconds, 0 } };
+        utimes(QFile::encodeName(folder).constData(), times);
+    };
+    leftover(QStringLiteral("Archive.new-old"), true, 7200);
+    leftover(QStringLiteral("Archive.old-old"), true, 7200);
+    leftover(QStringLiteral("Archive.new-young"), true, 60);
+    leftover(QStringLiteral("Archive.new-users"), false, 7200);
+
+    QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("next.cpz"), { { QStringLiteral("/a.cpf"), "a" } })));
+    QCOMPARE(QDir(parent).entryList({ QStringLiteral("Archive*") }, QDir::Dirs),
+             (QStringList { "Archive", "Archive.new-users", "Archive.new-young" }));
 }
 
 void TestArchive::hostilePackages_data()
 {
     QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<qint64>("memberLimit");
+    QTest::addColumn<qint64>("totalLimit");
+    QTest::addColumn<Before>("before");
     QTest::addColumn<int>("error");
-    // Members expected in the extraction folder, with their content.
-    QTest::addColumn<QStringList>("extracted");
-    QTest::addColumn<QList<QByteArray>>("contents");
-    // The start of the warning that tells what was refused.
-    QTest::addColumn<QString>("warning");
+    // Found in the error text after a failure, in the warning text after
+    // success; an empty warning is expected when this is empty.
+    QTest::addColumn<QString>("message");
+    // The start of the warning logged, when one is.
+    QTest::addColumn<QString>("log");
+    // The files in the extraction folder afterwards, without the marker.
+    QTest::addColumn<Files>("files");
+    // Bytes the open may write, besides the log and the marker.
+    QTest::addColumn<qint64>("maxWritten");
 
-    const auto one = [](const QString& name) {
-        UArchiveWriter writer;
-        writer.addMember(name, "evil");
-        writer.addMember(QStringLiteral("/good.cpf"), "good");
-        return writer.toByteArray();
-    };
-    const QStringList good { QStringLiteral("/good.cpf") };
-    const QList<QByteArray> goodContent { "good" };
+    const qint64 memberLimit = UArchiveHeader::defaultMemberLimit;
+    const qint64 totalLimit = UArchiveHeader::defaultTotalLimit;
+    const qint64 MiB = 1 << 20;
+    const QString refused = QStringLiteral("These files of the package were not extracted:\n");
+    const QString emptied = QStringLiteral("These files of the package are damaged and were left empty:\n");
+    const QString damaged = QStringLiteral("The package is damaged and cannot be opened: ");
+    const Files good { { "good.cpf", "good" } };
+
+    // Names that lead outside the folder: read, never written.
     for (const QString& name : { QStringLiteral("/../evil.txt"), QStringLiteral("/a/../../evil.txt"),
                                  QStringLiteral("evil.txt"), QStringLiteral("/..\\evil.txt"),
                                  QStringLiteral("\\..\\..\\evil.txt"), QStringLiteral("//tmp/evil.txt"),
                                  QStringLiteral("/C:/evil.txt"), QStringLiteral("/c:evil.txt"), QStringLiteral("/.."),
-                                 QStringLiteral("/"), QString(), QStringLiteral("/dir/") })
-        QTest::newRow(qPrintable("name " + name)) << one(name) << int(UArchive::NoError) << good << goodContent
-                                                  << "Package member " + name + " is not extracted";
+                                 QStringLiteral("/"), QStringLiteral("/dir/"), QStringLiteral("/.sra-extraction"),
+                                 QStringLiteral("/.sra-package/good.cpz"), "/" + QString(1024, 'n'),
+                                 "/" + QStringLiteral("d/").repeated(32) + "deep.txt" })
+        QTest::newRow(qPrintable("name " + name.left(40)))
+            << HostilePackage().add(name, "evil").add("/good.cpf", "good").bytes() << memberLimit << totalLimit
+            << Before::Nothing << int(UArchive::NoError) << refused + name
+            << "Package member " + QRegularExpression::escape(name) + " is not extracted" << good << MiB;
+    QTest::newRow("backslash separators")
+        << HostilePackage().add("\\sub\\evil.txt", "evil").add("/good.cpf", "good").bytes() << memberLimit
+        << totalLimit << Before::Nothing << int(UArchive::NoError) << QString() << QString()
+        << Files { { "sub/evil.txt", "evil" }, { "good.cpf", "good" } } << MiB;
+    QTest::newRow("31 levels of folders")
+        << HostilePackage().add("/" + QStringLiteral("d/").repeated(31) + "deep.cpf", "deep").bytes() << memberLimit
+        << totalLimit << Before::Nothing << int(UArchive::NoError) << QString() << QString()
+        << Files { { QStringLiteral("d/").repeated(31) + "deep.cpf", "deep" } } << MiB;
 
-    QTest::newRow("backslash separators") << one(QStringLiteral("\\sub\\evil.txt")) << int(UArchive::NoError)
-                                          << QStringList { "/sub/evil.txt", "/good.cpf" }
-                                          << QList<QByteArray> { "evil", "good" } << QString();
-
+    // Member tables that do not fit the file, or break the format's rules:
+    // nothing is extracted, the package before stays whole.
     UArchiveWriter writer;
     writer.addMember(QStringLiteral("/a.cpf"), "a");
     writer.addMember(QStringLiteral("/b.cpf"), "b");
     const QList<UArchiveWriter::Record> records = writer.layout();
-    const auto damaged = [&](const char* row, const std::function<void(quint32&, QList<UArchiveWriter::Record>&)>& change) {
+    const auto table = [&](const char* row, const QByteArray& bytes, const QString& reason) {
+        QTest::newRow(row) << bytes << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::Damaged)
+                           << damaged << "Damaged package .*: " + QRegularExpression::escape(reason) << goodFiles << MiB;
+    };
+    const auto changed = [&](const std::function<void(quint32&, QList<UArchiveWriter::Record>&)>& change) {
         quint32 count = quint32(records.size());
-        QList<UArchiveWriter::Record> changed = records;
-        change(count, changed);
-        QTest::newRow(row) << UArchiveWriter::serialize(count, changed) << int(UArchive::Damaged)
-                           << QStringList() << QList<QByteArray>() << "Damaged package ";
+        QList<UArchiveWriter::Record> copy = records;
+        change(count, copy);
+        return UArchiveWriter::serialize(count, copy);
     };
-    damaged("count 0xFFFFFFFF", [](quint32& count, auto&) { count = 0xFFFFFFFFu; });
-    damaged("count one too many", [](quint32& count, auto&) { ++count; });
-    damaged("name length 0x7FFFFFFF", [](quint32&, auto& r) { r[1].nameLength = 0x7FFFFFFFu; });
-    damaged("name length 0xFFFFFFFF", [](quint32&, auto& r) { r[0].nameLength = 0xFFFFFFFFu; });
-    damaged("offset beyond the end", [](quint32&, auto& r) { r[1].offset = 0xFFFFFFF0u; });
-    damaged("size beyond the end", [](quint32&, auto& r) { r[0].size = 0x7FFFFFFFu; });
-    damaged("offset plus size one past the end", [](quint32&, auto& r) { r[1].size += 1; });
-    const QByteArray whole = writer.toByteArray();
-    QTest::newRow("cut inside the member table") << whole.left(30) << int(UArchive::Damaged) << QStringList()
-                                                 << QList<QByteArray>() << "Damaged package ";
-    QTest::newRow("magic word only") << whole.left(4) << int(UArchive::Damaged) << QStringList()
-                                     << QList<QByteArray>() << "Damaged package ";
+    table("count 0xFFFFFFFF", changed([](quint32& count, auto&) { count = 0xFFFFFFFFu; }),
+          "it declares 4294967295 members, more than 65536");
+    table("count one too many", changed([](quint32& count, auto&) { ++count; }), "the data of member 3 (");
+    table("name length 0x7FFFFFFF", changed([](quint32&, auto& r) { r[1].nameLength = 0x7FFFFFFFu; }),
+          "the name of member 2 does not fit the file");
+    table("name length 0xFFFFFFFF", changed([](quint32&, auto& r) { r[0].nameLength = 0xFFFFFFFFu; }),
+          "the name of member 1 does not fit the file");
+    table("offset beyond the end", changed([](quint32&, auto& r) { r[1].offset = 0xFFFFFFF0u; }),
+          "the data of member 2 (/b.cpf) lies beyond the end of the file");
+    table("size beyond the end", changed([](quint32&, auto& r) { r[0].size = 0x7FFFFFFFu; }),
+          "the data of member 1 (/a.cpf) lies beyond the end of the file");
+    table("offset plus size one past the end", changed([](quint32&, auto& r) { r[1].size += 1; }),
+          "the data of member 2 (/b.cpf) lies beyond the end of the file");
+    table("cut inside the member table", writer.toByteArray().left(30), "it declares 2 members, more than the file can hold");
+    table("magic word only", writer.toByteArray().left(4), "the file is too short for a member table");
+    table("65,537 members", HostilePackage().addShared("/m%1.png", 65537, qCompress("x")).bytes(),
+          "it declares 65537 members, more than 65536");
+    table("empty name", HostilePackage().add("/a.cpf", "a").add(QString(), "empty").bytes(),
+          "member 2 has an empty name");
+    table("duplicate name", HostilePackage().add("/a.cpf", "a").add("/b.png", "b").add("/a.cpf", "again").bytes(),
+          "member 3 (/a.cpf) repeats the name of an earlier member");
+    table("two names, one file", HostilePackage().add("/img/a.png", "a").add("\\img\\a.png", "b").bytes(),
+          "member 2 (\\img\\a.png) repeats the name of an earlier member");
+    Files many;
+    for (int i = 1; i <= 65536; ++i)
+        many.insert(QStringLiteral("m%1.png").arg(i), "x");
+    QTest::newRow("65,536 members") << HostilePackage().addShared("/m%1.png", 65536, qCompress("x")).bytes()
+                                    << memberLimit << totalLimit << Before::Nothing << int(UArchive::NoError)
+                                    << QString() << QString() << many << 2 * MiB;
 
-    const auto block = [](const QByteArray& data) {
-        UArchiveWriter blocks;
-        blocks.addBlock(QStringLiteral("/bad.png"), data);
-        blocks.addMember(QStringLiteral("/good.cpf"), "good");
-        return blocks.toByteArray();
+    // Damaged data of a member that is neither panel nor design: left
+    // empty, told once, the package opens.
+    const QByteArray corrupt = bigEndian(4) + QByteArray::fromHex("789C DEADBEEF 0000");
+    const auto image = [&](const char* row, const QByteArray& block, const QString& log, qint64 limit = 0) {
+        QTest::newRow(row) << HostilePackage().add("/good.cpf", "good").addBlock("/bad.png", block).bytes()
+                           << (limit ? limit : memberLimit) << (limit ? 4 * limit : totalLimit) << Before::GoodPackage
+                           << int(UArchive::NoError) << emptied + "/bad.png"
+                           << "Package member /bad.png " + QRegularExpression::escape(log)
+                           << Files { { "good.cpf", "good" }, { "bad.png", "" } } << MiB;
     };
-    const QStringList badAndGood { QStringLiteral("/bad.png"), QStringLiteral("/good.cpf") };
-    const QList<QByteArray> emptyAndGood { QByteArray(), "good" };
-    const QString corrupt = QStringLiteral("Package member /bad.png does not decompress");
-    QTest::newRow("corrupt zlib") << block(bigEndian(4) + QByteArray::fromHex("789C DEADBEEF 0000"))
-                                  << int(UArchive::NoError) << badAndGood << emptyAndGood << corrupt;
-    QTest::newRow("zlib stream cut off") << block(qCompress(randomBytes(5000)).left(2000)) << int(UArchive::NoError)
-                                         << badAndGood << emptyAndGood << corrupt;
-    QTest::newRow("declared length 4 GiB") << block(bigEndian(0xFFFFFFFFu) + qCompress("x").mid(4))
-                                           << int(UArchive::NoError) << badAndGood << emptyAndGood
-                                           << "Package member /bad.png declares 4294967295 bytes";
-    QTest::newRow("empty block") << block(QByteArray()) << int(UArchive::NoError) << badAndGood << emptyAndGood
-                                 << corrupt;
-    QTest::newRow("length field only") << block(bigEndian(0)) << int(UArchive::NoError) << badAndGood
-                                       << emptyAndGood << QString();
+    image("corrupt zlib", corrupt, "does not decompress");
+    image("zlib stream cut off", qCompress(randomBytes(5000)).left(2000), "does not decompress");
+    image("empty block", QByteArray(), "does not decompress");
+    image("declared length 4 GiB", HostilePackage::lyingBlock(0xFFFFFFFFu, "x"),
+          "declares 4294967295 bytes, more than the limit of 268435456");
+    image("declared one past the member limit", HostilePackage::lyingBlock(quint32(memberLimit + 1), "x"),
+          "declares 268435457 bytes, more than the limit of 268435456");
+    image("declares 16 bytes, inflates 1 MiB", HostilePackage::zeroBlock(16, MiB),
+          "inflates past its declared 16 bytes", 4 * MiB);
+    image("declares 1000 bytes, inflates 10", HostilePackage::lyingBlock(1000, "0123456789"),
+          "inflates to 10 bytes, not its declared 1000");
+    image("stream of nothing declares 1 byte", HostilePackage::zeroBlock(1, 0), "inflates to 0 bytes, not its declared 1");
+    image("length field only declares 1 byte", bigEndian(1), "does not decompress");
+    QTest::newRow("length field only") << HostilePackage().add("/good.cpf", "good").addBlock("/none.png", bigEndian(0)).bytes()
+                                       << memberLimit << totalLimit << Before::Nothing << int(UArchive::NoError)
+                                       << QString() << QString() << Files { { "good.cpf", "good" }, { "none.png", "" } } << MiB;
+
+    // Members sharing one block: every byte inflated counts, kept or not.
+    Files sharedFiles;
+    for (int i = 1; i <= 40; ++i)
+        sharedFiles.insert(QStringLiteral("%1.png").arg(i), i <= 4 ? QByteArray(MiB, '\0') : QByteArray());
+    QTest::newRow("shared blocks past the total")
+        << HostilePackage().addShared("/%1.png", 40, HostilePackage::zeroBlock(MiB, MiB)).bytes()
+        << MiB << 4 * MiB << Before::Nothing << int(UArchive::NoError)
+        << emptied + "/5.png\n/6.png" << "Package member /5.png declares 1048576 bytes, more than the limit of 0"
+        << sharedFiles << 4 * MiB;
+    QTest::newRow("shared lying blocks")
+        << HostilePackage().addShared("/%1.png", 40, HostilePackage::zeroBlock(16, 64 * MiB)).bytes()
+        << 64 * MiB << 256 * MiB << Before::Nothing << int(UArchive::NoError)
+        << emptied + "/1.png" << "Package member /1.png inflates past its declared 16 bytes"
+        << [] { Files files;
+                for (int i = 1; i <= 40; ++i) files.insert(QStringLiteral("%1.png").arg(i), QByteArray());
+                return files; }()
+        << qint64(64 * 1024);
+
+    // The panel and the design cannot be done without: the package fails and
+    // the one before stays whole.
+    QTest::newRow("damaged panel after a good package")
+        << HostilePackage().addBlock("/show.cpf", corrupt).add("/images/logo.png", "logo").bytes() << memberLimit
+        << totalLimit << Before::GoodPackage << int(UArchive::Damaged) << "\nIts file /show.cpf is damaged."
+        << "Package member /show.cpf does not decompress" << goodFiles << MiB;
+    QTest::newRow("damaged design after a good package")
+        << HostilePackage().add("/show.cpf", "show").addBlock("/design.mvt", HostilePackage::zeroBlock(16, MiB)).bytes()
+        << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::Damaged)
+        << "\nIts file /design.mvt is damaged." << "Package member /design.mvt inflates past its declared 16 bytes"
+        << goodFiles << MiB;
+    QTest::newRow("damaged image after a good package")
+        << HostilePackage().add("/show.cpf", "show").addBlock("/images/logo.png", corrupt).add("/design.mvt", "design").bytes()
+        << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::NoError) << emptied + "/images/logo.png"
+        << "Package member /images/logo.png does not decompress"
+        << Files { { "show.cpf", "show" }, { "images/logo.png", "" }, { "design.mvt", "design" } } << MiB;
+
+    // Folders that are not the program's own are left as they are.
+    QTest::newRow("user's Archive folder chosen")
+        << package({ { "/show.cpf", "show" } }) << memberLimit << totalLimit << Before::UserArchiveChosen
+        << int(UArchive::NoError) << QString() << "Package not extracted to .*/chosen/Archive"
+        << Files { { "show.cpf", "show" } } << MiB;
+    QTest::newRow("user's Archive folder in the working folder")
+        << package({ { "/show.cpf", "show" } }) << memberLimit << totalLimit << Before::UserArchiveInWork
+        << int(UArchive::NoError) << QString() << QString() << Files { { "show.cpf", "show" } } << MiB;
+
+    // The package lies in the folder it replaces: a copy goes with the new
+    // folder, or the old folder stays when the package fails.
+    const QByteArray inner = package({ { "/inner.cpf", "inner" } });
+    QTest::newRow("package from inside the extraction folder")
+        << inner << memberLimit << totalLimit << Before::InsideFolder << int(UArchive::NoError) << QString()
+        << QString() << Files { { "inner.cpf", "inner" }, { ".sra-package/row.cpz", inner } } << 2 * MiB;
+    QTest::newRow("damaged package from inside the extraction folder")
+        << HostilePackage().addBlock("/inner.cpf", corrupt).bytes() << memberLimit << totalLimit
+        << Before::InsideFolder << int(UArchive::Damaged) << "\nIts file /inner.cpf is damaged."
+        << "Package member /inner.cpf does not decompress"
+        << Files { { "outer.cpf", "outer" }, { "inner/row.cpz", HostilePackage().addBlock("/inner.cpf", corrupt).bytes() } }
+        << MiB;
 }
 
-// Nothing of a hostile package reaches a file outside the extraction folder,
-// and no header field makes the reader allocate what it declares.
+// Each row opens a package the way the program does and checks the answer,
+// the text the user is given, the files on disk inside and outside the
+// extraction folder, and what was written.
 void TestArchive::hostilePackages()
 {
     QFETCH(QByteArray, package);
+    QFETCH(qint64, memberLimit);
+    QFETCH(qint64, totalLimit);
+    QFETCH(Before, before);
     QFETCH(int, error);
-    QFETCH(QStringList, extracted);
-    QFETCH(QList<QByteArray>, contents);
-    QFETCH(QString, warning);
-    const QString root = TestEnvironment::current()->rootFolder();
-    const QString path = writeFile(QStringLiteral("hostile.cpz"), package);
-    const QStringList before = filesBelow(root, archiveFolder());
+    QFETCH(QString, message);
+    QFETCH(QString, log);
+    QFETCH(Files, files);
+    QFETCH(qint64, maxWritten);
+    UArchive* pArchive = UArchive::instance();
+
+    QString path = workFolder() + QStringLiteral("/row.cpz");
+    QString previousPath;
+    switch (before) {
+    case Before::Nothing:
+        break;
+    case Before::GoodPackage:
+        previousPath = writePackage(QStringLiteral("good.cpz"), goodMembers);
+        QVERIFY(pArchive->open(previousPath));
+        break;
+    case Before::UserArchiveChosen:
+        setArchiveSetting(chosenFolder());
+        writeFile(QStringLiteral("chosen/Archive/keep.txt"), "the user's");
+        break;
+    case Before::UserArchiveInWork:
+        writeFile(QStringLiteral("Archive/keep.txt"), "the user's");
+        break;
+    case Before::InsideFolder:
+        previousPath = writePackage(QStringLiteral("outer.cpz"), { { "/outer.cpf", "outer" }, { "/inner/row.cpz", package } });
+        QVERIFY(pArchive->open(previousPath));
+        path = archiveFolder() + QStringLiteral("/inner/row.cpz");
+        break;
+    }
+    if (before != Before::InsideFolder)
+        writeFile(QStringLiteral("row.cpz"), package);
+    const QString previousFolder = pArchive->header().extractionFolder();
+    pArchive->header().setInflateLimits(memberLimit, totalLimit);
+    const QStringList outside = filesBelow(rootFolder(), { archiveFolder(), documentsArchive() });
     const long peakBefore = peakResidentKiB();
+    const qint64 writtenBefore = bytesWritten();
 
-    if (!warning.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(warning)));
-    QCOMPARE(UArchive::instance()->open(path), error == UArchive::NoError);
-    QCOMPARE(int(UArchive::instance()->error()), error);
+    if (!log.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + log));
+    QCOMPARE(pArchive->open(path), error == UArchive::NoError);
+    const qint64 written = bytesWritten() - writtenBefore;
 
-    QCOMPARE(filesBelow(root, archiveFolder()), before);
-    QVERIFY(peakResidentKiB() - peakBefore < 64 * 1024);
-    QStringList found;
-    for (const QString& file : filesBelow(archiveFolder()))
-        found << file.mid(archiveFolder().size());
-    QStringList expected = extracted;
-    expected.sort();
-    QCOMPARE(found, expected);
-    for (int i = 0; i < extracted.size(); ++i)
-        QCOMPARE(readFile(archiveFolder() + extracted.at(i)), contents.at(i));
-}
-
-// The member claims 16 bytes and inflates to 256 MiB and one byte.
-void TestArchive::memberInflatingPastLimitIsLeftEmpty()
-{
-    UArchiveWriter writer;
-    writer.addBlock(QStringLiteral("/bomb.png"), zeroBlock(16, UArchiveHeader::defaultMemberLimit + 1));
-    writer.addMember(QStringLiteral("/after.cpf"), "after");
-    const QString path = writeFile(QStringLiteral("bomb.cpz"), writer.toByteArray());
-    const long peakBefore = peakResidentKiB();
-
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Package member /bomb.png inflates past the limit"));
-    QVERIFY(UArchive::instance()->open(path));
-    QVERIFY(peakResidentKiB() - peakBefore < 64 * 1024);
-    QCOMPARE(QFileInfo(archiveFolder() + QStringLiteral("/bomb.png")).size(), 0);
-    QCOMPARE(readFile(archiveFolder() + QStringLiteral("/after.cpf")), QByteArray("after"));
-}
-
-void TestArchive::membersTogetherAreLimited()
-{
-    UArchive::instance()->header().setInflateLimits(1000000, 1500000);
-    const QByteArray content = randomBytes(700000);
-    const QString path = writePackage(QStringLiteral("total.cpz"), {
-        { QStringLiteral("/1.png"), content }, { QStringLiteral("/2.png"), content }, { QStringLiteral("/3.png"), content },
-    });
-
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Package member /3.png declares 700000 bytes"));
-    QVERIFY(UArchive::instance()->open(path));
-    QCOMPARE(readFile(archiveFolder() + QStringLiteral("/1.png")), content);
-    QCOMPARE(readFile(archiveFolder() + QStringLiteral("/2.png")), content);
-    QCOMPARE(QFileInfo(archiveFolder() + QStringLiteral("/3.png")).size(), 0);
+    QCOMPARE(int(pArchive->error()), error);
+    if (error == UArchive::NoError) {
+        QCOMPARE(pArchive->errorString(), QString());
+        QVERIFY2(message.isEmpty() ? pArchive->warningString().isEmpty() : pArchive->warningString().contains(message),
+                 qPrintable(pArchive->warningString()));
+        QVERIFY(QFile::exists(pArchive->path()));
+        QCOMPARE(readFile(pArchive->path()), package);
+    } else {
+        QVERIFY2(pArchive->errorString().contains(message), qPrintable(pArchive->errorString()));
+        QVERIFY(pArchive->errorString().contains(path));
+        QCOMPARE(pArchive->warningString(), QString());
+        QCOMPARE(pArchive->path(), previousPath.isEmpty() ? pArchive->path() : previousPath);
+        QCOMPARE(pArchive->header().extractionFolder(), previousFolder);
+    }
+    const QString folder = pArchive->header().extractionFolder();
+    if (before == Before::UserArchiveChosen)
+        QCOMPARE(folder, documentsArchive());
+    QCOMPARE(extractedFiles(folder), files);
+    if (!files.isEmpty() && files.contains(QStringLiteral("good.cpf")))
+        QCOMPARE(pArchive->findFileContaining(QStringLiteral(".cpf")), folder + QStringLiteral("/good.cpf"));
+    // Nothing changed outside the extraction folders, and nothing was left
+    // beside them.
+    QCOMPARE(filesBelow(rootFolder(), { archiveFolder(), documentsArchive() }), outside);
+    QCOMPARE(leftoversBeside(), QStringList());
+    if (folder != archiveFolder())
+        QCOMPARE(extractedFiles(archiveFolder()), Files());
+    const long peakAdded = peakResidentKiB() - peakBefore;
+    QVERIFY2(peakAdded < peakAllowanceKiB, qPrintable(QString::number(peakAdded)));
+    if (written >= 0)
+        QVERIFY2(written <= maxWritten + 256 * 1024, qPrintable(QString::number(written)));
 }
 
 SRA_TEST_MAIN(TestArchive)

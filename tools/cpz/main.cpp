@@ -57,6 +57,11 @@ bool readPackage(QFile& file, UArchiveHeader& header)
         err() << file.fileName() << ": " << file.errorString() << "\n";
         return false;
     }
+    // The first four bytes tell a package from an XML file.
+    if (file.size() < 4) {
+        err() << file.fileName() << ": too short to be a package\n";
+        return false;
+    }
     if (!UArchive::isArchive(file.fileName())) {
         err() << file.fileName() << ": not a package (it starts like an XML file)\n";
         return false;
@@ -75,11 +80,13 @@ int list(const QString& package)
     UArchiveHeader header;
     if (!readPackage(file, header))
         return Failed;
-    for (const UArchiveHeaderRecord* pRecord : header.records())
-        out() << pRecord->offset() << "\t" << pRecord->size() << "\t" << pRecord->name() << "\n";
+    for (const UArchiveHeaderRecord& record : header.records())
+        out() << record.offset() << "\t" << record.size() << "\t" << record.name() << "\n";
     return Done;
 }
 
+// Lists the files it wrote; a member refused or left empty is told on the
+// error stream and fails the command.
 int unpack(const QString& package, const QString& folder)
 {
     QFile file(package);
@@ -91,10 +98,24 @@ int unpack(const QString& package, const QString& folder)
         return Failed;
     }
     header.extractInto(file, folder);
-    for (const UArchiveHeaderRecord* pRecord : header.records())
-        if (pRecord->isExtractable())
-            out() << pRecord->localPath() << "\n";
-    return Done;
+    int missing = 0;
+    for (const UArchiveHeaderRecord& record : header.records()) {
+        switch (record.outcome()) {
+        case UArchiveHeaderRecord::Extracted:
+            out() << record.localPath() << "\n";
+            break;
+        case UArchiveHeaderRecord::Emptied:
+            err() << record.name() << ": damaged, left empty\n";
+            ++missing;
+            break;
+        case UArchiveHeaderRecord::Refused:
+        case UArchiveHeaderRecord::NotExtracted:
+            err() << record.name() << ": not extracted\n";
+            ++missing;
+            break;
+        }
+    }
+    return missing == 0 ? Done : Failed;
 }
 } // namespace
 

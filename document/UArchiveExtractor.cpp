@@ -1,0 +1,107 @@
+#include "UArchiveExtractor.h"
+
+#include "SraLog.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+// The inflated length that heads every data block.
+constexpr qint64 lengthFieldSize = 4;
+// As many folders as a package may have members: past that a package makes
+// folders for their own sake.
+constexpr qsizetype maxFolders = 65536;
+} // namespace
+
+UArchiveExtractor::UArchiveExtractor(const QString& folder, qint64 memberLimit, qint64 totalLimit)
+    : m_folder(folder)
+    , m_memberLimit(memberLimit)
+    , m_totalLimit(totalLimit)
+{
+}
+
+UArchiveHeaderRecord::Outcome UArchiveExtractor::extract(QIODevice& package, const UArchiveHeaderRecord& record)
+{
+    const QStringView relative = record.relativePath();
+    if (relative.isEmpty()) {
+        qCWarning(lcDocument).noquote() << "Package member" << record.name()
+                                        << "is not extracted: its name is no path inside the extraction folder";
+        return UArchiveHeaderRecord::Refused;
+    }
+    if (!makeFolderOf(relative)) {
+        qCWarning(lcDocument).noquote() << "Package member" << record.name()
+                                        << "is not extracted: its folder could not be made";
+        return UArchiveHeaderRecord::Refused;
+    }
+    QString path = m_folder;
+    path.append(QLatin1Char('/')).append(relative);
+    QFile file(path);
+    // Unbuffered: the inflater writes whole chunks, and a buffer per member
+    // would be made and dropped 65,536 times.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        qCWarning(lcDocument).noquote() << "Package member" << record.name() << "is not extracted:" << file.errorString();
+        return UArchiveHeaderRecord::Refused;
+    }
+    const QString problem = inflateMember(package, record, file);
+    if (problem.isEmpty())
+        return UArchiveHeaderRecord::Extracted;
+    file.resize(0);
+    qCWarning(lcDocument).noquote() << "Package member" << record.name() << problem << "and is left empty";
+    return UArchiveHeaderRecord::Emptied;
+}
+
+// The folders of a path are made from the deepest one already made down, each
+// with mkdir, which fails on anything already there.
+bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
+{
+    QList<qsizetype> missing;
+    qsizetype end = relativePath.lastIndexOf(QLatin1Char('/'));
+    while (end > 0 && !m_madeFolders.contains(relativePath.left(end).toString())) {
+        missing.prepend(end);
+        end = relativePath.lastIndexOf(QLatin1Char('/'), end - 1);
+    }
+    if (m_madeFolders.size() + missing.size() > maxFolders)
+        return false;
+    const QDir root(m_folder);
+    for (const qsizetype length : std::as_const(missing)) {
+        const QString folder = relativePath.left(length).toString();
+        if (!root.mkdir(folder))
+            return false;
+        m_madeFolders.insert(folder);
+    }
+    return true;
+}
+
+QString UArchiveExtractor::inflateMember(QIODevice& package, const UArchiveHeaderRecord& record, QFile& file)
+{
+    uchar lengthField[lengthFieldSize];
+    if (record.size() < lengthFieldSize || !package.seek(record.offset())
+        || package.read(reinterpret_cast<char*>(lengthField), lengthFieldSize) != lengthFieldSize)
+        return QStringLiteral("does not decompress");
+    const qint64 declared = qFromBigEndian<quint32>(lengthField);
+    const qint64 limit = qMin(m_memberLimit, qMax<qint64>(0, m_totalLimit - m_inflated));
+    if (declared > limit)
+        return QStringLiteral("declares %1 bytes, more than the limit of %2").arg(declared).arg(limit);
+    // Nothing compressed is the length field alone.
+    if (declared == 0 && record.size() == lengthFieldSize)
+        return QString();
+    qint64 produced = 0;
+    const UInflater::Result result =
+        m_inflater.inflate(package, record.size() - lengthFieldSize, file, declared, produced);
+    m_inflated += produced;
+    switch (result) {
+    case UInflater::Done:
+        return QString();
+    case UInflater::Corrupt:
+        return QStringLiteral("does not decompress");
+    case UInflater::TooLong:
+        return QStringLiteral("inflates past its declared %1 bytes").arg(declared);
+    case UInflater::TooShort:
+        return QStringLiteral("inflates to %1 bytes, not its declared %2").arg(produced).arg(declared);
+    case UInflater::WriteFailed:
+        return QStringLiteral("could not be written: ") + file.errorString();
+    }
+    return QString();
+}
