@@ -153,22 +153,20 @@ QString HGroup::getPlatform() const
     return QStringLiteral("Sonmara");
 }
 
-HNode* HGroup::findCounterpart(HNode* otherTree)
+QStringList HGroup::counterpartKeys() const
 {
-    if (!otherTree)
-        return nullptr;
-    QList<HNode*> candidates;
-    otherTree->collectByType(getCategory(), &candidates);
-    HNode* sameId = nullptr;
-    for (HNode* candidate : std::as_const(candidates)) {
-        if (!candidate || candidate->title() != title())
-            continue;
-        if (candidate->label() == label())
-            return candidate;
-        if (nodeID() > 0 && candidate->nodeID() == nodeID())
-            sameId = candidate;
-    }
-    return sameId;
+    return titledCounterpartKeys();
+}
+
+// The first group of the same title and label; failing that, the last one
+// of the same title and node id, when this group has one.
+QList<HNode::CounterpartSearch> HGroup::counterpartSearches() const
+{
+    const QStringList keys = counterpartKeys();
+    QList<CounterpartSearch> searches = { { { keys.at(0) }, false } };
+    if (nodeID() > 0)
+        searches.append({ { keys.at(1) }, true });
+    return searches;
 }
 
 QString HGroup::getCategory() const
