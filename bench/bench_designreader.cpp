@@ -1,8 +1,14 @@
 // Reads generated designs of growing size and prints the reading time per
-// node, to show that reading stays linear in the size of the design.
+// node, to show that reading stays linear in the size of the design: a
+// first read, a second read of the same design into the tree the first one
+// left (every node matched with its counterpart), one device of that many
+// blocks read once and twice, and one panel list whose targets are that
+// many parameter sets. The last line of each case divides the time per node
+// at the largest size by that at the first.
 //
 //   bench_designreader [nodes ...]      (default: 1000 10000 100000)
 #include "HRoot.h"
+#include "MDeviceLinks.h"
 #include "UDesignGenerator.h"
 #include "ULoggedProgress.h"
 #include "UPrompts.h"
@@ -47,27 +53,74 @@ void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& messag
         QTextStream(stderr) << message << "\n";
 }
 
-struct Run
+struct Case
 {
-    double readMs = 0;
-    double pruneMs = 0;
-    int children = 0;
+    const char* name;
+    UDesignGenerator::Shape shape;
+    bool secondRead;
 };
 
-Run readOnce(const QString& path)
+const Case Cases[] = {
+    { "first read", UDesignGenerator::Shape::Spread, false },
+    { "second read into the same tree", UDesignGenerator::Shape::Spread, true },
+    { "one device of that many blocks, first read", UDesignGenerator::Shape::OneDevice, false },
+    { "one device of that many blocks, second read", UDesignGenerator::Shape::OneDevice, true },
+    { "panel list of that many targets, first read", UDesignGenerator::Shape::PanelTargets, false },
+    { "panel list of that many targets, second read", UDesignGenerator::Shape::PanelTargets, true },
+};
+
+// The time of the read the case measures, in ms; negative when the design
+// was not read.
+double timeRead(const QString& path, bool secondRead)
 {
-    Run run;
     auto root = std::make_unique<HRoot>();
+    if (secondRead && !root->loadDesignFile(path, false, nullptr))
+        return -1;
     QElapsedTimer timer;
     timer.start();
-    if (!root->loadDesignFile(path, false, nullptr))
-        return run;
-    run.readMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    root->deleteUnselected();
-    run.pruneMs = timer.nsecsElapsed() / 1e6;
-    run.children = root->childCount();
-    return run;
+    if (!root->loadDesignFile(path, secondRead, nullptr))
+        return -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    return root->childCount() > 0 ? ms : -1;
+}
+
+bool runCase(const Case& run, const std::vector<int>& sizes, const QTemporaryDir& folder, QTextStream& out)
+{
+    out << "\n" << run.name << "\n   nodes    read ms   us/node\n";
+    double firstPerNode = 0;
+    double lastPerNode = 0;
+    for (int nodes : sizes) {
+        const QString path = folder.filePath(QStringLiteral("design-%1-%2.mvt").arg(int(run.shape)).arg(nodes));
+        if (nodes < 1 || !UDesignGenerator::write(path, nodes, run.shape)) {
+            QTextStream(stderr) << "cannot write a design of " << nodes << " nodes\n";
+            return false;
+        }
+        // Each size is read about half a million nodes' worth, at least
+        // three times; the fastest read counts.
+        const int repeats = std::max(3, 500000 / nodes);
+        double best = -1;
+        for (int i = 0; i < repeats; ++i) {
+            const double ms = timeRead(path, run.secondRead);
+            if (ms < 0) {
+                QTextStream(stderr) << "the design of " << nodes << " nodes was not read\n";
+                return false;
+            }
+            if (best < 0 || ms < best)
+                best = ms;
+        }
+        const double perNode = best * 1000.0 / nodes;
+        if (firstPerNode == 0)
+            firstPerNode = perNode;
+        lastPerNode = perNode;
+        out << qSetFieldWidth(8) << nodes << qSetFieldWidth(0) << "  " << qSetFieldWidth(9)
+            << QString::number(best, 'f', 2) << qSetFieldWidth(0) << "  " << qSetFieldWidth(8)
+            << QString::number(perNode, 'f', 2) << qSetFieldWidth(0) << "\n";
+        out.flush();
+    }
+    if (sizes.size() > 1)
+        out << "time per node, largest size / first size: " << QString::number(lastPerNode / firstPerNode, 'f', 2)
+            << "\n";
+    return true;
 }
 
 } // namespace
@@ -78,6 +131,10 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietDebug);
     PrintedPrompts prompts;
     UPrompts::setInstance(&prompts);
+    // The devices get their protocols as in the program; nothing is sent
+    // before a device goes online.
+    MDeviceLinks links;
+    UDeviceLinks::setInstance(&links);
 
     std::vector<int> sizes;
     for (const QString& argument : application.arguments().mid(1))
@@ -87,44 +144,10 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     QTextStream out(stdout);
-    out << "nodes      read ms   prune ms   us/node (read)   us/node (read+prune)\n";
-    double firstPerNode = 0;
-    double lastPerNode = 0;
-    for (int nodes : sizes) {
-        const QString path = folder.filePath(QStringLiteral("design-%1.mvt").arg(nodes));
-        if (nodes < 1 || !UDesignGenerator::write(path, nodes)) {
-            QTextStream(stderr) << "cannot write a design of " << nodes << " nodes\n";
-            return 1;
-        }
-        // Each size is read about a million nodes' worth (at least three
-        // times); the fastest run counts.
-        const int repeats = std::max(3, 1000000 / nodes);
-        Run best;
-        best.readMs = -1;
-        for (int i = 0; i < repeats; ++i) {
-            const Run run = readOnce(path);
-            if (run.children == 0) {
-                QTextStream(stderr) << "the design of " << nodes << " nodes was not read\n";
-                return 1;
-            }
-            if (best.readMs < 0 || run.readMs + run.pruneMs < best.readMs + best.pruneMs)
-                best = run;
-        }
-        const double perNode = best.readMs * 1000.0 / nodes;
-        const double perNodeWithPrune = (best.readMs + best.pruneMs) * 1000.0 / nodes;
-        if (firstPerNode == 0)
-            firstPerNode = perNode;
-        lastPerNode = perNode;
-        out << qSetFieldWidth(6) << nodes << qSetFieldWidth(0) << "  " << qSetFieldWidth(9)
-            << QString::number(best.readMs, 'f', 2) << qSetFieldWidth(0) << "  " << qSetFieldWidth(9)
-            << QString::number(best.pruneMs, 'f', 2) << qSetFieldWidth(0) << "  " << qSetFieldWidth(15)
-            << QString::number(perNode, 'f', 2) << qSetFieldWidth(0) << "  " << qSetFieldWidth(21)
-            << QString::number(perNodeWithPrune, 'f', 2) << qSetFieldWidth(0) << "\n";
-        out.flush();
-    }
-    if (sizes.size() > 1)
-        out << "time per node, largest size / first size: " << QString::number(lastPerNode / firstPerNode, 'f', 2)
-            << "\n";
+    bool ok = true;
+    for (const Case& run : Cases)
+        ok = runCase(run, sizes, folder, out) && ok;
+    UDeviceLinks::setInstance(nullptr);
     UPrompts::setInstance(nullptr);
-    return 0;
+    return ok ? 0 : 1;
 }

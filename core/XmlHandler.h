@@ -13,6 +13,9 @@ class XmlHandler : public QXmlDefaultHandler
 {
 public:
     static constexpr int stackSize = 12;
+    // parse() refuses a document nested deeper than this, far beyond any
+    // real file and far within the stack the reader's recursion needs.
+    static constexpr int maxDepth = 256;
 
     XmlHandler();
     ~XmlHandler() override;
@@ -50,7 +53,10 @@ public:
     // The one warning line every reader writes for malformed XML.
     static void logFatalError(const QXmlParseException& exception);
     // Reads the whole device with the handler as content and error handler;
-    // false when the XML is malformed or the handler stopped the parse.
+    // false when the XML is malformed, nested deeper than maxDepth, or the
+    // handler stopped the parse. Bytes that are not valid UTF-8 (in a
+    // document in UTF-8) are read as replacement characters, with a warning
+    // that names the file and the line.
     static bool parse(QIODevice& device, QXmlDefaultHandler& handler);
 
 protected:

@@ -305,20 +305,30 @@ QString HChassis::getPlatform() const
     return m_platform;
 }
 
-HNode* HChassis::findCounterpart(HNode* otherTree)
+namespace {
+
+QString deviceKey(const HNode& device, const QString& title)
 {
-    if (!otherTree)
-        return nullptr;
-    QList<HNode*> candidates;
-    otherTree->collectByType(QLatin1String(ChassisCategory), &candidates);
-    for (HNode* candidate : std::as_const(candidates)) {
-        if (!candidate || candidate->nodeID() != nodeID() || candidate->typenum() != typenum()
-            || candidate->index() != index())
-            continue;
-        if (candidate->title() == title() || candidate->title() + QLatin1String(" (Main)") == title())
-            return candidate;
-    }
-    return nullptr;
+    return HNode::counterpartKey({ QStringLiteral("device"), QString::number(device.nodeID()), device.typenum(),
+                                   QString::number(device.index()), title });
+}
+
+} // namespace
+
+QStringList HChassis::counterpartKeys() const
+{
+    return { deviceKey(*this, title()) };
+}
+
+// The same node id, variant and index, and the same title, or this title
+// being the other's with " (Main)" added.
+QList<HNode::CounterpartSearch> HChassis::counterpartSearches() const
+{
+    static const QLatin1String mainSuffix(" (Main)");
+    QStringList keys = { deviceKey(*this, title()) };
+    if (title().endsWith(mainSuffix))
+        keys << deviceKey(*this, title().chopped(mainSuffix.size()));
+    return { { keys, false } };
 }
 
 QString HChassis::getCategory() const

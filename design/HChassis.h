@@ -98,7 +98,8 @@ public:
     void updateRCGroupInfo(HChassis* device, const QString& groupId) override;
     void setRCGroupName(int groupNumber, const QString& name) override;
     QString getPlatform() const override;
-    HNode* findCounterpart(HNode* otherTree) override;
+    QStringList counterpartKeys() const override;
+    QList<CounterpartSearch> counterpartSearches() const override;
     QString getCategory() const override;
 
 signals:

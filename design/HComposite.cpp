@@ -8,7 +8,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -273,7 +275,9 @@ void HComposite::addChild(HNode* node)
         previous->removeChild(node);
     node->setParentNode(this);
     node->setProtocol(protocol());
-    if (!m_children.contains(node))
+    // Only a node that was already a child can be in the list: the search
+    // is kept to that case, so that adding many children stays linear.
+    if (previous != this || !m_children.contains(node))
         m_children.append(node);
 }
 
@@ -282,6 +286,33 @@ void HComposite::moveToEnd(HNode* node)
     const qsizetype at = node ? m_children.indexOf(node) : -1;
     if (at >= 0 && at < m_children.size() - 1)
         m_children.move(at, m_children.size() - 1);
+}
+
+void HComposite::moveToEnd(const QList<HNode*>& nodes)
+{
+    QList<HNode*> moved;
+    QSet<HNode*> seen;
+    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it) {
+        if (*it && !seen.contains(*it)) {
+            seen.insert(*it);
+            moved.append(*it);
+        }
+    }
+    std::reverse(moved.begin(), moved.end());
+    QList<HNode*> reordered;
+    reordered.reserve(m_children.size());
+    QSet<HNode*> present;
+    for (HNode* node : std::as_const(m_children)) {
+        if (node && seen.contains(node))
+            present.insert(node);
+        else
+            reordered.append(node);
+    }
+    for (HNode* node : std::as_const(moved)) {
+        if (present.contains(node))
+            reordered.append(node);
+    }
+    m_children = reordered;
 }
 
 HNode* HComposite::child(int index) const

@@ -50,6 +50,10 @@ public:
     void dump() override;
     void addChild(HNode* node) override;
     void moveToEnd(HNode* node) override;
+    // Moves the children given, in the order given, to the end of the list
+    // in one pass, as moveToEnd of each in turn would; a node given twice
+    // ends where its last mention puts it.
+    void moveToEnd(const QList<HNode*>& nodes);
     HNode* child(int index) const override;
     void updateRCGroupInfo(HChassis* device, const QString& groupId) override;
     void setProtocol(PProtocol* protocol) override;

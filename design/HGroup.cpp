@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QXmlAttributes>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,16 +65,19 @@ bool HGroup::takeSelectorAssign(const QXmlAttributes& attributes)
     else if (m_targetId != target)
         return false;
     const QString property = xmlAttribute(QStringLiteral("targetProp"), attributes);
-    if (property.startsWith(QLatin1String("name")))
-        m_targetValues.append(xmlAttribute(QStringLiteral("targetValue"), attributes));
-    else if (property == QLatin1String("selector"))
+    if (property.startsWith(QLatin1String("name"))) {
+        if (choicesThatFit(1) == 1)
+            m_targetValues.append(xmlAttribute(QStringLiteral("targetValue"), attributes));
+    } else if (property == QLatin1String("selector")) {
         appendSelectorRange(attributes);
+    }
     return true;
 }
 
 // The range comes from the design file: a step that would never reach the
-// end is refused, and a range of more choices than a selector can show is
-// cut, so that a bad file cannot hang the reader or exhaust memory.
+// end is refused, and the choices are cut where the group would hold more
+// than a selector can show, so that a bad file cannot hang the reader or
+// exhaust memory, whether with one range or with many.
 void HGroup::appendSelectorRange(const QXmlAttributes& attributes)
 {
     double min = 0;
@@ -93,17 +97,21 @@ void HGroup::appendSelectorRange(const QXmlAttributes& attributes)
     // not drift; the small allowance keeps a range end reached by such a
     // step.
     const double steps = std::floor((max - min) / step + 1e-9);
-    int count = MaxSelectorChoices;
-    if (steps < MaxSelectorChoices)
-        count = static_cast<int>(steps) + 1;
-    else
-        qCWarning(lcDesign).noquote() << QStringLiteral("Selector group %1: range %2 to %3 has more than %4 choices; cut to %4.")
-                                    .arg(label())
-                                    .arg(min)
-                                    .arg(max)
-                                    .arg(MaxSelectorChoices);
+    const int count = choicesThatFit(steps + 1);
     for (int i = 0; i < count; ++i)
         m_targetValues.append(choiceText(min + i * step));
+}
+
+int HGroup::choicesThatFit(double wanted)
+{
+    const int room = MaxSelectorChoices - static_cast<int>(std::min<qsizetype>(m_targetValues.size(), MaxSelectorChoices));
+    if (wanted <= room)
+        return static_cast<int>(wanted);
+    if (!m_choicesCut)
+        qCWarning(lcDesign).noquote()
+            << QStringLiteral("Selector group %1 has more than %2 choices; cut to %2.").arg(label()).arg(MaxSelectorChoices);
+    m_choicesCut = true;
+    return room;
 }
 
 bool HGroup::completeParse()
@@ -145,22 +153,20 @@ QString HGroup::getPlatform() const
     return QStringLiteral("Sonmara");
 }
 
-HNode* HGroup::findCounterpart(HNode* otherTree)
+QStringList HGroup::counterpartKeys() const
 {
-    if (!otherTree)
-        return nullptr;
-    QList<HNode*> candidates;
-    otherTree->collectByType(getCategory(), &candidates);
-    HNode* sameId = nullptr;
-    for (HNode* candidate : std::as_const(candidates)) {
-        if (!candidate || candidate->title() != title())
-            continue;
-        if (candidate->label() == label())
-            return candidate;
-        if (nodeID() > 0 && candidate->nodeID() == nodeID())
-            sameId = candidate;
-    }
-    return sameId;
+    return titledCounterpartKeys();
+}
+
+// The first group of the same title and label; failing that, the last one
+// of the same title and node id, when this group has one.
+QList<HNode::CounterpartSearch> HGroup::counterpartSearches() const
+{
+    const QStringList keys = counterpartKeys();
+    QList<CounterpartSearch> searches = { { { keys.at(0) }, false } };
+    if (nodeID() > 0)
+        searches.append({ { keys.at(1) }, true });
+    return searches;
 }
 
 QString HGroup::getCategory() const

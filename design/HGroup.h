@@ -13,7 +13,8 @@ class HGroup : public HNode
     Q_OBJECT
 
 public:
-    // A selector range of the design file adds at most this many choices.
+    // A selector group holds at most this many choices, however many
+    // assignments of the design file offer them.
     static constexpr int MaxSelectorChoices = 1000;
 
     HGroup();
@@ -29,17 +30,22 @@ public:
     void updateFrom(HNode* other) override;
     HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
     QString getPlatform() const override;
-    HNode* findCounterpart(HNode* otherTree) override;
+    QStringList counterpartKeys() const override;
+    QList<CounterpartSearch> counterpartSearches() const override;
     QString getCategory() const override;
 
 private:
     bool takeSelectorAssign(const QXmlAttributes& attributes);
     void appendSelectorRange(const QXmlAttributes& attributes);
+    // How many of `wanted` further choices still fit; warns once when the
+    // choices are cut.
+    int choicesThatFit(double wanted);
 
     QString m_groupType;
     int m_targetId = 0;
     QStringList m_targetValues;
     QList<int> m_gwxTargetIds;
+    bool m_choicesCut = false;
 };
 
 #endif // HGROUP_H

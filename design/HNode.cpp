@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QXmlAttributes>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -611,16 +612,63 @@ QString HNode::getPlatform() const
     return parent ? parent->getPlatform() : QString();
 }
 
+// Each part is preceded by its length, in two characters.
+QString HNode::counterpartKey(std::initializer_list<QString> parts)
+{
+    qsizetype size = 0;
+    for (const QString& part : parts)
+        size += 2 + part.size();
+    QString key;
+    key.reserve(size);
+    for (const QString& part : parts) {
+        const auto length = quint32(part.size());
+        key += QChar(ushort(length & 0xFFFF));
+        key += QChar(ushort(length >> 16));
+        key += part;
+    }
+    return key;
+}
+
+// A node in general: the same node id, title, variant and index.
+QStringList HNode::counterpartKeys() const
+{
+    return { counterpartKey({ QStringLiteral("node"), QString::number(m_nodeID), m_title, m_typenum,
+                              QString::number(m_index) }) };
+}
+
+QStringList HNode::titledCounterpartKeys() const
+{
+    return { counterpartKey({ QStringLiteral("label"), m_title, m_label }),
+             counterpartKey({ QStringLiteral("id"), m_title, QString::number(m_nodeID) }) };
+}
+
+QList<HNode::CounterpartSearch> HNode::counterpartSearches() const
+{
+    return { { counterpartKeys(), false } };
+}
+
 HNode* HNode::findCounterpart(HNode* otherTree)
 {
     if (!otherTree)
         return nullptr;
     QList<HNode*> candidates;
     otherTree->collectByType(getCategory(), &candidates);
-    for (HNode* candidate : std::as_const(candidates)) {
-        if (candidate && candidate->nodeID() == m_nodeID && candidate->title() == m_title
-            && candidate->typenum() == m_typenum && candidate->index() == m_index)
-            return candidate;
+    for (const CounterpartSearch& search : counterpartSearches()) {
+        HNode* found = nullptr;
+        for (HNode* candidate : std::as_const(candidates)) {
+            if (!candidate)
+                continue;
+            const QStringList keys = candidate->counterpartKeys();
+            const bool known = std::any_of(keys.cbegin(), keys.cend(),
+                                           [&](const QString& key) { return search.keys.contains(key); });
+            if (!known)
+                continue;
+            found = candidate;
+            if (!search.takeLast)
+                break;
+        }
+        if (found)
+            return found;
     }
     return nullptr;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class HChassis;
 class HNodeFactory;
 class HRCGroupInfo;
@@ -37,8 +39,24 @@ public:
         ChildSelectedFlag = 32,
     };
 
+    // How a node of a design read again finds the node of the earlier read
+    // that it stands for. The candidates are the nodes that the other tree
+    // collects for the node's category; each search names keys, and the
+    // first (or the last) candidate in collection order that is known by one
+    // of them answers. The first search that finds a candidate decides.
+    // Nodes of one category follow one rule, which lets the design reader
+    // index the candidates by their keys.
+    struct CounterpartSearch
+    {
+        QStringList keys;
+        bool takeLast = false;
+    };
+
     HNode();
     ~HNode() override;
+
+    // One key made of texts, which no other texts make.
+    static QString counterpartKey(std::initializer_list<QString> parts);
 
     // Value of the first attribute whose local name is `name` (case-sensitive),
     // empty when there is none.
@@ -185,13 +203,24 @@ public:
     virtual QString getChannelLabel(int channel) const;
     virtual int getCardPin(int channel) const;
     virtual QString getPlatform() const;
-    virtual HNode* findCounterpart(HNode* otherTree);
+    // The keys under which this node is found as a candidate.
+    virtual QStringList counterpartKeys() const;
+    // This node's searches, in order of preference.
+    virtual QList<CounterpartSearch> counterpartSearches() const;
+    // Not to be overridden: the design reader's index answers as this does,
+    // from the keys and searches above.
+    HNode* findCounterpart(HNode* otherTree);
     virtual QString getCategory() const;
     virtual void setParentNode(HNode* parent);
     virtual bool takeLists(QStringList& names, QList<int>& ids) const;
     virtual bool takeLabels(QStringList& labels) const;
     virtual int getChannelCount() const;
     virtual int indexOfLabel(const QString& label) const;
+
+protected:
+    // The keys of a node matched by its title together with its label (the
+    // first key) or its node id (the second).
+    QStringList titledCounterpartKeys() const;
 
 signals:
     void queryResponseReady();

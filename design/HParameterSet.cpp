@@ -34,26 +34,19 @@ QString HParameterSet::getPlatform() const
     return QStringLiteral("Sonmara");
 }
 
+QStringList HParameterSet::counterpartKeys() const
+{
+    return titledCounterpartKeys();
+}
+
 // Without a node id the first one with the same title and label, otherwise
 // the last one with the same title and id.
-HNode* HParameterSet::findCounterpart(HNode* otherTree)
+QList<HNode::CounterpartSearch> HParameterSet::counterpartSearches() const
 {
-    if (!otherTree)
-        return nullptr;
-    QList<HNode*> candidates;
-    otherTree->collectByType(getCategory(), &candidates);
-    HNode* found = nullptr;
-    for (HNode* candidate : std::as_const(candidates)) {
-        if (!candidate || candidate->title() != title())
-            continue;
-        if (nodeID() < 1) {
-            if (candidate->label() == label())
-                return candidate;
-        } else if (candidate->nodeID() == nodeID()) {
-            found = candidate;
-        }
-    }
-    return found;
+    const QStringList keys = counterpartKeys();
+    if (nodeID() < 1)
+        return { { { keys.at(0) }, false } };
+    return { { { keys.at(1) }, true } };
 }
 
 QString HParameterSet::getCategory() const

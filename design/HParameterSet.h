@@ -18,7 +18,8 @@ public:
     void clearList(QString& text) override;
     HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
     QString getPlatform() const override;
-    HNode* findCounterpart(HNode* otherTree) override;
+    QStringList counterpartKeys() const override;
+    QList<CounterpartSearch> counterpartSearches() const override;
     QString getCategory() const override;
 };
 

@@ -6,16 +6,19 @@ HParameterSetList::HParameterSetList() = default;
 
 void HParameterSetList::buildParameterSetItems(const QString& targetId)
 {
-    m_panelIds.append(targetId.toInt(nullptr, 10));
-    HNode* parent = parentNode();
-    if (!parent)
-        return;
     QList<HNode*> sets;
-    parent->collectByType(IDS_CATEGORY_PARAMETER_SETS, &sets);
-    for (const HNode* set : std::as_const(sets)) {
-        if (set && set->id() == targetId)
-            m_panelNames.append(set->label());
+    if (HNode* parent = parentNode()) {
+        parent->collectByType(IDS_CATEGORY_PARAMETER_SETS, &sets);
+        sets.removeIf([&](const HNode* set) { return !set || set->id() != targetId; });
     }
+    addTarget(targetId, sets);
+}
+
+void HParameterSetList::addTarget(const QString& targetId, const QList<HNode*>& sets)
+{
+    m_panelIds.append(targetId.toInt(nullptr, 10));
+    for (const HNode* set : sets)
+        m_panelNames.append(set->label());
 }
 
 // A design read again lists its panels anew: the list already in the tree

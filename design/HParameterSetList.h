@@ -22,6 +22,9 @@ public:
     // Adds one target: its id, and the label of every parameter set beside
     // the list whose id is exactly targetId.
     void buildParameterSetItems(const QString& targetId);
+    // The same with the parameter sets of that id already found, in the
+    // order the list's parent collects them.
+    void addTarget(const QString& targetId, const QList<HNode*>& sets);
 
     void updateFrom(HNode* other) override;
     QString getCategory() const override;

@@ -42,11 +42,6 @@ double versionNumber(const QString& text)
     return ok && std::isfinite(version) ? version : 0.0;
 }
 
-QString assignableKey(const QString& category, const QString& id)
-{
-    return category + QLatin1Char('\n') + id;
-}
-
 } // namespace
 
 XMVTHandler::XMVTHandler()
@@ -73,15 +68,13 @@ bool XMVTHandler::startDocument()
     m_pAssignTarget = nullptr;
     m_pActiveChassis = nullptr;
     m_pMainChassis = nullptr;
-    m_assignable.clear();
-    // Merging moves matched nodes to the end of their lists, so only a
-    // fresh read's own record gives the answer a search would.
-    m_assignableComplete = !m_merge && m_pRoot && m_pRoot->childCount() == 0;
+    m_index.reset(m_pRoot);
     return true;
 }
 
 bool XMVTHandler::endDocument()
 {
+    m_index.finish();
     return true;
 }
 
@@ -267,8 +260,12 @@ void XMVTHandler::processRCGroup(const QXmlAttributes& attributes)
     // are gathered on the main device that carries the group.
     if (m_pMainChassis && m_pRoot)
         m_pRoot->updateRCGroupInfo(m_pMainChassis, id);
-    if (HNode* group = findAssigned(IDS_CATEGORY_RCGROUPS, id))
+    if (HNode* group = findAssigned(IDS_CATEGORY_RCGROUPS, id)) {
+        const bool hadRooms = group->child(0);
         group->buildRooms(m_pFactory.get(), m_merge);
+        if (hadRooms || group->child(0))
+            m_index.changedBelow(group);
+    }
 }
 
 void XMVTHandler::processParamSet(const QXmlAttributes& attributes)
@@ -319,8 +316,11 @@ bool XMVTHandler::processPanelListChild(const QString& name, const QXmlAttribute
         if (m_pCurrentNode)
             m_pCurrentNode->parseProperty(attributes);
     } else if (name == AssignElement) {
-        if (m_pPanelList)
-            m_pPanelList->buildParameterSetItems(attribute(attributes, "targetID"));
+        if (m_pPanelList) {
+            const QString target = attribute(attributes, "targetID");
+            m_pPanelList->addTarget(target, m_index.collectedWithId(m_pPanelList->parentNode(),
+                                                                    IDS_CATEGORY_PARAMETER_SETS, target));
+        }
     }
     return true;
 }
@@ -373,17 +373,9 @@ void XMVTHandler::setCurrentNode(HNode* node)
     m_pCurrentNode = node;
 }
 
-HNode* XMVTHandler::findAssigned(const QString& category, const QString& id) const
+HNode* XMVTHandler::findAssigned(const QString& category, const QString& id)
 {
-    if (m_assignableComplete) {
-        const QPointer<HNode> known = m_assignable.value(assignableKey(category, id));
-        if (known)
-            return known.data();
-        // Everything that can be assigned was attached by this parse.
-        if (!m_assignable.contains(assignableKey(category, id)))
-            return nullptr;
-    }
-    return m_pRoot ? m_pRoot->findByCategoryAndAttribute(category, QStringLiteral("id"), id) : nullptr;
+    return m_index.firstWithId(category, id);
 }
 
 // --- Element ends ---
@@ -457,7 +449,7 @@ void XMVTHandler::addActiveNode(HNode* node)
 void XMVTHandler::attachDevice(HNode* device)
 {
     if (m_merge && m_pRoot) {
-        if (HNode* counterpart = device->findCounterpart(m_pRoot)) {
+        if (HNode* counterpart = m_index.counterpart(device, m_pRoot)) {
             mergeDevice(device, counterpart);
             return;
         }
@@ -469,6 +461,7 @@ void XMVTHandler::attachDevice(HNode* device)
     }
     // A device gets no childAdded: the root keeps no room-combining record.
     m_pRoot->addChild(device);
+    m_index.added(m_pRoot, device);
 }
 
 // The device already in the tree stays, in the place of the one just read,
@@ -480,10 +473,9 @@ void XMVTHandler::mergeDevice(HNode* device, HNode* counterpart)
     auto* chassis = qobject_cast<HChassis*>(counterpart);
     if (m_pActiveChassis == device)
         m_pActiveChassis = chassis;
-    for (QPointer<HNode>& recorded : m_devices) {
-        if (recorded == device)
-            recorded = counterpart;
-    }
+    // The device just read is the last one recorded.
+    if (!m_devices.isEmpty() && m_devices.constLast() == device)
+        m_devices.last() = counterpart;
     if (m_pMainChassis == device) {
         m_pMainChassis = chassis;
         for (const QPointer<HNode>& recorded : std::as_const(m_devices)) {
@@ -513,25 +505,17 @@ void XMVTHandler::attachNode(HNode* node)
         return;
     }
     if (m_merge) {
-        if (HNode* counterpart = node->findCounterpart(parent)) {
-            parent->moveToEnd(counterpart);
+        if (HNode* counterpart = m_index.counterpart(node, parent)) {
             counterpart->updateFrom(node);
             delete node;
+            // After the update, so that the index knows the counterpart by
+            // what it took over.
+            m_index.moveToEnd(parent, counterpart);
             parent->childAdded(counterpart);
-            remember(counterpart);
             return;
         }
     }
     parent->addChild(node);
+    m_index.added(parent, node);
     parent->childAdded(node);
-    remember(node);
-}
-
-void XMVTHandler::remember(HNode* node)
-{
-    if (node->id().isEmpty())
-        return;
-    const QString key = assignableKey(node->getCategory(), node->id());
-    if (!m_assignable.value(key))
-        m_assignable.insert(key, node);
 }

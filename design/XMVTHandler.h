@@ -1,9 +1,9 @@
 #ifndef XMVTHANDLER_H
 #define XMVTHANDLER_H
 
+#include "XNodeIndex.h"
 #include "XmlHandler.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -23,7 +23,8 @@ class MProject;
 // the project information to the project record and takes the design's GWX
 // proxy choice into the nodes and the user settings. In merge mode every
 // node read is matched against the tree already there, and a matched node
-// keeps its object.
+// keeps its object. What it searches for is indexed (XNodeIndex), so that
+// reading stays linear in the size of the design and of the tree.
 //
 // One handler serves one parse. Nodes it made but could not attach are
 // freed by it; the nodes it attached belong to the tree.
@@ -89,14 +90,13 @@ private:
     void defineNode(const QString& typeName, SectionKind kind, const QXmlAttributes& attributes);
     void setCurrentNode(HNode* node);
     // The group-like node an assignment names, by category and id.
-    HNode* findAssigned(const QString& category, const QString& id) const;
+    HNode* findAssigned(const QString& category, const QString& id);
 
     void completeNode(HNode* node);
     void addActiveNode(HNode* node);
     void attachDevice(HNode* device);
     void mergeDevice(HNode* device, HNode* counterpart);
     void attachNode(HNode* node);
-    void remember(HNode* node);
 
     QPointer<HChassis> m_pActiveChassis;
     QPointer<HChassis> m_pMainChassis;
@@ -115,11 +115,7 @@ private:
     QList<QPointer<HNode>> m_devices;
     SuspendedSection m_suspended;
 
-    // The group-like nodes attached during this parse by category and id,
-    // the first one kept: the node a search of the tree would find first,
-    // found without walking the whole tree for every assignment.
-    QHash<QString, QPointer<HNode>> m_assignable;
-    bool m_assignableComplete = false;
+    XNodeIndex m_index;
 
     QString m_refusalText;
     QString m_refusedVersion;

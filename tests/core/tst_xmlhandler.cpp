@@ -1,8 +1,15 @@
+#include "HostileXml.h"
 #include "TestEnvironment.h"
+#include "UUtf8Check.h"
 #include "XmlHandler.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QXmlAttributes>
+
+using sra::test::nestedElements;
+using sra::test::runWithStack;
 
 namespace {
 QStringList capturedWarnings;
@@ -27,12 +34,14 @@ public:
     };
     QMap<QString, Seen> atStart;
     QMap<QString, Seen> atText;
+    int deepest = 0;
 
     bool startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
                       const QXmlAttributes& attributes) override
     {
         XmlHandler::startElement(namespaceURI, localName, qName, attributes);
         atStart.insert(qName, snapshot());
+        deepest = std::max(deepest, depth());
         return true;
     }
 
@@ -93,6 +102,12 @@ private slots:
     void fatalErrorReportsLineAndColumn_data();
     void fatalErrorReportsLineAndColumn();
     void entityExpansionIsBounded();
+    void nestingIsBoundedOnASmallStack_data();
+    void nestingIsBoundedOnASmallStack();
+    void utf8Check_data();
+    void utf8Check();
+    void invalidUtf8IsReported_data();
+    void invalidUtf8IsReported();
 };
 
 void TestXmlHandler::cleanup()
@@ -244,6 +259,134 @@ void TestXmlHandler::entityExpansionIsBounded()
     QCOMPARE(capturedWarnings.size(), 1);
     QVERIFY(capturedWarnings.constFirst().startsWith(QStringLiteral("Fatal error on line")));
     QVERIFY(handler.atText.isEmpty());
+}
+
+// The reader descends one call per level: a document nested deeper than the
+// limit is refused before it can exhaust a small stack, with the usual
+// report, and one within the limit is read whole.
+void TestXmlHandler::nestingIsBoundedOnASmallStack_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("at the limit") << XmlHandler::maxDepth << true;
+    QTest::newRow("one past the limit") << XmlHandler::maxDepth + 1 << false;
+    QTest::newRow("300 levels") << 300 << false;
+    QTest::newRow("20,000 levels") << 20000 << false;
+}
+
+void TestXmlHandler::nestingIsBoundedOnASmallStack()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, readable);
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n" + nestedElements(levels, { "<a>", "<b key=\"v\">" });
+    qInstallMessageHandler(captureWarnings);
+
+    RecordingHandler handler;
+    bool read = !readable;
+    runWithStack(1 << 20, [&] { read = parse(xml, handler); });
+
+    qInstallMessageHandler(nullptr);
+    QCOMPARE(read, readable);
+    QCOMPARE(handler.deepest, std::min(levels, XmlHandler::maxDepth));
+    if (readable) {
+        QCOMPARE(capturedWarnings, QStringList());
+        QCOMPARE(handler.depth(), 0);
+        return;
+    }
+    QCOMPARE(capturedWarnings.size(), 1);
+    QVERIFY2(capturedWarnings.constFirst().startsWith("Fatal error on line 2 , column ")
+                 && capturedWarnings.constFirst().endsWith(": elements nested deeper than 256 levels"),
+             qPrintable(capturedWarnings.constFirst()));
+}
+
+void TestXmlHandler::utf8Check_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("firstFaultyLine");
+    QTest::addColumn<int>("faultyLines");
+
+    QTest::newRow("ASCII") << QByteArray("plain\ntext\n") << 0 << 0;
+    QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5 \xF4\x8F\xBF\xBF") << 0 << 0;
+    QTest::newRow("lone continuation byte") << QByteArray("a\nb\x80" "c\n") << 2 << 1;
+    QTest::newRow("Latin-1 letter") << QByteArray("\n\n caf\xE9\n") << 3 << 1;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << 1 << 1;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << 1 << 1;
+    QTest::newRow("surrogate") << QByteArray("x\n\xED\xA0\x80") << 2 << 1;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 1 << 1;
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << 1 << 1;
+    QTest::newRow("sequence cut by a newline") << QByteArray("\xE2\x82\n\xE2\x82\xAC") << 1 << 1;
+    QTest::newRow("sequence cut by the end") << QByteArray("ok\n\xF0\x9F\x8E") << 2 << 1;
+    QTest::newRow("faults on three lines, two on one")
+        << QByteArray("\xFF\xFE\n\n\x80\n\xC1\x81") << 1 << 3;
+}
+
+// Whole or a byte at a time, the answer is the same.
+void TestXmlHandler::utf8Check()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, firstFaultyLine);
+    QFETCH(int, faultyLines);
+
+    UUtf8Check whole;
+    whole.add(bytes.constData(), bytes.size());
+    whole.finish();
+    UUtf8Check pieces;
+    for (char byte : std::as_const(bytes))
+        pieces.add(&byte, 1);
+    pieces.finish();
+    for (const UUtf8Check* check : { &whole, &pieces }) {
+        QCOMPARE(check->isValid(), faultyLines == 0);
+        QCOMPARE(check->firstFaultyLine(), firstFaultyLine);
+        QCOMPARE(check->faultyLineCount(), faultyLines);
+    }
+}
+
+// Bytes that are not UTF-8 are read as replacement characters; the reader
+// goes on, with one warning that names the file and the line.
+void TestXmlHandler::invalidUtf8IsReported_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("Latin-1 byte on line 3")
+        << QByteArray("<?xml version=\"1.0\"?>\n<a>\n<t>caf\xE9</t>\n</a>\n") << QString("caf\uFFFD")
+        << "line 3, read as replacement characters";
+    QTest::newRow("in an attribute, and on another line")
+        << QByteArray("<a>\n<t k=\"\xC0\xAF\">x</t>\n<t>\x80</t></a>") << QString("\uFFFD")
+        << "line 2, read as replacement characters (2 lines in all)";
+    QTest::newRow("valid UTF-8") << QByteArray("<a><t>caf\xC3\xA9 \xE2\x82\xAC</t></a>") << QString("caf\u00E9 \u20AC")
+                                 << QString();
+    QTest::newRow("declared Latin-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a><t>caf\xE9</t></a>") << QString("caf\u00E9")
+        << QString();
+}
+
+void TestXmlHandler::invalidUtf8IsReported()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+
+    const QString path = QDir::current().filePath("encoding.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    qInstallMessageHandler(captureWarnings);
+
+    RecordingHandler handler;
+    QVERIFY(XmlHandler::parse(file, handler));
+
+    qInstallMessageHandler(nullptr);
+    QVERIFY2(handler.atText.contains(text), qPrintable(handler.atText.keys().join(" | ")));
+    if (warning.isEmpty()) {
+        QCOMPARE(capturedWarnings, QStringList());
+        return;
+    }
+    QCOMPARE(capturedWarnings, QStringList(QDir::toNativeSeparators(path) + ": invalid UTF-8 on " + warning));
 }
 
 SRA_TEST_MAIN(TestXmlHandler)

@@ -8,7 +8,6 @@
 #include "RoomInfo.h"
 #include "TestEnvironment.h"
 
-
 #include <memory>
 
 namespace {
@@ -25,6 +24,16 @@ void parseAll(HNode& node, const Properties& properties)
 void assign(HNode& group, const QList<std::pair<QString, QString>>& attributes)
 {
     group.parseAssign(xmlAttributes(attributes), false);
+}
+
+// A selector group on a device, as the reader has it before its assignments.
+HGroup* addSelector(HChassis& device)
+{
+    device.setTitle("LUM-530");
+    auto* group = new HGroup;
+    device.addChild(group);
+    parseProperty(*group, "groupType", "Selector");
+    return group;
 }
 
 } // namespace
@@ -47,6 +56,8 @@ private slots:
     void selectorAssignments_data();
     void selectorAssignments();
     void selectorRangeOfBadInputEndsAtOnce();
+    void selectorChoicesCappedForTheGroup_data();
+    void selectorChoicesCappedForTheGroup();
     void groupCompletionNumbersTheType_data();
     void groupCompletionNumbersTheType();
     void gwxTargetsOfGroupsOnAmplifiers();
@@ -281,10 +292,7 @@ void TestBlocks::selectorAssignments()
     QFETCH(bool, refusedStep);
 
     HChassis device;
-    device.setTitle("LUM-530");
-    auto* group = new HGroup;
-    device.addChild(group);
-    parseProperty(*group, "groupType", "Selector");
+    HGroup* group = addSelector(device);
     if (refusedStep)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("range step .* is not above 0"));
     for (const Assign& attributes : assigns)
@@ -296,9 +304,7 @@ void TestBlocks::selectorAssignments()
 void TestBlocks::selectorRangeOfBadInputEndsAtOnce()
 {
     HChassis device;
-    auto* group = new HGroup;
-    device.addChild(group);
-    parseProperty(*group, "groupType", "Selector");
+    HGroup* group = addSelector(device);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has more than 1000 choices; cut to 1000"));
     assign(*group, { { "targetID", "12" },
@@ -322,8 +328,64 @@ void TestBlocks::selectorRangeOfBadInputEndsAtOnce()
                      { "targetMin", "2147483646" },
                      { "targetMax", "2147483647" },
                      { "targetStep", "1" } });
-    QCOMPARE(group->targetValues().mid(HGroup::MaxSelectorChoices),
-             QStringList({ "<2147483646>", "<2147483647>" }));
+    QCOMPARE(group->targetValues().size(), HGroup::MaxSelectorChoices);
+    QCOMPARE(group->targetValues().last(), QString("<999>"));
+}
+
+void TestBlocks::selectorChoicesCappedForTheGroup_data()
+{
+    using Assign = QList<std::pair<QString, QString>>;
+    QTest::addColumn<QList<Assign>>("assigns");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("cut");
+
+    auto range = [](int min, int max) {
+        return Assign{ { "targetID", "12" },
+                       { "targetProp", "selector" },
+                       { "targetMin", QString::number(min) },
+                       { "targetMax", QString::number(max) },
+                       { "targetStep", "1" } };
+    };
+    auto name = [](int n) {
+        return Assign{ { "targetID", "12" }, { "targetProp", QStringLiteral("name%1").arg(n) },
+                       { "targetValue", QStringLiteral("N%1").arg(n) } };
+    };
+    QList<Assign> names;
+    for (int n = 1; n <= HGroup::MaxSelectorChoices; ++n)
+        names << name(n);
+
+    QTest::newRow("ranges that fill it exactly") << QList<Assign>{ range(1, 600), range(601, 1000) } << 1000
+                                                 << "<1000>" << false;
+    QTest::newRow("two ranges adding up past it") << QList<Assign>{ range(0, 599), range(1000, 1599) } << 1000
+                                                  << "<1399>" << true;
+    QTest::newRow("many ranges, each within it")
+        << QList<Assign>{ range(0, 899), range(0, 99), range(0, 99), range(0, 99), range(0, 99) } << 1000 << "<99>"
+        << true;
+    QTest::newRow("a name once full") << QList<Assign>{ range(1, 1000), name(1) } << 1000 << "<1000>" << true;
+    QTest::newRow("a range once full of names") << names + QList<Assign>{ range(1, 3) } << 1000 << "N1000" << true;
+}
+
+// The cap holds for the group as a whole, however many assignments fill
+// it; the cut is reported once.
+void TestBlocks::selectorChoicesCappedForTheGroup()
+{
+    using Assign = QList<std::pair<QString, QString>>;
+    QFETCH(QList<Assign>, assigns);
+    QFETCH(int, count);
+    QFETCH(QString, last);
+    QFETCH(bool, cut);
+
+    HChassis device;
+    HGroup* group = addSelector(device);
+    const QRegularExpression cutWarning("Selector group .* has more than 1000 choices; cut to 1000");
+    if (cut)
+        QTest::ignoreMessage(QtWarningMsg, cutWarning);
+    QTest::failOnWarning(cutWarning);
+    for (const Assign& attributes : assigns)
+        assign(*group, attributes);
+    QCOMPARE(group->targetValues().size(), count);
+    QCOMPARE(group->targetValues().constLast(), last);
 }
 
 void TestBlocks::groupCompletionNumbersTheType_data()

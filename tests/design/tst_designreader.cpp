@@ -1,19 +1,27 @@
 #include "DesignTreeDump.h"
 #include "HChassis.h"
 #include "HComposite.h"
+#include "HParameterSetList.h"
 #include "HRoot.h"
+#include "HostileXml.h"
 #include "MProject.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UDesignGenerator.h"
 #include "UProxySettings.h"
+#include "XmlHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 
 using sra::test::dumpDesignTree;
+using sra::test::nestedElements;
+using sra::test::runWithStack;
 using sra::test::ScriptedPrompts;
+using Shape = UDesignGenerator::Shape;
+
+Q_DECLARE_METATYPE(UDesignGenerator::Shape)
 
 namespace {
 
@@ -178,6 +186,15 @@ private slots:
 
     void generatedDesign_data();
     void generatedDesign();
+    void secondReadFollowsTheFileLastRead_data();
+    void secondReadFollowsTheFileLastRead();
+    void secondReadLeavesUntouchedNodesFirst();
+    void panelListNamesEveryTarget();
+
+    void deepNesting_data();
+    void deepNesting();
+    void invalidUtf8_data();
+    void invalidUtf8();
 };
 
 void TestDesignReader::init()
@@ -563,8 +580,11 @@ void TestDesignReader::laterDesignKeepsStoredProxy()
 void TestDesignReader::generatedDesign_data()
 {
     QTest::addColumn<int>("nodes");
-    QTest::newRow("small") << 60;
-    QTest::newRow("several devices") << 1200;
+    QTest::addColumn<Shape>("shape");
+    QTest::newRow("small") << 60 << Shape::Spread;
+    QTest::newRow("several devices") << 1200 << Shape::Spread;
+    QTest::newRow("one device of many blocks") << 3000 << Shape::OneDevice;
+    QTest::newRow("panel list of many targets") << 2000 << Shape::PanelTargets;
 }
 
 // The generator's designs are valid: everything it writes is read and
@@ -572,11 +592,12 @@ void TestDesignReader::generatedDesign_data()
 void TestDesignReader::generatedDesign()
 {
     QFETCH(int, nodes);
+    QFETCH(Shape, shape);
 
-    const UDesignGenerator::Counts counts = UDesignGenerator::countsFor(nodes);
+    const UDesignGenerator::Counts counts = UDesignGenerator::countsFor(nodes, shape);
     QCOMPARE(counts.total(), nodes);
     const QString path = QDir::current().filePath("generated.mvt");
-    QVERIFY(UDesignGenerator::write(path, nodes));
+    QVERIFY(UDesignGenerator::write(path, nodes, shape));
 
     HRoot root;
     QVERIFY(load(root, path, false));
@@ -597,8 +618,214 @@ void TestDesignReader::generatedDesign()
     root.collectByType("ParameterSetLists", &found);
     QCOMPARE(found.size(), counts.panelLists);
 
+    const QString tree = dumpDesignTree(&root);
     QVERIFY(load(root, path, true));
     QCOMPARE(allNodes(root), read);
+    QCOMPARE(dumpDesignTree(&root), tree);
+}
+
+void TestDesignReader::secondReadFollowsTheFileLastRead_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<Shape>("shape");
+    QTest::newRow("one device of many blocks") << 2000 << Shape::OneDevice;
+    QTest::newRow("several devices") << 1200 << Shape::Spread;
+}
+
+// The same design with every device's blocks the other way round: read
+// again, each block keeps its object and the devices take the order of the
+// file; read once more as it was, they are back as they were.
+void TestDesignReader::secondReadFollowsTheFileLastRead()
+{
+    QFETCH(int, nodes);
+    QFETCH(Shape, shape);
+
+    const QString path = QDir::current().filePath("forward.mvt");
+    QVERIFY(UDesignGenerator::write(path, nodes, shape));
+    QFile reversedFile(QDir::current().filePath("reversed.mvt"));
+    QVERIFY(reversedFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    UDesignGenerator::writeReversed(reversedFile, nodes, shape);
+    reversedFile.close();
+
+    HRoot root;
+    QVERIFY(load(root, path, false));
+    const QList<HNode*> read = allNodes(root);
+    const QString tree = dumpDesignTree(&root);
+    QList<QList<HNode*>> blocksOf;
+    for (int d = 0; root.child(d); ++d) {
+        QList<HNode*> blocks;
+        root.child(d)->collectByType("Blocks", &blocks);
+        blocksOf << blocks;
+    }
+
+    QVERIFY(load(root, reversedFile.fileName(), true));
+    QCOMPARE(allNodes(root).size(), read.size());
+    for (int d = 0; root.child(d); ++d) {
+        QList<HNode*> blocks;
+        root.child(d)->collectByType("Blocks", &blocks);
+        QList<HNode*> expected = blocksOf.at(d);
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(blocks, expected);
+    }
+
+    QVERIFY(load(root, path, true));
+    QCOMPARE(allNodes(root), read);
+    QCOMPARE(dumpDesignTree(&root), tree);
+}
+
+namespace {
+
+QByteArray deviceWithBlocks(const QList<std::pair<int, QString>>& blocks)
+{
+    QByteArray xml = "<Project version=\"4.2\"><Nodes>"
+                     "<Node className=\"Tarvik.Atelier.Nodes.Devices.LUM\" typeNumber=\"0\">"
+                     "<Property name=\"title\" value=\"LUM-530\"/><Property name=\"deviceType\" value=\"LUM-530\"/>"
+                     "<Property name=\"ipAddress\" value=\"127.0.0.2\"/></Node>";
+    for (const auto& [nodeId, label] : blocks) {
+        xml += "<Node className=\"Tarvik.Atelier.Nodes.Gain\" typeNumber=\"0\"><Property name=\"title\" value=\"Gain\"/>"
+               "<Property name=\"nodeID\" value=\""
+            + QByteArray::number(nodeId) + "\"/><Property name=\"label\" value=\"" + label.toUtf8() + "\"/></Node>";
+    }
+    return xml + "</Nodes></Project>";
+}
+
+QStringList childLabels(const HNode* device)
+{
+    QStringList labels;
+    for (int i = 0; device->child(i); ++i)
+        labels << device->child(i)->label();
+    return labels;
+}
+
+} // namespace
+
+// Blocks the second read does not name keep their places, ahead of those
+// it names, which follow in the order of the file; of two blocks alike,
+// the first in that order is the one matched.
+void TestDesignReader::secondReadLeavesUntouchedNodesFirst()
+{
+    HRoot root;
+    QVERIFY(load(root, writeDesign("first.mvt", deviceWithBlocks({ { 1, "a" }, { 7, "x" }, { 2, "b" }, { 7, "y" },
+                                                                    { 3, "c" }, { 4, "d" } })),
+                 false));
+    HNode* device = root.child(0);
+    QCOMPARE(childLabels(device), QStringList({ "a", "x", "b", "y", "c", "d" }));
+    const QList<HNode*> first = allNodes(root);
+
+    // A block only takes a new name from a read of its own: what moved
+    // shows in the order, by the names of the first read.
+    QVERIFY(load(root, writeDesign("second.mvt", deviceWithBlocks({ { 4, "d" }, { 7, "x" }, { 5, "new" },
+                                                                     { 2, "b" }, { 7, "y" } })),
+                 true));
+    QCOMPARE(root.childCount(), 1);
+    QCOMPARE(root.child(0), device);
+    QCOMPARE(childLabels(device), QStringList({ "a", "c", "d", "x", "new", "b", "y" }));
+    for (HNode* node : first)
+        QVERIFY(allNodes(root).contains(node));
+}
+
+// Every target of a panel list names its parameter set, in the order of
+// the assignments, in a first read and in a second.
+void TestDesignReader::panelListNamesEveryTarget()
+{
+    const int nodes = 3000;
+    const QString path = QDir::current().filePath("targets.mvt");
+    QVERIFY(UDesignGenerator::write(path, nodes, Shape::PanelTargets));
+    QStringList names;
+    QList<int> ids;
+    for (int set = 1; set <= nodes - 2; ++set) {
+        names << QStringLiteral("Preset %1").arg(set);
+        ids << set;
+    }
+
+    HRoot root;
+    for (bool merge : { false, true }) {
+        QVERIFY(load(root, path, merge));
+        QList<HNode*> lists;
+        root.collectByType("ParameterSetLists", &lists);
+        QCOMPARE(lists.size(), 1);
+        const auto* list = qobject_cast<HParameterSetList*>(lists.constFirst());
+        QVERIFY(list);
+        QCOMPARE(list->panelNames(), names);
+        QCOMPARE(list->panelIds(), ids);
+    }
+}
+
+// --- Hostile files ---
+
+// Elements nested past the reader's limit end the read as a damaged file
+// does, also on a thread with a small stack; within the limit the read
+// goes through.
+void TestDesignReader::deepNesting_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("readable");
+
+    // The project element is one level more.
+    QTest::newRow("at the limit") << XmlHandler::maxDepth - 1 << true;
+    QTest::newRow("300 levels") << 300 << false;
+    QTest::newRow("20,000 levels") << 20000 << false;
+}
+
+void TestDesignReader::deepNesting()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, readable);
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<Project version=\"4.2\">\n"
+        + nestedElements(levels, { "<Nodes>", "<Node className=\"Tarvik.Atelier.Nodes.Devices.LUM\">" })
+        + "\n</Project>\n";
+    const QString path = writeDesign("deep.mvt", xml);
+
+    HRoot root;
+    FatalErrorCounter errors;
+    bool read = !readable;
+    QString failure;
+    runWithStack(1 << 20, [&] { read = root.loadDesignFile(path, false, nullptr, &failure); });
+
+    QCOMPARE(read, readable);
+    QCOMPARE(errors.count(), readable ? 0 : 1);
+    if (readable)
+        return;
+    QCOMPARE(root.childCount(), 0);
+    QVERIFY2(failure.startsWith("Sonmara Remote builder cannot read the design file, it is damaged:\n"
+                                + QDir::toNativeSeparators(path) + "\n\nLine 3, column ")
+                 && failure.endsWith(": elements nested deeper than 256 levels"),
+             qPrintable(failure));
+}
+
+void TestDesignReader::invalidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QString>("readLabel");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("Latin-1 letter") << QByteArray("Salle \xE9t\xE9") << QString("Salle \uFFFDt\uFFFD")
+                                    << "invalid UTF-8 on line 6, read as replacement characters";
+    QTest::newRow("lone continuation byte") << QByteArray("Hall \x80 B") << QString("Hall \uFFFD B")
+                                  << "invalid UTF-8 on line 6, read as replacement characters";
+    QTest::newRow("valid UTF-8") << QByteArray("Salle \xC3\xA9t\xC3\xA9") << QString("Salle \u00E9t\u00E9")
+                                 << QString();
+}
+
+// Bytes that are not UTF-8 do not stop the read: they become replacement
+// characters, and one warning names the file and the line.
+void TestDesignReader::invalidUtf8()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(QString, readLabel);
+    QFETCH(QString, warning);
+    QByteArray xml = designWithVersion(" version=\"4.2\"");
+    xml.replace("      <Property name=\"deviceType\"",
+                "      <Property name=\"label\" value=\"" + label + "\"/>\n      <Property name=\"deviceType\"");
+    const QString path = writeDesign("encoding.mvt", xml);
+
+    HRoot root;
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QDir::toNativeSeparators(path) + ": " + warning));
+    QTest::failOnWarning(QRegularExpression("invalid UTF-8"));
+    QVERIFY(root.loadDesignFile(path, false, nullptr));
+    QCOMPARE(root.childCount(), 1);
+    QCOMPARE(root.child(0)->label(), readLabel);
 }
 
 SRA_TEST_MAIN(TestDesignReader)

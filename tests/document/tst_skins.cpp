@@ -1,4 +1,5 @@
 #include "CCanvas.h"
+#include "HostileXml.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "SkinLoader.h"
@@ -220,6 +221,10 @@ void TestSkins::handler_data()
     QTest::newRow("malformed keeps what came before")
         << QByteArray("<Skin><string><a>1</a><b>2</c><d>4</d></string></Skin>")
         << QVariantMap { { "a", "1" }, { "b", "2" } } << true;
+    // The reader keeps no element stack of its own; the base's limit holds.
+    QTest::newRow("nested past the limit")
+        << "<Skin><string><a>1</a>" + sra::test::nestedElements(20000, { "<string>", "<b>" }) + "</string></Skin>"
+        << QVariantMap { { "a", "1" } } << true;
 }
 
 void TestSkins::handler()

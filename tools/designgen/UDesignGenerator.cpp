@@ -34,9 +34,10 @@ int share(int total, int parts, int i)
 class DesignWriter
 {
 public:
-    DesignWriter(QIODevice& device, const UDesignGenerator::Counts& counts)
+    DesignWriter(QIODevice& device, const UDesignGenerator::Counts& counts, bool reversedBlocks)
         : m_xml(&device)
         , m_counts(counts)
+        , m_reversedBlocks(reversedBlocks)
     {
         m_xml.setAutoFormatting(true);
         m_xml.setAutoFormattingIndent(1);
@@ -105,9 +106,15 @@ private:
             for (int c = 0; c < cards; ++c)
                 writeCard(c);
             const int blocks = share(m_counts.blocks, m_counts.devices, i);
-            for (int b = 0; b < blocks; ++b)
-                writeBlock(b);
+            const int firstId = m_nodeId;
+            for (int b = 0; b < blocks; ++b) {
+                const int n = m_reversedBlocks ? blocks - 1 - b : b;
+                m_nodeId = firstId + n;
+                writeBlock(n);
+            }
+            m_nodeId = firstId + blocks;
         }
+        std::sort(m_blockIds.begin(), m_blockIds.end());
         m_xml.writeEndElement();
     }
 
@@ -147,6 +154,8 @@ private:
         m_xml.writeEndElement();
     }
 
+    // Block b of a device; its node id and label follow from its number,
+    // wherever the block is written.
     void writeBlock(int b)
     {
         const int kind = b % 5;
@@ -257,9 +266,10 @@ private:
             m_xml.writeStartElement("Assignment");
             m_xml.writeStartElement("PanelList");
             m_xml.writeAttribute("id", QStringLiteral("L%1").arg(l + 1));
-            for (int t = 0; t < TargetsPerPanelList && m_counts.parameterSets > 0; ++t) {
+            for (int t = 0; t < m_counts.targetsPerPanelList && m_counts.parameterSets > 0; ++t) {
                 m_xml.writeEmptyElement("Assign");
-                m_xml.writeAttribute("targetID", QString::number((l * TargetsPerPanelList + t) % m_counts.parameterSets + 1));
+                m_xml.writeAttribute("targetID",
+                                     QString::number((l * m_counts.targetsPerPanelList + t) % m_counts.parameterSets + 1));
             }
             m_xml.writeEndElement();
             m_xml.writeEndElement();
@@ -268,16 +278,30 @@ private:
 
     QXmlStreamWriter m_xml;
     UDesignGenerator::Counts m_counts;
+    bool m_reversedBlocks = false;
     int m_nodeId = 0;
     QList<int> m_blockIds;
 };
 
 } // namespace
 
-UDesignGenerator::Counts UDesignGenerator::countsFor(int nodes)
+UDesignGenerator::Counts UDesignGenerator::countsFor(int nodes, Shape shape)
 {
     Counts counts;
     nodes = std::max(1, nodes);
+    if (shape == Shape::OneDevice) {
+        counts.devices = 1;
+        counts.blocks = nodes - 1;
+        return counts;
+    }
+    if (shape == Shape::PanelTargets && nodes > 2) {
+        counts.devices = 1;
+        counts.panelLists = 1;
+        counts.parameterSets = nodes - 2;
+        counts.targetsPerPanelList = counts.parameterSets;
+        return counts;
+    }
+    counts.targetsPerPanelList = TargetsPerPanelList;
     // Groups and parameter sets grow with the design; a design has a few
     // panel lists, as it has a few panels.
     counts.groups = nodes / 25;
@@ -291,16 +315,21 @@ UDesignGenerator::Counts UDesignGenerator::countsFor(int nodes)
     return counts;
 }
 
-bool UDesignGenerator::write(const QString& path, int nodes)
+bool UDesignGenerator::write(const QString& path, int nodes, Shape shape)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    write(file, nodes);
+    write(file, nodes, shape);
     return file.commit();
 }
 
-void UDesignGenerator::write(QIODevice& device, int nodes)
+void UDesignGenerator::write(QIODevice& device, int nodes, Shape shape)
 {
-    DesignWriter(device, countsFor(nodes)).write();
+    DesignWriter(device, countsFor(nodes, shape), false).write();
+}
+
+void UDesignGenerator::writeReversed(QIODevice& device, int nodes, Shape shape)
+{
+    DesignWriter(device, countsFor(nodes, shape), true).write();
 }

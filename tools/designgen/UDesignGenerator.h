@@ -14,6 +14,12 @@ class QIODevice;
 class UDesignGenerator
 {
 public:
+    // How the nodes are spread: over devices, cards, blocks, groups,
+    // parameter sets and panel lists as in a real design; all in one device
+    // of that many blocks; or all but two in parameter sets that one panel
+    // list names every one of.
+    enum class Shape { Spread, OneDevice, PanelTargets };
+
     // How the nodes of a design are made up; their sum is the size asked.
     struct Counts
     {
@@ -23,14 +29,18 @@ public:
         int groups = 0;
         int parameterSets = 0;
         int panelLists = 0;
+        int targetsPerPanelList = 0;
 
         int total() const { return devices + cards + blocks + groups + parameterSets + panelLists; }
     };
 
     // At least one node: the main device.
-    static Counts countsFor(int nodes);
-    static bool write(const QString& path, int nodes);
-    static void write(QIODevice& device, int nodes);
+    static Counts countsFor(int nodes, Shape shape = Shape::Spread);
+    static bool write(const QString& path, int nodes, Shape shape = Shape::Spread);
+    static void write(QIODevice& device, int nodes, Shape shape = Shape::Spread);
+    // Blocks in the reverse order, the rest as write() has it: the same
+    // design, read again, reorders its device.
+    static void writeReversed(QIODevice& device, int nodes, Shape shape = Shape::Spread);
 };
 
 #endif // UDESIGNGENERATOR_H
