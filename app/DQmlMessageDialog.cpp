@@ -12,7 +12,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
+#include <QWindow>
 
 DQmlMessageDialog::DQmlMessageDialog(QObject* parent)
     : QObject(parent)
@@ -43,6 +45,10 @@ void DQmlMessageDialog::createDialog()
     dialog->setProperty("visible", true);
     if (auto* item = qobject_cast<QQuickItem*>(dialog))
         item->setParentItem(qobject_cast<QQuickItem*>(canvas));
+    // Goes with the canvas at the latest: a closed element whose deferred
+    // deletion has not run yet must not outlive the screen it binds to.
+    if (canvas)
+        dialog->setParent(canvas);
     VModeManager::instance()->setModalObject(dialog);
     connect(engine, &QQmlEngine::quit, this, &DQmlMessageDialog::close, Qt::UniqueConnection);
 }
@@ -53,14 +59,36 @@ int DQmlMessageDialog::DoModal()
     createDialog();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged,
             this, &DQmlMessageDialog::applicationStateChanged, Qt::UniqueConnection);
-    QEventLoop loop;
-    while (m_pDialog)
-        loop.processEvents(QEventLoop::AllEvents, 10);
+    if (m_pDialog)
+        waitForDialogEnd();
     return 1;
+}
+
+// Sleeps in a local event loop until the element ends itself, is destroyed
+// with the canvas, or the program is leaving: an application quit ends
+// every running loop, and a closed window shows no dialog worth waiting for.
+void DQmlMessageDialog::waitForDialogEnd()
+{
+    QEventLoop loop;
+    m_pModalLoop = &loop;
+    connect(m_pDialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    auto* pItem = qobject_cast<QQuickItem*>(m_pDialog.data());
+    if (QWindow* pWindow = pItem ? pItem->window() : nullptr) {
+        connect(pWindow, &QWindow::visibleChanged, &loop, [&loop](bool visible) {
+            if (!visible)
+                loop.quit();
+        });
+    }
+    loop.exec();
+    m_pModalLoop = nullptr;
+    close();
 }
 
 void DQmlMessageDialog::close()
 {
+    if (m_pModalLoop)
+        m_pModalLoop->quit();
     if (!m_pDialog)
         return;
     m_pDialog->deleteLater();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QEventLoop;
 class QMessageBox;
 
 // Shows messages as a QML element over the desktop screen (run modally),
@@ -29,7 +30,8 @@ public:
 
     QObject* dialogObject() const { return m_pDialog; }
 
-    // Creates the QML element and processes events until it closes. Always 1.
+    // Creates the QML element and waits in a local event loop until it
+    // closes, the program quits or its window closes. Always 1.
     int DoModal();
     void createDialog();
 
@@ -49,6 +51,8 @@ public slots:
     void onReceiveModeDialogFinished(int result);
 
 private:
+    void waitForDialogEnd();
+
     // Made by createDialog and freed by close, or by the destructor when
     // still open.
     QPointer<QObject> m_pDialog;
@@ -58,6 +62,8 @@ private:
     QString m_buttonText;
     QPointer<QQmlContext> m_pContext;
     std::unique_ptr<QMessageBox> m_pReceiveBox;
+    // The loop of a running DoModal; ended by close.
+    QEventLoop* m_pModalLoop = nullptr;
 };
 
 #endif // DQMLMESSAGEDIALOG_H

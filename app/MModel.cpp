@@ -1,6 +1,7 @@
 #include "MModel.h"
 
 #include "CCanvas.h"
+#include "DQmlMessageDialog.h"
 #include "HRoot.h"
 #include "IInterface.h"
 #include "MProject.h"
@@ -19,6 +20,11 @@
 #include <QMessageBox>
 #include <QQuickItem>
 #include <QTimer>
+
+namespace {
+const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
+const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
+} // namespace
 
 MModel::MModel(QObject* parent)
     : MModelServices(parent)
@@ -213,9 +219,86 @@ void MModel::interfaceStatusChanged(bool)
 {
 }
 
-bool MModel::onSetupMenuItem(const QString&)
+bool MModel::onSetupMenuItem(const QString& item)
+{
+    // First match wins: the names are translated, so only their beginnings
+    // are compared.
+    if (item.startsWith(tr("IP Address")))
+        return showIpAddressDialog(item);
+    if (item.startsWith(tr("Network Status")))
+        return showNetworkStatusDialog(item);
+    if (item.startsWith(tr("Project Information")))
+        return showProjectInfoDialog(item);
+    if (item.startsWith(tr("About")))
+        return showAboutDialog(item);
+    if (item.startsWith(tr("Receive")))
+        return runReceiveMode();
+    if (item.startsWith(tr("Exit"))) {
+        exitOnRequest();
+        return true;
+    }
+    if (item.startsWith(tr("Device Status")))
+        return openDeviceStatusDashboard();
+    return false;
+}
+
+// A project with an exit PIN leaves the decision to the passcode screen.
+void MModel::exitOnRequest()
+{
+    if (!m_pInterface)
+        return;
+    if (!m_pInterface->getExitPIN().isEmpty())
+        emit m_pInterface->showExitPasscodeDialog();
+    else
+        m_pInterface->exitApplication();
+}
+
+int MModel::runQmlDialog(const QString& url, const QString& title, const QString& text,
+                         const QString& buttonText)
+{
+    DQmlMessageDialog dialog;
+    dialog.setContext(m_pContext);
+    dialog.setUrl(url);
+    dialog.setTitle(title);
+    dialog.setText(text);
+    dialog.setButtonText(buttonText);
+    return dialog.DoModal();
+}
+
+int MModel::showIpAddressDialog(const QString& title)
+{
+    return runQmlDialog(messageDialogUrl, title, networkAddressesText(), tr("OK"));
+}
+
+int MModel::showNetworkStatusDialog(const QString& title)
+{
+    return runQmlDialog(messageDialogUrl, title, networkStatusText(), tr("OK"));
+}
+
+int MModel::showProjectInfoDialog(const QString& title)
+{
+    return runQmlDialog(messageDialogUrl, title, projectSummary(), tr("OK"));
+}
+
+int MModel::showAboutDialog(const QString& title)
+{
+    return runQmlDialog(aboutDialogUrl, title, aboutText(), QString());
+}
+
+bool MModel::panelSetup()
 {
     return false;
+}
+
+// Receive mode and the dashboard come with the online model.
+bool MModel::runReceiveMode()
+{
+    return false;
+}
+
+int MModel::openDeviceStatusDashboard()
+{
+    return 0;
 }
 
 QString MModel::networkStatusText() const

@@ -75,7 +75,16 @@ public:
     const QTimer* pollingTimer() const { return &m_pollingTimer; }
 
     // Setup menu, network and dashboard.
+    // Runs the system command whose translated name the item begins with.
     bool onSetupMenuItem(const QString& item);
+    int showIpAddressDialog(const QString& title);
+    int showNetworkStatusDialog(const QString& title);
+    int showProjectInfoDialog(const QString& title);
+    int showAboutDialog(const QString& title);
+    // Panel set-up has nothing to do on the desktop.
+    bool panelSetup();
+    bool runReceiveMode();
+    int openDeviceStatusDashboard();
     QString networkStatusText() const;
     QString networkAddressesText() const;
     QString mobileIpText() const;
@@ -105,6 +114,10 @@ public slots:
 private:
     void createRoots();
     void initCanvas();
+    void exitOnRequest();
+    // Runs a QML message element over the desktop until it closes.
+    int runQmlDialog(const QString& url, const QString& title, const QString& text,
+                     const QString& buttonText);
 
     QPointer<MQmlInterface> m_pInterface;
     QPointer<QQmlContext> m_pContext;

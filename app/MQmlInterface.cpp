@@ -3,6 +3,7 @@
 #include "MModel.h"
 #include "MProject.h"
 #include "SraLog.h"
+#include "UPrompts.h"
 #include "UProxySettings.h"
 #include "VModeManager.h"
 #include "coreString.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -19,6 +21,16 @@ namespace {
 QSettings fullScreenStore()
 {
     return QSettings(QStringLiteral("com.TarvikDarezodeviv"), QStringLiteral("SonmaraRemote"));
+}
+
+// Four decimal numbers 0 to 255 and nothing else: the devices build their
+// proxy address from this text, and the short forms an address parser also
+// takes ("10.1") would name another host than the one the user meant.
+bool isDottedIpv4(const QString& text)
+{
+    static const QRegularExpression dotted(QStringLiteral(
+        "^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){3}$"));
+    return dotted.match(text).hasMatch();
 }
 } // namespace
 
@@ -39,6 +51,10 @@ void MQmlInterface::setModel(MModel* pModel)
     m_pModel = pModel;
     pModel->setQmlInterface(this);
     pModel->setContext(m_pContext);
+    // An open ends by enabling or disabling the connection commands; a close
+    // resets the canvas.
+    connect(pModel, &MModel::enableConnection, this, &MQmlInterface::projectChanged, Qt::UniqueConnection);
+    connect(pModel, &MModel::resetCanvas, this, &MQmlInterface::projectChanged, Qt::UniqueConnection);
 }
 
 MModel* MQmlInterface::model() const
@@ -50,6 +66,9 @@ void MQmlInterface::setContext(QQmlContext* pContext)
 {
     m_pContext = pContext;
     loadSceneMenu(nullptr);
+    // The tool bar binds to the setup entries before the shell names them.
+    if (m_pContext && !m_pContext->contextProperty("setupMenuData").isValid())
+        loadSetupMenu(QString());
 }
 
 void MQmlInterface::loadSceneMenu(QObject* pPanelRoot)
@@ -177,11 +196,19 @@ QString MQmlInterface::getGwxPcIp()
     return store.value("gwxIp", QString()).toString();
 }
 
-void MQmlInterface::setGwxPcIp(const QString& ipValue)
+bool MQmlInterface::setGwxPcIp(const QString& ipValue)
 {
+    const QString address = ipValue.trimmed();
+    if (!isDottedIpv4(address)) {
+        UPrompts::instance()->warning(nullptr, tr("Set GWX PC IP"),
+                                      tr("\"%1\" is not an IPv4 address such as 10.0.0.20. "
+                                         "The GWX PC IP was not changed.").arg(ipValue));
+        return false;
+    }
     QSettings store = UProxySettings::store();
-    store.setValue("gwxIp", ipValue);
+    store.setValue("gwxIp", address);
     store.setValue("isGwxIpSet", true);
+    return true;
 }
 
 void MQmlInterface::clearGwxPcIp()
@@ -214,6 +241,7 @@ bool MQmlInterface::postCommand(const QString& cmd, const QString& msg)
 {
     if (!m_pModel)
         return false;
+    qCDebug(lcApp).noquote() << "Command" << cmd << msg;
     if (cmd == QLatin1String("event"))
         return m_pModel->onArrow(msg);
     if (cmd == QLatin1String("scene"))
@@ -242,6 +270,8 @@ void MQmlInterface::dropPanel(const QString&, const QString&)
 
 void MQmlInterface::panelSetup()
 {
+    if (m_pModel)
+        m_pModel->panelSetup();
 }
 
 void MQmlInterface::headerText()

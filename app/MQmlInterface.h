@@ -59,7 +59,9 @@ public:
     Q_INVOKABLE void saveFullScreenState(bool isFullscreen);
     Q_INVOKABLE bool loadFullScreenState();
     Q_INVOKABLE QString getGwxPcIp();
-    Q_INVOKABLE void setGwxPcIp(const QString& ipValue);
+    // Stores the address only when it is a dotted IPv4 text; anything else
+    // is refused with a message and changes no setting.
+    Q_INVOKABLE bool setGwxPcIp(const QString& ipValue);
     Q_INVOKABLE void clearGwxPcIp();
     Q_INVOKABLE QString getProxyInfoMsg();
     Q_INVOKABLE QString getProxyType();
@@ -83,6 +85,9 @@ signals:
     void regionDialogClosed();
     void showExitPasscodeDialog();
     void closeSignal();
+    // A project was opened or closed: the screens ask again what depends on
+    // its design (the dashboard icon).
+    void projectChanged();
 
 public slots:
     void onReceiveModeDialogClosed();

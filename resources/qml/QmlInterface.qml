@@ -14,6 +14,9 @@ MQmlInterface {
     property int toolBarImageSize: 60
     property real menuTextSize: 12
     property real dialogTextSize: 12
+    // Text of the screens never gets smaller than this, whatever the sizes
+    // above give on a small or landscape canvas.
+    property real minimumTextSize: 10
     property real toolBarSpacingRatio: 0.01
     property real toolBarHeightRatio: 0.085
     property int textLinkTextSize: 12

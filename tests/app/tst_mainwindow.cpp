@@ -4,6 +4,7 @@
 #include "MeterGaugeLocalization.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "VModeManager.h"
 #include "VQmlFrame.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ private slots:
     void cancelledOpenChangesNothing();
     void helpOpensLocalHelpFile();
     void aboutShowsVersion();
+    void closingTheWindowDuringADialogEndsTheProgram();
 
 private:
     MainWindow* m_pWindow = nullptr;
@@ -183,7 +185,11 @@ void TestMainWindow::exitEndsEventLoopWithZero()
     m_pWindow->model()->setOnline(true);
     QAction* exitAction = actionByText(*m_pWindow, "E&xit");
     QTimer::singleShot(0, exitAction, &QAction::trigger);
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    // Goes with the test, so it cannot end a later test's loop.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    fallback.start(5000);
     QCOMPARE(qApp->exec(), 0);
     QVERIFY(!m_pWindow->model()->isOnline());
 }
@@ -273,6 +279,28 @@ void TestMainWindow::aboutShowsVersion()
     QCOMPARE(m_pPrompts->count("about"), 1);
     QCOMPARE(m_pPrompts->shown.constFirst().title, QStringLiteral("About"));
     QVERIFY(m_pPrompts->shown.constFirst().text.startsWith("Version 3.1.18.0\n\n"));
+}
+
+void TestMainWindow::closingTheWindowDuringADialogEndsTheProgram()
+{
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    bool dialogShown = false;
+    bool dialogEnded = false;
+    QTimer::singleShot(0, m_pWindow, [this, &dialogShown, &dialogEnded] {
+        QTimer::singleShot(0, m_pWindow, [this, &dialogShown] {
+            QObject* shown = VModeManager::instance()->modalObject();
+            dialogShown = shown && shown->objectName() == "messageDialog";
+            m_pWindow->close();
+        });
+        dialogEnded = m_pWindow->model()->onSetupMenuItem("Network Status...");
+    });
+
+    QCOMPARE(qApp->exec(), 0);
+
+    QVERIFY(dialogShown);
+    QVERIFY(dialogEnded);
+    QVERIFY(!VModeManager::instance()->modalObject());
 }
 
 SRA_TEST_MAIN(TestMainWindow)

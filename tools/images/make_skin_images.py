@@ -24,11 +24,13 @@ def clear_rect(c, x0, y0, x1, y1):
 
 
 def arrow(path, colour, pointing_right):
-    c = Canvas(64, 64)
-    if pointing_right:
-        c.polygon([(22, 12), (46, 32), (22, 52), (18, 47), (36, 32), (18, 17)], colour)
-    else:
-        c.polygon([(42, 12), (18, 32), (42, 52), (46, 47), (28, 32), (46, 17)], colour)
+    """A page chevron filling a tall 37 x 64 image: the status bar shows it
+    0.574 times as wide as high."""
+    c = Canvas(37, 64)
+    right = [(5, 9), (33, 32), (5, 55), (0, 49), (21, 32), (0, 15)]
+    if not pointing_right:
+        right = [(37 - x, y) for x, y in right]
+    c.polygon(right, colour)
     c.save(path)
 
 
@@ -68,15 +70,43 @@ def mute_on(path, colour):
     c.save(path)
 
 
-def logo(path, colour, bars):
-    """A plain word-mark stand-in: a rounded frame and a row of bars."""
+# Stroke letters on a grid 4 wide and 6 high (y downwards); each entry is a
+# list of polylines.
+LETTERS = {
+    'S': [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 2), (1, 3), (3, 3), (4, 4), (4, 5), (3, 6), (1, 6), (0, 5)]],
+    'O': [[(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)]],
+    'N': [[(0, 6), (0, 0), (4, 6), (4, 0)]],
+    'M': [[(0, 6), (0, 0), (2, 3.5), (4, 0), (4, 6)]],
+    'A': [[(0, 6), (2, 0), (4, 6)], [(0.8, 3.7), (3.2, 3.7)]],
+    'R': [[(0, 6), (0, 0), (3, 0), (4, 1), (4, 2), (3, 3), (0, 3)], [(2, 3), (4, 6)]],
+    'T': [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
+    'V': [[(0, 0), (2, 6), (4, 0)]],
+    'I': [[(0, 0), (0, 6)]],
+    'K': [[(0, 0), (0, 6)], [(4, 0), (0, 4)], [(1.5, 2.5), (4, 6)]],
+}
+
+
+def letter_width(letter):
+    return max(x for line in LETTERS[letter] for x, _ in line)
+
+
+def word(c, text, colour, unit, stroke, gap):
+    """Draws the word centred on the canvas, in strokes of the given width."""
+    width = sum(letter_width(ch) * unit for ch in text) + gap * (len(text) - 1)
+    x = (c.width - width) / 2
+    y = (c.height - 6 * unit) / 2
+    for ch in text:
+        for line in LETTERS[ch]:
+            points = [(x + px * unit, y + py * unit) for px, py in line]
+            for (x0, y0), (x1, y1) in zip(points, points[1:]):
+                c.line(x0, y0, x1, y1, stroke, colour)
+        x += letter_width(ch) * unit + gap
+
+
+def logo(path, colour, text):
+    """The word-mark in the skin's foreground colour."""
     c = Canvas(240, 60)
-    c.rect(2, 2, 238, 58, colour, radius=10)
-    clear_rect(c, 6, 6, 234, 54)
-    x = 20
-    for height in bars:
-        c.rect(x, 46 - height, x + 12, 46, colour, radius=2)
-        x += 20
+    word(c, text, colour, unit=6, stroke=5, gap=9)
     c.save(path)
 
 
@@ -96,8 +126,8 @@ def main():
         for name, light in INDICATORS.items():
             indicator(os.path.join(folder, name + '.png'), light)
         mute_off(os.path.join(folder, 'mute_off.png'), colour)
-        logo(os.path.join(folder, 'logo_tarvik.png'), colour, [14, 26, 34, 26, 14, 26, 34, 26, 14, 26])
-        logo(os.path.join(folder, 'logo_sra.png'), colour, [30, 20, 30, 20, 30, 20, 30, 20, 30, 20])
+        logo(os.path.join(folder, 'logo_tarvik.png'), colour, 'TARVIK')
+        logo(os.path.join(folder, 'logo_sra.png'), colour, 'SONMARA')
     for accent, colour in ACCENTS.items():
         folder = os.path.join(OUT, 'Accent', accent)
         os.makedirs(folder, exist_ok=True)

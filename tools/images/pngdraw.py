@@ -34,13 +34,16 @@ class Canvas:
             dst[i] = round((c * alpha + dst[i] * dst_alpha * (1 - alpha)) / out_alpha)
         dst[3] = round(out_alpha * 255)
 
-    def fill(self, inside, colour, samples=4):
+    def fill(self, inside, colour, samples=4, box=None):
         """Fills every pixel by the share of sub-samples for which inside(x, y)
-        is true."""
+        is true; only within box (x0, y0, x1, y1) when one is given."""
         colour = parse_colour(colour)
         step = 1.0 / samples
-        for y in range(self.height):
-            for x in range(self.width):
+        x0, y0, x1, y1 = box if box else (0, 0, self.width, self.height)
+        xs = range(max(0, int(x0)), min(self.width, int(math.ceil(x1)) + 1))
+        ys = range(max(0, int(y0)), min(self.height, int(math.ceil(y1)) + 1))
+        for y in ys:
+            for x in xs:
                 hits = 0
                 for sy in range(samples):
                     for sx in range(samples):
@@ -82,7 +85,9 @@ class Canvas:
             t = 0 if length2 == 0 else max(0, min(1, ((x - x0) * dx + (y - y0) * dy) / length2))
             px, py = x0 + t * dx, y0 + t * dy
             return math.hypot(x - px, y - py) <= width / 2
-        self.fill(inside, colour)
+        reach = width / 2 + 1
+        self.fill(inside, colour, box=(min(x0, x1) - reach, min(y0, y1) - reach,
+                                       max(x0, x1) + reach, max(y0, y1) + reach))
 
     def save(self, path):
         raw = bytearray()

@@ -1,0 +1,79 @@
+import QtQuick
+import mqmlinterface
+
+// A scrolling list over a veil (the drop-list widget's choices). A choice
+// signals its index; a click outside or a cancel signals -1.
+Item {
+    id: list
+
+    property var model: []
+    property int currentIndex: -1
+    // Set by the mode manager: the list closes as if clicked outside.
+    property bool cancel: false
+
+    readonly property real entryHeight: intrf.menuTextSize * 3
+
+    signal listClick(int index)
+
+    anchors.fill: parent
+    visible: false
+    z: 100
+
+    function popup() {
+        visible = true
+        cancel = false
+        intrf.setObject("ModalObject", list)
+        if (currentIndex >= 0)
+            listView.positionViewAtIndex(currentIndex, ListView.Center)
+    }
+
+    function hide() {
+        visible = false
+        intrf.setObject("ModalObject", null)
+    }
+
+    function choose(index) {
+        hide()
+        listClick(index)
+    }
+
+    onCancelChanged: if (cancel && visible) choose(-1)
+
+    Rectangle {
+        anchors.fill: parent
+        color: intrf.nullRegionColor
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: list.choose(-1)
+        }
+    }
+
+    Rectangle {
+        objectName: "listBody"
+        anchors.centerIn: parent
+        width: list.width * 0.8
+        height: Math.min(listView.count * list.entryHeight, list.height * 0.75)
+        color: intrf.menuColor
+        radius: intrf.controlRadius
+        clip: true
+
+        ListView {
+            id: listView
+            anchors.fill: parent
+            model: list.model
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+
+            delegate: QmlMenuListDelegate {
+                objectName: "listEntry"
+                width: listView.width
+                height: list.entryHeight
+                horizontalAlignment: Text.AlignHCenter
+                highlighted: index === list.currentIndex
+                text: modelData
+                onClicked: list.choose(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,205 @@
+import QtQuick
+import mqmlinterface
+
+// The setup menu and the scene menu: a titled list of entries over a veil.
+// A chosen entry runs `command` with its text. The setup menu ("system")
+// shows its first three entries here, recognised by position since their
+// texts are translated: the about element, the project information and the
+// network status. It alone also offers the GWX proxy settings.
+Item {
+    id: menu
+
+    property var model: []
+    property string title
+    property string command
+    // Set by the mode manager: the menu hides.
+    property bool cancel: false
+    // Hold-to-clear title and the "GWX Proxy..." entry.
+    property bool proxyEntries: false
+    property bool proxyCleared: false
+
+    readonly property int entryCount: model ? model.length : 0
+    readonly property real entryHeight: intrf.menuTextSize * 3
+    readonly property real entryTextSize: intrf.menuTextSize * 3 / 4
+    readonly property real horizontalMargin: width * 0.025
+    readonly property real verticalMargin: width * 0.01875
+
+    anchors.fill: parent
+    visible: false
+    enabled: entryCount > 1
+    z: 100
+
+    function popup() {
+        if (!enabled)
+            return
+        proxyCleared = false
+        visible = true
+        cancel = false
+        intrf.setObject("ModalObject", menu)
+    }
+
+    function hide() {
+        holdTimer.stop()
+        proxyDialog.visible = false
+        about.visible = false
+        visible = false
+        intrf.setObject("ModalObject", null)
+    }
+
+    function choose(index, text) {
+        if (command === "system" && index === 0) {
+            about.title = text
+            about.text = intrf.getVersionText()
+            about.visible = true
+            return
+        }
+        if (command === "system" && index === 1) {
+            MsgBoxController.showMessageBox(text, intrf.getProjectInfoString())
+            hide()
+            return
+        }
+        if (command === "system" && index === 2) {
+            MsgBoxController.showMessageBox(text, intrf.getNetworkStatusString())
+            hide()
+            return
+        }
+        hide()
+        intrf.postCommand(command, text)
+    }
+
+    onCancelChanged: if (cancel) hide()
+
+    Rectangle {
+        anchors.fill: parent
+        color: intrf.nullRegionColor
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: menu.hide()
+        }
+    }
+
+    Rectangle {
+        id: body
+        objectName: "menuBody"
+        anchors.centerIn: parent
+        width: menu.width * 0.9
+        height: bodyColumn.height + 2 * menu.verticalMargin
+        color: intrf.menuColor
+        radius: intrf.controlRadius
+
+        // Clicks between the entries stay in the menu.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Column {
+            id: bodyColumn
+            x: menu.horizontalMargin
+            y: menu.verticalMargin
+            width: body.width - 2 * menu.horizontalMargin
+
+            Item {
+                id: titleArea
+                width: parent.width
+                height: menu.entryHeight
+
+                Text {
+                    id: titleText
+                    objectName: "menuTitle"
+                    anchors.fill: parent
+                    anchors.leftMargin: menu.entryHeight * 0.25
+                    text: menu.title
+                    font.family: "Helvetica"
+                    font.bold: true
+                    font.pixelSize: Math.max(intrf.minimumTextSize, intrf.menuTextSize)
+                    color: menu.proxyCleared ? "#1D98D5" : intrf.menuTextColor
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 2
+                    color: intrf.accentColor
+                }
+
+                // Holding the title clears the stored GWX proxy choice.
+                MouseArea {
+                    objectName: "menuTitleArea"
+                    anchors.fill: parent
+                    enabled: menu.proxyEntries
+                    onPressed: holdTimer.restart()
+                    onReleased: holdTimer.stop()
+                    onCanceled: holdTimer.stop()
+                }
+
+                Timer {
+                    id: holdTimer
+                    objectName: "holdToClearTimer"
+                    interval: 3000
+                    onTriggered: {
+                        intrf.clearGwxPcIp()
+                        menu.proxyCleared = true
+                    }
+                }
+            }
+
+            QmlMenuListDelegate {
+                objectName: "gwxProxyEntry"
+                width: parent.width
+                height: menu.entryHeight
+                visible: menu.proxyEntries
+                pixelSize: menu.entryTextSize
+                horizontalAlignment: Text.AlignLeft
+                text: qsTr("GWX Proxy...")
+                onClicked: proxyDialog.open()
+            }
+
+            Flickable {
+                id: entryView
+                width: parent.width
+                height: Math.min(entryColumn.height,
+                                 menu.height * 0.9 - titleArea.height
+                                 - (menu.proxyEntries ? menu.entryHeight : 0) - 2 * menu.verticalMargin)
+                contentHeight: entryColumn.height
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+
+                Column {
+                    id: entryColumn
+                    width: entryView.width
+
+                    Repeater {
+                        model: menu.model
+
+                        QmlMenuListDelegate {
+                            objectName: "menuEntry"
+                            width: entryColumn.width
+                            height: menu.entryHeight
+                            pixelSize: menu.entryTextSize
+                            horizontalAlignment: Text.AlignLeft
+                            text: modelData
+                            onClicked: menu.choose(index, modelData)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    QmlAboutDialog {
+        id: about
+        visible: false
+        quitOnClose: false
+        onClosed: menu.hide()
+    }
+
+    QmlGwxProxyDialog {
+        id: proxyDialog
+        visible: false
+    }
+}

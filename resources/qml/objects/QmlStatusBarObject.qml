@@ -1,0 +1,164 @@
+import QtQuick
+import mqmlinterface
+
+// Default bottom row: the page arrows, the scene title that opens the scene
+// menu, and one dot per page of the current scene.
+Rectangle {
+    id: statusBar
+    objectName: "statusBar"
+
+    // Share of the canvas height that the row takes.
+    property real ratio: intrf.statusBarHeightRatio
+    // The root canvas: the scene menu's veil covers all of it.
+    property Item desktop: null
+    readonly property bool hasSceneMenu: sceneMenu.entryCount > 1
+
+    anchors.fill: parent
+    color: intrf.statusBarColor
+
+    function sizeContents() {
+        if (height <= 0)
+            return
+        intrf.statusBarArrowHeight = height * 0.375
+        intrf.statusBarTextSize = height * 0.3125
+    }
+
+    onHeightChanged: sizeContents()
+
+    component PageArrow: Rectangle {
+        id: arrow
+        property alias source: arrowImage.source
+        property string step
+
+        anchors.verticalCenter: parent.verticalCenter
+        height: parent.height * 0.8
+        width: height * 0.8
+        radius: intrf.controlRadius
+        color: arrowArea.pressed ? intrf.accentColor : "transparent"
+
+        Image {
+            id: arrowImage
+            anchors.centerIn: parent
+            height: Math.max(intrf.minimumTextSize, intrf.statusBarArrowHeight)
+            width: height * 0.574
+            sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+
+        MouseArea {
+            id: arrowArea
+            anchors.fill: parent
+            onPressed: intrf.postCommand("event", arrow.step)
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 1
+        color: intrf.statusBarShadow
+    }
+
+    PageArrow {
+        id: leftArrow
+        objectName: "leftArrow"
+        anchors.left: parent.left
+        anchors.leftMargin: statusBar.height * 0.15
+        source: intrf.leftArrow
+        step: "leftarrow"
+    }
+
+    PageArrow {
+        id: rightArrow
+        objectName: "rightArrow"
+        anchors.right: parent.right
+        anchors.rightMargin: statusBar.height * 0.15
+        source: intrf.rightArrow
+        step: "rightarrow"
+    }
+
+    Item {
+        id: sceneArea
+        anchors.left: leftArrow.right
+        anchors.right: rightArrow.left
+        anchors.top: parent.top
+        anchors.bottom: pageIndicator.top
+
+        Row {
+            id: sceneTitleRow
+            anchors.centerIn: parent
+            spacing: statusBar.height * 0.08
+
+            Text {
+                id: sceneTitle
+                objectName: "sceneTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, sceneArea.width - sceneMenuMark.width - parent.spacing)
+                text: intrf.sceneTitle
+                font.family: "Helvetica"
+                font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
+                color: intrf.statusBarTextColor
+                elide: Text.ElideRight
+            }
+
+            Image {
+                id: sceneMenuMark
+                anchors.verticalCenter: parent.verticalCenter
+                visible: statusBar.hasSceneMenu && intrf.sceneTitle !== ""
+                width: visible ? intrf.statusBarTextSize * 0.8 : 0
+                height: width
+                source: intrf.downArrow
+                sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+            }
+        }
+
+        MouseArea {
+            id: sceneTitleArea
+            objectName: "sceneTitleArea"
+            anchors.fill: parent
+            onPressed: sceneMenu.popup()
+        }
+    }
+
+    Row {
+        id: pageIndicator
+        objectName: "pageIndicator"
+
+        readonly property real indicatorHeight: statusBar.height * 0.32
+        readonly property real dotSize: indicatorHeight * 0.4375
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: statusBar.height * 0.12
+        height: indicatorHeight
+        spacing: 10
+
+        Repeater {
+            model: Math.max(0, intrf.pageCount)
+
+            Rectangle {
+                objectName: "pageDot"
+                anchors.verticalCenter: parent.verticalCenter
+                width: pageIndicator.dotSize
+                height: width
+                radius: width / 2
+                color: index === intrf.pageIndex ? intrf.accentColor : intrf.pageInActive
+            }
+        }
+    }
+
+    QmlPopupMenu {
+        id: sceneMenu
+        objectName: "sceneMenu"
+        parent: statusBar.desktop ? statusBar.desktop : statusBar
+        title: qsTr("Collections")
+        model: sceneMenuData
+        command: "scene"
+    }
+
+    Component.onCompleted: sizeContents()
+}
