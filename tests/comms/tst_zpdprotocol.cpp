@@ -1,13 +1,16 @@
 #include "CAttributes.h"
+#include "FakeProcessor.h"
 #include "HNode.h"
 #include "ITcpClient.h"
 #include "MModel.h"
 #include "PZPDProtocol.h"
 #include "RoutingInfo.h"
+#include "ScriptedHostProbe.h"
 #include "SMSubscriptionManager.h"
 #include "TTransform.h"
 #include "TestEnvironment.h"
 
+#include <QHostAddress>
 #include <QtTest>
 
 #include <memory>
@@ -65,10 +68,17 @@ public:
     QString nodeText;
     QStringList replyValues;
     QStringList replyTexts;
+    QString name;
+    QStringList* pOrder = nullptr;
 
     void getDataText(QString& text) const override { text = dataText; }
     void getDataInt(int& value) const override { value = dataInt; }
-    void setReplyValue(const QString& text) override { replyValues << text; }
+    void setReplyValue(const QString& text) override
+    {
+        replyValues << text;
+        if (pOrder)
+            *pOrder << name;
+    }
     void setReplyText(const QString& text) override { replyTexts << text; }
     QString getNodeText() override { return nodeText; }
 };
@@ -109,6 +119,33 @@ struct Fixture
     void enterSubscriptionMode() { reply("SUB yes"); }
 };
 
+// The protocol on a real TCP client, connected to the fake processor.
+struct Online
+{
+    MModel model;
+    sra::test::FakeProcessor processor;
+    ITcpClient client;
+    PZPDProtocol protocol;
+
+    explicit Online(bool subscriptionsSupported)
+    {
+        processor.setSubscriptionsSupported(subscriptionsSupported);
+        processor.setValue("GA\"Level 1\">3", "-12.0");
+        client.setHostProbe(std::make_unique<sra::test::ScriptedHostProbe>(true));
+        client.setProtocol(&protocol);
+        protocol.setInterface(&client);
+        protocol.setModel(&model);
+    }
+    bool connect()
+    {
+        if (!processor.listen())
+            return false;
+        client.setAddress(QHostAddress(QHostAddress::LocalHost));
+        client.setPort(processor.port());
+        return client.open() && processor.peer().waitForAccepted(1);
+    }
+};
+
 } // namespace
 
 class TestZpdProtocol : public QObject
@@ -135,6 +172,8 @@ private slots:
     void offlineEmptiesTheRegistryAndResetUnsubscribes();
     void destroyedTransformIsSkippedAndPurged();
     void probeIsConnectedOnceHoweverOftenTheClientIsSet();
+    void pollingAgainstProcessorSendsOneRequestPerKey();
+    void subscriptionsAgainstProcessor();
 };
 
 void TestZpdProtocol::commandsOfEveryStructType_data()
@@ -553,6 +592,68 @@ void TestZpdProtocol::probeIsConnectedOnceHoweverOftenTheClientIsSet()
     emit client.connectionActive();
     QCOMPARE(client.sentBytes(), QList<QByteArray>{"SUB\r"});
     QCOMPARE(client.sent.first().expected, QByteArray("SUB"));
+}
+
+void TestZpdProtocol::pollingAgainstProcessorSendsOneRequestPerKey()
+{
+    Online online(false);
+    QVERIFY(online.connect());
+    QStringList order;
+    Binding a(0, 3, 0);
+    Binding b(0, 3, 0);
+    a.transform.name = QStringLiteral("A");
+    b.transform.name = QStringLiteral("B");
+    a.transform.pOrder = &order;
+    b.transform.pOrder = &order;
+    const QByteArray request = "GA\"Level 1\">3";
+
+    for (int poll = 1; poll <= 3; ++poll) {
+        QVERIFY(online.protocol.getParameterValue(&a.transform));
+        QVERIFY(online.protocol.getParameterValue(&b.transform));
+        QTRY_COMPARE(b.transform.replyValues.size(), poll);
+        QCOMPARE(online.processor.count(request), poll);
+    }
+    QCOMPARE(a.transform.replyValues, (QStringList{"-12.0", "-12.0", "-12.0"}));
+    QCOMPARE(order.mid(0, 2), (QStringList{"B", "A"}));
+    QVERIFY(!online.protocol.isSubscriptionMode());
+}
+
+void TestZpdProtocol::subscriptionsAgainstProcessor()
+{
+    Online online(true);
+    QVERIFY(online.connect());
+    QTRY_VERIFY(online.protocol.isSubscriptionMode());
+    Binding a(0, 3, 0);
+    Binding b(0, 3, 0);
+    const QByteArray key = "GA\"Level 1\">3";
+    const QByteArray subscribe = "SUB \"" + key + "\"";
+
+    for (int poll = 0; poll < 3; ++poll) {
+        online.protocol.getParameterValue(&a.transform);
+        online.protocol.getParameterValue(&b.transform);
+    }
+    QTRY_VERIFY(online.processor.subscriptions().contains(key));
+    QCOMPARE(online.processor.subscriptions().size(), 1);
+
+    online.processor.pushValue(key, "-6.0");
+    QTRY_COMPARE(a.transform.replyValues, QStringList{"-6.0"});
+    QTRY_COMPARE(b.transform.replyValues, QStringList{"-6.0"});
+    QCOMPARE(online.processor.count(key), 0);
+
+    online.protocol.resetSubscriptions();
+    QTRY_VERIFY(online.processor.subscriptions().isEmpty());
+    QVERIFY(!online.protocol.isSubscriptionMode());
+    // Sentinel: a poll after the reset answers; no further UNS came before it.
+    online.protocol.getParameterValue(&a.transform);
+    QTRY_COMPARE(a.transform.replyValues.size(), 2);
+    QList<QByteArray> unsubscribes;
+    for (const QByteArray& message : online.processor.peer().messages())
+        if (message.startsWith("UNS"))
+            unsubscribes << message;
+    QCOMPARE(unsubscribes, QList<QByteArray>{"UNS \"" + key + "\""});
+
+    online.protocol.onOnlineStateChanged(false);
+    QCOMPARE(online.protocol.subscriptionManager().recordCount(), 0);
 }
 
 SRA_TEST_MAIN(TestZpdProtocol)
