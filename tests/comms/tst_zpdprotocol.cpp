@@ -30,6 +30,7 @@ class RecordingClient : public ITcpClient
 {
 public:
     RecordingClient() { m_isConnected = true; }
+    void setConnectedForTest(bool connected) { m_isConnected = connected; }
     int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override
     {
         sent.append({QByteArray(data, length), kind, QByteArray(expectedReply), replyTimeMs});
@@ -156,6 +157,11 @@ private slots:
     void commandsOfEveryStructType_data();
     void commandsOfEveryStructType();
     void structTypeAboveTenSendsNothing();
+    void nothingIsSentWhileNotConnected();
+    void macroReplyCarriesItsIndexPair_data();
+    void macroReplyCarriesItsIndexPair();
+    void channelLabelNamesTheObjectOfStructSeven();
+    void probeTimeoutMarksSubscriptionsUnsupported();
     void passThroughSetSendsEachPartAsItStands();
     void defaultReplies_data();
     void defaultReplies();
@@ -258,6 +264,74 @@ void TestZpdProtocol::structTypeAboveTenSendsNothing()
     QVERIFY(!fixture.protocol.setParameterValue(&binding.transform));
     QVERIFY(!fixture.protocol.getParameterValue(&binding.transform));
     QVERIFY(fixture.client.sent.isEmpty());
+}
+
+void TestZpdProtocol::nothingIsSentWhileNotConnected()
+{
+    Fixture fixture;
+    Binding binding(0, 3, 0);
+    fixture.client.setConnectedForTest(false);
+    QVERIFY(!fixture.protocol.setParameterValue(&binding.transform));
+    QVERIFY(!fixture.protocol.getParameterValue(&binding.transform));
+    fixture.protocol.requestMeterStatus(&binding.transform);
+    QVERIFY(fixture.client.sent.isEmpty());
+}
+
+void TestZpdProtocol::macroReplyCarriesItsIndexPair_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("index1");
+    QTest::addColumn<int>("index2");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("numbers") << QByteArray("GA\"Level 1\">0>4=x\r") << 0 << 4 << QStringList{"x"};
+    QTest::newRow("letter second") << QByteArray("GA\"Level 1\">0>b=x\r") << 0 << -1 << QStringList{"x"};
+    QTest::newRow("letter first") << QByteArray("GA\"Level 1\">a>4=x\r") << -1 << -1 << QStringList{};
+}
+
+void TestZpdProtocol::macroReplyCarriesItsIndexPair()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, index1);
+    QFETCH(int, index2);
+    QFETCH(QStringList, values);
+
+    Fixture fixture;
+    Binding binding(8, 0, 4);
+    fixture.protocol.getParameterValue(&binding.transform);
+    // Routed by its key straight to the transform, as a pushed update would be.
+    const QString key = QString::fromUtf8(reply.left(reply.indexOf('=')));
+    fixture.protocol.subscriptionManager().addSubscription(key, 8, &binding.transform, QString());
+    fixture.reply(reply);
+    QCOMPARE(binding.transform.replyIndex1(), index1);
+    QCOMPARE(binding.transform.replyIndex2(), index2);
+    if (!values.isEmpty())
+        QCOMPARE(binding.transform.replyValues, values);
+}
+
+void TestZpdProtocol::channelLabelNamesTheObjectOfStructSeven()
+{
+    Fixture fixture;
+    Binding binding(7, 0, 4);
+    binding.attributes.setAttribute(QStringLiteral("list"), QStringLiteral("channelLabel"), QStringLiteral("Mic 2"));
+    fixture.protocol.getParameterValue(&binding.transform);
+    fixture.reply("GA\"Mic 2\">4=on\r");
+    QCOMPARE(binding.transform.replyValues, QStringList{"on"});
+}
+
+void TestZpdProtocol::probeTimeoutMarksSubscriptionsUnsupported()
+{
+    Fixture fixture;
+    fixture.client.stateKnown = false;
+    fixture.client.runningState = IInterface::Running;
+    fixture.protocol.onReplyTimeout(QStringLiteral("SUB"));
+    QVERIFY(!fixture.client.stateKnown);
+    fixture.client.runningState = IInterface::Reconnecting;
+    fixture.protocol.onReplyTimeout(QStringLiteral("GA\"Level 1\">3="));
+    QVERIFY(!fixture.client.stateKnown);
+    fixture.protocol.onReplyTimeout(QStringLiteral("SUB"));
+    QVERIFY(fixture.client.stateKnown);
+    QVERIFY(!fixture.client.supported);
 }
 
 void TestZpdProtocol::passThroughSetSendsEachPartAsItStands()
