@@ -2,9 +2,20 @@
 #define PZPDPROTOCOL_H
 
 #include "PProtocol.h"
+#include "SMSubscriptionManager.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class CAttributes;
+class HNode;
 
 // The text command protocol of the processors and of the amplifiers that
-// speak it.
+// speak it. A control's "struct" attribute picks one of eleven command
+// shapes; gets are merged per device parameter through the subscription
+// manager, and replies or pushed notifications reach every transform that
+// waits on their key. Subscriptions replace polling once the device answers
+// the probe with "yes".
 class PZPDProtocol : public PProtocol
 {
     Q_OBJECT
@@ -13,7 +24,50 @@ public:
     PZPDProtocol();
     ~PZPDProtocol() override;
 
+    bool setParameterValue(TTransform* pTransform) override;
+    bool getParameterValue(TTransform* pTransform) override;
+    void requestMeterStatus(TTransform* pTransform) override;
+    bool onDataReceived(const QByteArray& line, const QString& replyText) override;
+    void onReplyTimeout(const QString& expectedReply) override;
     QString typeName() const override;
+    void setInterface(IInterface* pInterface) override;
+    void setModel(MModelServices* pModel) override;
+    void resetSubscriptions() override;
+    bool isSubscriptionMode() const override { return m_subscriptionMode; }
+    bool onOnlineStateChanged(bool online) override;
+
+    SMSubscriptionManager& subscriptionManager() { return m_subscriptionManager; }
+
+private:
+    static constexpr int kReplyTimeMs = 200;
+    static constexpr int kMacroReplyTimeMs = 1000;
+
+    bool sendByStruct(TTransform* pTransform, bool get, int structType);
+    bool sendAddressed(TTransform* pTransform, bool get, int structType);
+    bool sendStatus(TTransform* pTransform, bool get);
+    bool sendGroup(TTransform* pTransform, bool get, const QString& setWord, const QString& getWord);
+    bool sendPassThrough(TTransform* pTransform, bool get);
+    bool sendMeter(TTransform* pTransform, int structType);
+
+    void sendSet(const QString& command, int replyTimeMs, bool alwaysNoReply = false);
+    void requestValue(TTransform* pTransform, int structType, const QString& keyCommand,
+                      const QString& getCommand, const QString& replyPrefix, bool forcePoll = false);
+    void sendCommand(const QString& mode, const QString& getCommand, const QString& replyPrefix,
+                     const QString& subscribeText);
+    void sendText(const QString& text, int kind, const QString& expectedReply, int replyTimeMs);
+    void connectManagerToClient();
+
+    void handleReplyItem(const QByteArray& line, int structType, TTransform* pTransform);
+    void parseDefaultReply(const QByteArray& line, int structType, TTransform* pTransform);
+    void parseGroupReply(const QByteArray& line, TTransform* pTransform);
+    void parseStatusReply(const QByteArray& line, TTransform* pTransform);
+    void parsePassThroughReply(const QByteArray& line, TTransform* pTransform);
+    void parseMeterReply(const QByteArray& line, TTransform* pTransform);
+    void takeProbeAnswer(const QByteArray& line);
+
+    QPointer<TTransform> m_pCurrentParameter;
+    SMSubscriptionManager m_subscriptionManager;
+    bool m_subscriptionMode = false;
 };
 
 #endif // PZPDPROTOCOL_H

@@ -1,0 +1,188 @@
+#include "SMSubscriptionManager.h"
+
+#include "ITcpClient.h"
+#include "RoutingInfo.h"
+#include "TTransform.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kProbeKey = QStringLiteral("SUB");
+const QString kPoll = QStringLiteral("POLL");
+const QString kSub = QStringLiteral("SUB");
+constexpr int kReplyTimeMs = 200;
+
+const QRegularExpression& whiteSpace()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\s"));
+    return pattern;
+}
+
+} // namespace
+
+SMSubscriptionManager::SMSubscriptionManager() = default;
+
+SMSubscriptionManager::~SMSubscriptionManager()
+{
+    qDeleteAll(m_subscriptions);
+}
+
+QString SMSubscriptionManager::keyOf(const QString& command, int type)
+{
+    QString key = command;
+    if (key.endsWith(QLatin1Char('\r')))
+        key.chop(1);
+    if (type == 9)
+        key += QLatin1Char(',');
+    return key;
+}
+
+void SMSubscriptionManager::setClient(IInterface* pTransport)
+{
+    ITcpClient* pClient = qobject_cast<ITcpClient*>(pTransport);
+    if (m_pClient && m_pClient != pClient)
+        disconnect(m_pClient.data(), nullptr, this, nullptr);
+    m_pClient = pClient;
+    addSubscription(kProbeKey, ProbeType, nullptr, QString());
+    if (!m_pClient)
+        return;
+    if (m_pClient->state() == IInterface::Running)
+        onConnectionActive();
+    // Once per client, however often the device goes online: each
+    // connection would send its own probe.
+    connect(m_pClient, &ITcpClient::connectionActive, this, &SMSubscriptionManager::onConnectionActive,
+            Qt::UniqueConnection);
+}
+
+void SMSubscriptionManager::onConnectionActive()
+{
+    if (!m_pClient || m_pClient->isSubscriptionStateKnown())
+        return;
+    m_pClient->send("SUB\r", 4, IInterface::PrefixReply, "SUB", kReplyTimeMs);
+}
+
+void SMSubscriptionManager::insertRecord(const QString& key, int type, TTransform* pTarget, const QString& text)
+{
+    m_subscriptions.insert(key, new RoutingInfo(type, pTarget, text));
+}
+
+QList<RoutingInfo*> SMSubscriptionManager::liveRecords(const QString& key)
+{
+    QList<RoutingInfo*> live;
+    auto it = m_subscriptions.find(key);
+    while (it != m_subscriptions.end() && it.key() == key) {
+        if (it.value()->isTargetGone()) {
+            delete it.value();
+            it = m_subscriptions.erase(it);
+        } else {
+            live.append(it.value());
+            ++it;
+        }
+    }
+    return live;
+}
+
+QString SMSubscriptionManager::addSubscription(const QString& command, int type, TTransform* pTarget,
+                                               const QString& text)
+{
+    const QString key = keyOf(command, type);
+    if (m_subscriptions.isEmpty() && command != kProbeKey) {
+        insertRecord(kProbeKey, ProbeType, nullptr, QString());
+        onConnectionActive();
+    }
+    const QList<RoutingInfo*> records = liveRecords(key);
+    if (records.isEmpty()) {
+        insertRecord(key, type, pTarget, text);
+        return m_active ? kSub : kPoll;
+    }
+    int position = -1;
+    for (int i = 0; i < records.size(); ++i) {
+        const RoutingInfo* pRecord = records.at(i);
+        if (pRecord->type() == type && pRecord->target<QObject>() == pTarget && pRecord->text() == text) {
+            position = i;
+            break;
+        }
+    }
+    const bool alreadyRegistered = position >= 0;
+    if (!alreadyRegistered)
+        insertRecord(key, type, pTarget, text);
+    if (!m_active)
+        return position == 0 ? kPoll : QString();
+    const QString subscriptionKey = subscriptionKeyOf(command, key);
+    if (m_subscriptions.contains(subscriptionKey))
+        return alreadyRegistered ? QString() : kSub;
+    return kSub;
+}
+
+QString SMSubscriptionManager::subscriptionKeyOf(const QString& command, const QString& key) const
+{
+    if (command.startsWith(kSub))
+        return QString();
+    if (command == QLatin1String("S"))
+        return QStringLiteral("SUB \"GS\"");
+    return QStringLiteral("SUB \"") + key + QLatin1Char('"');
+}
+
+void SMSubscriptionManager::unsubscribeAll(bool sendUnsubscribe)
+{
+    while (!m_subscriptions.isEmpty()) {
+        const QString key = m_subscriptions.firstKey();
+        const QList<RoutingInfo*> records = m_subscriptions.values(key);
+        if (m_pClient && sendUnsubscribe)
+            this->sendUnsubscribe(key, records.first());
+        qDeleteAll(records);
+        m_subscriptions.remove(key);
+    }
+}
+
+void SMSubscriptionManager::sendUnsubscribe(const QString& key, const RoutingInfo* pFirst)
+{
+    QString text = pFirst->text().isEmpty() ? key : pFirst->text();
+    if (!text.startsWith(kSub) || text.size() <= 5)
+        return;
+    text = text.mid(5);
+    if (text.endsWith(QLatin1Char('"')))
+        text.chop(1);
+    const QString command = QStringLiteral("UNS \"") + text + QLatin1Char('"');
+    const QByteArray bytes = (command + QLatin1Char('\r')).toUtf8();
+    const QByteArray expected = (command + QStringLiteral(",yes")).toUtf8();
+    m_pClient->send(bytes.constData(), static_cast<int>(bytes.size()), IInterface::PrefixReply,
+                    expected.constData(), kReplyTimeMs);
+}
+
+QList<RoutingInfo*> SMSubscriptionManager::parseNotification(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('='));
+    if (parts.size() == 2)
+        return liveRecords(parts.first());
+    if (parts.size() == 1)
+        return recordsOfReplyWithoutValue(text);
+    return {};
+}
+
+QList<RoutingInfo*> SMSubscriptionManager::recordsOfReplyWithoutValue(const QString& text)
+{
+    if (text.startsWith(QLatin1String("GRC "))) {
+        const int comma = text.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            return {};
+        return liveRecords(text.left(comma + 1));
+    }
+    if (text.startsWith(QLatin1String("GL"))) {
+        const QStringList pieces = text.split(whiteSpace());
+        if (pieces.size() < 2)
+            return {};
+        const QString key = pieces.at(0) + QLatin1Char(' ') + pieces.at(1);
+        return m_subscriptions.contains(key) ? liveRecords(key) : liveRecords(key.toUpper());
+    }
+    const QStringList commaParts = text.split(QLatin1Char(','));
+    if (commaParts.size() == 2 && m_subscriptions.contains(commaParts.first()))
+        return liveRecords(commaParts.first());
+    if (commaParts.size() == 1) {
+        const QStringList pieces = text.split(whiteSpace());
+        if (pieces.size() >= 2 && m_subscriptions.contains(pieces.first()))
+            return liveRecords(pieces.first());
+    }
+    return {};
+}

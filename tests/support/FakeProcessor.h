@@ -1,0 +1,53 @@
+#ifndef FAKEPROCESSOR_H
+#define FAKEPROCESSOR_H
+
+#include "FakeTcpPeer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+namespace sra::test {
+
+// A processor that speaks the text command language on loopback: it holds
+// parameter values by their address (the text of a get without its CR),
+// answers gets with "address=value", stores sets, answers the subscription
+// probe "SUB" with "SUB,yes" when scripted to, keeps the addresses
+// subscribed with SUB "address" and pushes their changes.
+class FakeProcessor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeProcessor(QObject* parent = nullptr);
+
+    bool listen() { return m_peer.listen(); }
+    quint16 port() const { return m_peer.port(); }
+    FakeTcpPeer& peer() { return m_peer; }
+
+    void setSubscriptionsSupported(bool supported) { m_subscriptionsSupported = supported; }
+    void setValue(const QByteArray& address, const QByteArray& value) { m_values.insert(address, value); }
+    // A value changed on the device: subscribed addresses are told at once.
+    void pushValue(const QByteArray& address, const QByteArray& value);
+
+    // How often the exact message came in.
+    int count(const QByteArray& message) const;
+    QSet<QByteArray> subscriptions() const { return m_subscribed; }
+
+private:
+    void onMessage(const QByteArray& message);
+    void answerSet(const QByteArray& message);
+    void reply(const QByteArray& text);
+    static QByteArray quotedPart(const QByteArray& message);
+
+    FakeTcpPeer m_peer;
+    QHash<QByteArray, QByteArray> m_values;
+    QSet<QByteArray> m_subscribed;
+    bool m_subscriptionsSupported = false;
+};
+
+} // namespace sra::test
+
+#endif // FAKEPROCESSOR_H
