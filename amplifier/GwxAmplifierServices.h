@@ -33,8 +33,10 @@ public:
     PGWXProtocol* gwxProtocol() const { return m_pProtocol.get(); }
 
 private:
-    // A protocol may be waiting for its amplifier in a nested event loop:
-    // while a loop runs it is deleted once control is back in the loop.
+    // The device may be ended from a handler of the protocol's own report
+    // (a requester's replyValueReady), with the protocol's reply handling
+    // still on the stack: while a loop runs the protocol is deleted once
+    // control is back in the loop.
     struct DisposeLater
     {
         void operator()(PGWXProtocol* pProtocol) const;

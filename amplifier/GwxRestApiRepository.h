@@ -3,7 +3,9 @@
 
 #include "GwxRestModel.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +27,9 @@ class GwxRestApiRepository : public QObject
 public:
     static constexpr int kPollIntervalMs = 5000;
     static constexpr const char* kClientId = "x8-panel";
+    // Channel and input numbers above this are refused: the lists grow to
+    // the number a reply names.
+    static constexpr int kMaxChannelNumber = 64;
 
     GwxRestApiRepository();
     ~GwxRestApiRepository() override;
@@ -51,6 +56,21 @@ public:
 
     const GwxRestModel& model() const { return m_model; }
 
+    // Applies a reply body to the model and broadcasts the model, unless
+    // the body is not a reply the repository understands.
+    void handleReply(const QByteArray& body);
+    void handleReply(const QJsonDocument& reply);
+
+    // The linear gain as a 0..100 level, (log2(gain) + 10) x 10 truncated;
+    // 0 for a gain of 0 or below or one that is not finite.
+    static int gainToPercent(double gain);
+    // A channel's own gain, not one of a processing block inside it.
+    static bool isGainId(const QString& id);
+    // The number after "Channel-" (or "InMute-") in a value id; -1 with a
+    // warning when there is none or it is out of range.
+    static int channelFromId(const QString& id);
+    static int inputFromId(const QString& id);
+
 signals:
     void gwxRestPostSuccess(const GwxRestModel& model);
     void gwxRestReplyError(const QString& errorText, QNetworkReply::NetworkError code);
@@ -61,6 +81,15 @@ private slots:
 private:
     IRestAPIClient& restClient();
     void onReplyError(QNetworkReply::NetworkError error, const QString& errorText);
+    // The reply's values list: several values (a subtree) or one.
+    void applyValuesList(const QJsonArray& values);
+    // False when the value cannot be placed: nothing is broadcast then.
+    bool applySingleValue(const QJsonObject& entry, const QString& id, const QJsonObject& reply);
+    // Store the entry's value when it has the right type; false (and the
+    // last good value kept) when it has not.
+    bool storeGain(int channel, const QJsonObject& entry);
+    bool storeOutputMute(int channel, const QJsonObject& entry);
+    bool storeInputMute(int input, const QJsonObject& entry);
 
     GwxRestModel m_model;
     QString m_address;

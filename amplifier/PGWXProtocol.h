@@ -1,27 +1,62 @@
 #ifndef PGWXPROTOCOL_H
 #define PGWXPROTOCOL_H
 
+#include "GwxDeviceStatus.h"
 #include "PProtocol.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QStringList>
+
+#include <memory>
 
 class IRestAPIClient;
 class IWebSocketClient;
+class QTimer;
+class TText;
 
 // The protocol of a GWX amplifier chassis. It reaches the amplifier without
 // a transport of its own: over REST through its own client (which the
 // device's REST repository posts through as well), and through the
 // chassis's WebSocket, whose readings it keeps for the status query. The
 // device address is the protocol's address text.
+//
+// It answers two queries, each handed over as a TText whose query type is
+// the kind: the status query (a chain of four READs, then a wait for the
+// WebSocket readings) and the standby cycle (standby on, a pause, standby
+// off). The outcome comes back on the TText: an empty reply body for
+// success, else the failure text, then replyValueReady. The TText stays its
+// creator's: the protocol reports only while it lives.
 class PGWXProtocol : public PProtocol
 {
     Q_OBJECT
 
 public:
+    static constexpr int kStatusQuery = 1;
+    static constexpr int kStandbyCycle = 2;
+    // The wait for readings at the end of a status query: checked every
+    // 100 ms, given up after 5000 ms.
+    static constexpr int kReadingsCheckIntervalMs = 100;
+    static constexpr int kReadingsWaitLimitMs = 5000;
+    // How long the amplifier stays in standby during a standby cycle.
+    static constexpr int kStandbyPauseMs = 5000;
+
+    // Failure texts of the chain's own making; a failed REST call reports
+    // the client's text, which begins with a reply marker.
+    static constexpr char kErrorDecodingJson[] = "Error decoding JSON";
+    static constexpr char kCouldNotParseResponse[] = "Could not parse API response";
+    static constexpr char kWaitingForMeterData[] = "Waiting for meter Data";
+    static constexpr char kClientIdNotRecognized[] = "Client ID not recognized";
+
     PGWXProtocol();
     ~PGWXProtocol() override;
 
+    // Starts the query that the TText's query type names. False for a
+    // transform that is not a TText, for another kind, or when nothing
+    // could be sent; a closed WebSocket is reopened first in any case.
+    bool setParameterValue(TTransform* pTransform) override;
     QString typeName() const override;
     // This protocol uses no transport and no model.
     void setInterface(IInterface* pInterface) override;
@@ -33,6 +68,9 @@ public:
     IWebSocketClient* webSocketClient() const { return m_pWebSocket; }
     IRestAPIClient* restClient() const { return m_pRestClient; }
 
+    // What the last successful status query gathered.
+    const GwxDeviceStatus& status() const { return m_status; }
+
     // No frame with readings has come yet (ever).
     bool readingsPending() const { return m_readingsPending; }
     bool metersReceived() const { return m_metersReceived; }
@@ -43,6 +81,12 @@ public:
     // A socket.io event frame ("42[...") loses its "42"; any other text is
     // left as it is.
     static QString stripSocketIoPrefix(const QString& text);
+    // The REST request: client id "SRA-" + key, a READ or WRITE of the
+    // values.
+    static QJsonDocument buildRequest(const QJsonArray& values, bool read, const QString& key);
+    static QJsonArray makeReadValues(const QStringList& paths);
+    // The one WRITE: the standby switch.
+    static QJsonArray makeBoolWriteValue(bool on);
 
 signals:
     void websocketDisconnect();
@@ -51,10 +95,36 @@ public slots:
     void onWebsocketDisconnect();
 
 private:
+    struct Chain;
+    using ChainPtr = std::shared_ptr<Chain>;
+
     void releaseWebSocketClient();
     void parseWebSocketFrame(const QString& text);
 
+    bool requestBackupStrategy(const ChainPtr& chain);
+    bool requestInputPriorities(const ChainPtr& chain);
+    bool requestMatrixSelection(const ChainPtr& chain);
+    bool requestPilotToneFaults(const ChainPtr& chain);
+    bool setStandby(const ChainPtr& chain, bool on);
+    bool sendRead(const ChainPtr& chain, const QString& key, const QStringList& paths);
+    void enqueueApiCall(const QJsonDocument& request, const QString& key, const ChainPtr& chain);
+    void dispatchReply(const ChainPtr& chain, const QString& sentKey, const QJsonDocument& reply);
+    void continueChain(const ChainPtr& chain, const QString& key);
+    // Ends the chain with a failure report; a failed standby on is undone.
+    void fail(const ChainPtr& chain, const QString& failedKey, const QString& text);
+    void reportResult(const ChainPtr& chain, bool ok, const QString& text);
+    // A status query nobody waits for any more ends without a report.
+    bool abandoned(const ChainPtr& chain) const;
+    // True when the chain has ended, or ends now because it was abandoned.
+    bool endedOrDropped(const ChainPtr& chain) const;
+
+    void waitForWebSocketData(const ChainPtr& chain);
+    void finishWait(const ChainPtr& chain);
+    void startStandbyPause(const ChainPtr& chain);
+    QTimer* makeTimer(const char* name, int intervalMs, bool singleShot);
+
     QPointer<IWebSocketClient> m_pWebSocket;
+    GwxDeviceStatus m_status;
     IRestAPIClient* m_pRestClient = nullptr;
     bool m_readingsPending = true;
     bool m_metersReceived = false;

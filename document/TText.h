@@ -6,7 +6,9 @@
 // A text exchanged as it is. Besides panel controls, the loudspeaker-array
 // protocol, the amplifier code and the device-status dashboard use it as a
 // query record: what is asked, the tag its reply is recognised by, and the
-// reply's body or failure marker.
+// reply's body or failure marker. A query record has one owner, its
+// creator: a protocol that serves it only watches it, and reports to it
+// while it lives.
 class TText : public TTransform
 {
     Q_OBJECT
@@ -26,8 +28,8 @@ public:
     virtual int getQueryType() const;
     virtual void setReplyTag(const QString& tag);
     virtual QString getReplyTag() const;
-    // Empty for a good reply, else its failure marker; setting it emits
-    // nothing.
+    // Empty for a good reply, else the failure text (a reply marker, or
+    // the protocol's own words); setting it emits nothing.
     virtual void setReplyBody(const QString& body);
     virtual QString getReplyBody() const;
 

@@ -163,9 +163,9 @@ void TestGwxOwnership::destroyingFreesEverythingOnce()
     }
 
     if (insideEventLoop) {
-        // The protocol may be waiting for its amplifier in a nested loop: it
-        // goes once control is back in the loop, and nothing reaches it or
-        // what went before it meanwhile.
+        // The device may be ended from a handler of the protocol's own
+        // report: the protocol goes once control is back in the loop, and
+        // nothing reaches it or what went before it meanwhile.
         QEventLoop loop;
         bool protocolAliveAfterDelete = false;
         QTimer::singleShot(0, &loop, [&] {

@@ -10,7 +10,6 @@
 
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QWebSocket>
 
 using sra::test::FakeHttpPeer;
 using sra::test::FakeWebSocketPeer;
@@ -33,8 +32,10 @@ private slots:
     void restClientGoesWithTheProtocol();
 
 private:
-    // Pushes the frames and returns once the client has taken them all.
-    bool push(IWebSocketClient& client, const QStringList& frames);
+    bool push(IWebSocketClient& client, const QStringList& frames)
+    {
+        return sra::test::framesTaken(*m_pSocketPeer, client, frames);
+    }
 
     FakeWebSocketPeer* m_pSocketPeer = nullptr;
     FakeHttpPeer* m_pHttpPeer = nullptr;
@@ -54,16 +55,6 @@ void TestGwxProtocol::cleanup()
     delete m_pHttpPeer;
     m_pSocketPeer = nullptr;
     m_pHttpPeer = nullptr;
-}
-
-bool TestGwxProtocol::push(IWebSocketClient& client, const QStringList& frames)
-{
-    QSignalSpy received(client.findChild<QWebSocket*>(), &QWebSocket::textMessageReceived);
-    for (const QString& frame : frames) {
-        if (!m_pSocketPeer->sendText(frame))
-            return false;
-    }
-    return QTest::qWaitFor([&] { return received.count() == frames.size(); });
 }
 
 void TestGwxProtocol::constructionSendsNothing()

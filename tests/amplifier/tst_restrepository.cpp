@@ -1,4 +1,5 @@
 #include "FakeHttpPeer.h"
+#include "GwxReplies.h"
 #include "GwxRestApiRepository.h"
 #include "IRestAPIClient.h"
 #include "Sentinels.h"
@@ -9,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <limits>
 
 using sra::test::FakeHttpPeer;
 using sra::test::pollStaysStopped;
@@ -47,6 +50,41 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+using sra::test::gwx::boolEntry;
+using sra::test::gwx::floatEntry;
+
+const QString kChannels = QStringLiteral("/Device/Audio/Presets/Live/OutputProcess/Channels/");
+
+QString outputMute(const QString& channel)
+{
+    return kChannels + QStringLiteral("Channel-") + channel + QStringLiteral("/Mute/Value");
+}
+
+QString outputGain(const QString& channel, const QString& block = QString())
+{
+    return kChannels + QStringLiteral("Channel-") + channel + block + QStringLiteral("/Gain/Value");
+}
+
+QString inputMute(int input)
+{
+    return QStringLiteral("/Device/Audio/Presets/Live/InputMatrix/InMute-%1/Value").arg(input);
+}
+
+QByteArray replyBody(const QJsonArray& values)
+{
+    return sra::test::gwx::body(sra::test::gwx::reply(QStringLiteral("x8-panel"), values));
+}
+
+QByteArray payloadBody(const QJsonObject& payload)
+{
+    return QJsonDocument(QJsonObject{{"clientId", "x8-panel"}, {"payload", payload}}).toJson(QJsonDocument::Compact);
+}
+
+using Bodies = QList<QByteArray>;
+using Gains = QList<double>;
+using Ints = QList<int>;
+using Bools = QList<bool>;
+
 } // namespace
 
 class TestRestRepository : public QObject
@@ -69,6 +107,11 @@ private slots:
     void failureThroughAGivenClientIsReported();
     void givenClientOutlivesTheRepository();
     void destroyingWhileRequestsAreInFlight();
+    void gainToPercent_data();
+    void gainToPercent();
+    void replyBodiesBecomeTheModel_data();
+    void replyBodiesBecomeTheModel();
+    void pollRepliesUpdateTheModel();
 
 private:
     FakeHttpPeer* m_pPeer = nullptr;
@@ -311,6 +354,183 @@ void TestRestRepository::destroyingWhileRequestsAreInFlight()
     m_pPeer->setSilent(false);
     QVERIFY(restRoundTrip(m_pPeer->address()));
     QCOMPARE(errors.count(), 0);
+}
+
+void TestRestRepository::gainToPercent_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<int>("level");
+
+    QTest::newRow("unity") << 1.0 << 100;
+    QTest::newRow("half") << 0.5 << 90;
+    QTest::newRow("2^-5") << 0.03125 << 50;
+    QTest::newRow("2^-10") << 0.0009765625 << 0;
+    QTest::newRow("between steps truncates") << 0.7 << 94;
+    QTest::newRow("above unity stays at 100") << 2.0 << 100;
+    QTest::newRow("far below the scale") << 1e-9 << 0;
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("negative") << -0.5 << 0;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0;
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << 100;
+}
+
+void TestRestRepository::gainToPercent()
+{
+    QFETCH(double, gain);
+    QFETCH(int, level);
+    QCOMPARE(GwxRestApiRepository::gainToPercent(gain), level);
+}
+
+void TestRestRepository::replyBodiesBecomeTheModel_data()
+{
+    QTest::addColumn<Bodies>("bodies");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("broadcasts");
+    QTest::addColumn<Gains>("gains");
+    QTest::addColumn<Ints>("levels");
+    QTest::addColumn<Bools>("outputMutes");
+    QTest::addColumn<Ints>("inputMutes");
+
+    const QStringList none;
+    QTest::newRow("mutes of channels 1 to 4 on a fresh model")
+        << Bodies{replyBody({boolEntry(outputMute("1"), true), boolEntry(outputMute("2"), false),
+                             boolEntry(outputMute("3"), true), boolEntry(outputMute("4"), true)})}
+        << none << 1 << Gains() << Ints() << Bools{false, true, false, true, true} << Ints();
+    QJsonArray blockGains{floatEntry(outputGain("2"), 0.5)};
+    for (const char* block : {"DynamicEq", "IIR", "TruePowerLimiter", "CurrentLimiterRMS", "CurrentClamp",
+                              "ClipLimiter", "PeakLimiter", "VoltageLimiterRMS", "ThermalLimiter"})
+        blockGains.append(floatEntry(outputGain("2", QStringLiteral("/") + block + "/Band-1"), 0.03125));
+    QTest::newRow("the channel gain, not those of its blocks")
+        << Bodies{replyBody(blockGains)} << none << 1 << Gains{0, 0, 0.5} << Ints{0, 0, 90} << Bools() << Ints();
+    QTest::newRow("input mutes in a list")
+        << Bodies{replyBody({boolEntry(inputMute(0), true), boolEntry(inputMute(2), false),
+                             boolEntry("/Device/Audio/Presets/Live/InputMatrix/Channels/Channel-0/Mute-0/Value", true)})}
+        << none << 1 << Gains() << Ints() << Bools() << Ints{1, 0, 0};
+    QTest::newRow("one input mute: broadcast, nothing changes")
+        << Bodies{replyBody({boolEntry(inputMute(1), true)})} << none << 1 << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("one output mute")
+        << Bodies{replyBody({boolEntry(outputMute("2"), true)})} << none << 1 << Gains() << Ints()
+        << Bools{false, false, true} << Ints();
+    QTest::newRow("one gain") << Bodies{replyBody({floatEntry(outputGain("1"), 1.0)})} << none << 1
+                              << Gains{0, 1.0} << Ints{0, 100} << Bools() << Ints();
+    QTest::newRow("one gain of 0") << Bodies{replyBody({floatEntry(outputGain("0"), 0)})} << none << 1
+                                   << Gains{0} << Ints{0} << Bools() << Ints();
+    QTest::newRow("one gain below 0") << Bodies{replyBody({floatEntry(outputGain("0"), -2)})} << none << 1
+                                      << Gains{-2} << Ints{0} << Bools() << Ints();
+    QTest::newRow("one unhandled id")
+        << Bodies{replyBody({boolEntry("/Device/Audio/Presets/Live/Generals/Standby/Value", true)})} << none << 1
+        << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("channel 64 is the last taken")
+        << Bodies{replyBody({boolEntry(outputMute("64"), true)})} << none << 1 << Gains() << Ints()
+        << (Bools(64, false) << true) << Ints();
+
+    // Refused: warned, nothing broadcast, the model as it was.
+    QTest::newRow("array body") << Bodies{"[1,2]"} << QStringList{"Invalid JSON Response from GWX API: [1,2]"}
+                                << 0 << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("not json") << Bodies{"busy"} << QStringList{"Invalid JSON Response from GWX API: busy"} << 0
+                              << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("no payload") << Bodies{R"({"clientId":"x8-panel"})"}
+                                << QStringList{"Json object does not contain expected member: payload"} << 0
+                                << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("action not an object") << Bodies{payloadBody({{"action", "READ"}})}
+                                          << QStringList{"Json member is not an object: action"} << 0 << Gains()
+                                          << Ints() << Bools() << Ints();
+    QTest::newRow("values not an array") << Bodies{payloadBody({{"action", QJsonObject{{"values", 3}}}})}
+                                         << QStringList{"Json member is not an array: values"} << 0 << Gains()
+                                         << Ints() << Bools() << Ints();
+    QTest::newRow("values empty") << Bodies{replyBody({})} << QStringList{"Values list is empty."} << 0 << Gains()
+                                  << Ints() << Bools() << Ints();
+    QTest::newRow("first value not an object") << Bodies{replyBody({7, boolEntry(outputMute("1"), true)})}
+                                               << QStringList{"Values list item is not an object."} << 0 << Gains()
+                                               << Ints() << Bools() << Ints();
+    QTest::newRow("first value without id") << Bodies{replyBody({QJsonObject{{"data", 1}}, boolEntry(outputMute("1"), true)})}
+                                            << QStringList{"Value Object does not contain member: id"} << 0
+                                            << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("one mute without a channel")
+        << Bodies{replyBody({boolEntry(kChannels + "Mute/Value", true)})}
+        << QStringList{"Channel Index not found in Output result id: "} << 0 << Gains() << Ints() << Bools() << Ints();
+    QTest::newRow("one gain of a channel that is no number")
+        << Bodies{replyBody({floatEntry(outputGain("x"), 1.0)})}
+        << QStringList{"Channel node in response's value id and a non-numeric id: Channel-x"} << 0 << Gains()
+        << Ints() << Bools() << Ints();
+    QTest::newRow("one mute of channel 65")
+        << Bodies{replyBody({boolEntry(outputMute("65"), true)})}
+        << QStringList{"Channel number out of range in response id: "} << 0 << Gains() << Ints() << Bools() << Ints();
+
+    // A value of the wrong kind is skipped: the last good one stays.
+    QTest::newRow("one gain that is no number")
+        << Bodies{replyBody({floatEntry(outputGain("0"), 0.5)}), replyBody({floatEntry(outputGain("0"), "loud")})}
+        << QStringList{"Response JSON floatValue is NaN: "} << 2 << Gains{0.5} << Ints{90} << Bools() << Ints();
+    QTest::newRow("one mute that is no bool")
+        << Bodies{replyBody({boolEntry(outputMute("0"), true)}), replyBody({boolEntry(outputMute("0"), 0)})}
+        << QStringList{"Response JSON boolValue is not a bool: "} << 2 << Gains() << Ints() << Bools{true} << Ints();
+    QTest::newRow("values of the wrong kind in a list")
+        << Bodies{replyBody({floatEntry(outputGain("0"), 0.5), boolEntry(outputMute("0"), true), boolEntry(inputMute(0), true)}),
+                  replyBody({floatEntry(outputGain("0"), QJsonValue()), boolEntry(outputMute("0"), "no"),
+                             boolEntry(inputMute(0), 0), floatEntry(outputGain("1"), 1.0)})}
+        << QStringList{"Response JSON floatValue is NaN: " + outputGain("0"),
+                       "Response JSON boolValue is not a bool: " + outputMute("0"),
+                       "Response JSON boolValue is not a bool: " + inputMute(0)}
+        << 2 << Gains{0.5, 1.0} << Ints{90, 100} << Bools{true} << Ints{1};
+    QTest::newRow("unusable entries of a list are skipped")
+        << Bodies{replyBody({boolEntry(outputMute("1"), true), 7, QJsonObject{{"data", 1}}, QJsonObject{{"id", 4}},
+                             boolEntry(outputMute("2000000000"), true), boolEntry(outputMute("y"), true),
+                             boolEntry(inputMute(65), true), boolEntry(outputMute("0"), true)})}
+        << QStringList{"Found non-object in GWX response value list.",
+                       "Json object does not contain expected member: id",
+                       "Json member is not a string: id",
+                       "Channel number out of range in response id: ",
+                       "Channel node in response's value id and a non-numeric id: ",
+                       "Channel number out of range in response id: "}
+        << 1 << Gains() << Ints() << Bools{true, true} << Ints();
+}
+
+void TestRestRepository::replyBodiesBecomeTheModel()
+{
+    QFETCH(Bodies, bodies);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, broadcasts);
+    QFETCH(Gains, gains);
+    QFETCH(Ints, levels);
+    QFETCH(Bools, outputMutes);
+    QFETCH(Ints, inputMutes);
+
+    GwxRestApiRepository repository;
+    QSignalSpy broadcast(&repository, &GwxRestApiRepository::gwxRestPostSuccess);
+    for (const QString& warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression('^' + QRegularExpression::escape(warning)));
+    for (const QByteArray& body : bodies)
+        repository.handleReply(body);
+
+    QCOMPARE(broadcast.count(), broadcasts);
+    const GwxRestModel& model = repository.model();
+    QCOMPARE(model.outputGains, gains);
+    QCOMPARE(model.outputGainLevels, levels);
+    QCOMPARE(model.outputMutes, outputMutes);
+    QCOMPARE(model.inputMutes, inputMutes);
+    if (broadcasts > 0) {
+        const GwxRestModel sent = broadcast.last().at(0).value<GwxRestModel>();
+        QCOMPARE(sent.outputGains, gains);
+        QCOMPARE(sent.outputMutes, outputMutes);
+        QCOMPARE(sent.inputMutes, inputMutes);
+    }
+}
+
+// The device's answers to the poll reach the model through the REST client.
+void TestRestRepository::pollRepliesUpdateTheModel()
+{
+    m_pPeer->setResponseFor("x8-panel", 200,
+                            replyBody({boolEntry(outputMute("1"), true), floatEntry(outputGain("1"), 0.5),
+                                       boolEntry(inputMute(3), true)}));
+    GwxRestApiRepository repository;
+    QSignalSpy broadcast(&repository, &GwxRestApiRepository::gwxRestPostSuccess);
+    repository.setIpAddress(m_pPeer->address());
+    repository.startPolling();
+    QTRY_COMPARE(broadcast.count(), 2);
+    QCOMPARE(repository.model().outputMutes, Bools({false, true}));
+    QCOMPARE(repository.model().outputGainLevels, Ints({0, 90}));
+    QCOMPARE(repository.model().inputMutes, Ints({0, 0, 0, 1}));
 }
 
 SRA_TEST_MAIN(TestRestRepository)

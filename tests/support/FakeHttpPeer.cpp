@@ -1,9 +1,13 @@
 #include "FakeHttpPeer.h"
 
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <utility>
 
 namespace sra::test {
 
@@ -71,6 +75,32 @@ void FakeHttpPeer::setResponse(int status, const QByteArray& body)
     m_body = body;
 }
 
+void FakeHttpPeer::setResponseFor(const QString& clientId, int status, const QByteArray& body)
+{
+    m_responsesByClientId.insert(clientId, Response{status, body});
+}
+
+int FakeHttpPeer::answerHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    int answered = 0;
+    for (const Held& entry : held) {
+        if (entry.socket && entry.socket->state() == QAbstractSocket::ConnectedState) {
+            answer(entry.socket, entry.request);
+            ++answered;
+        }
+    }
+    return answered;
+}
+
+QStringList FakeHttpPeer::clientIds() const
+{
+    QStringList ids;
+    for (const Request& request : m_requests)
+        ids << QJsonDocument::fromJson(request.body).object().value(QLatin1String("clientId")).toString();
+    return ids;
+}
+
 bool FakeHttpPeer::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
@@ -83,9 +113,11 @@ void FakeHttpPeer::onReadyRead(QTcpSocket* pSocket)
     Request request;
     while (takeRequest(buffer, request)) {
         m_requests.append(request);
+        if (m_silent)
+            m_held.append(Held{pSocket, request});
+        else
+            answer(pSocket, request);
         emit requestReceived();
-        if (!m_silent)
-            answer(pSocket);
     }
 }
 
@@ -114,11 +146,14 @@ bool FakeHttpPeer::takeRequest(QByteArray& buffer, Request& request)
     return true;
 }
 
-void FakeHttpPeer::answer(QTcpSocket* pSocket)
+void FakeHttpPeer::answer(QTcpSocket* pSocket, const Request& request)
 {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reasonPhrase(m_status)
-        + "\r\nContent-Type: application/json\r\nContent-Length: "
-        + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+    const QString clientId =
+        QJsonDocument::fromJson(request.body).object().value(QLatin1String("clientId")).toString();
+    const Response scripted = m_responsesByClientId.value(clientId, Response{m_status, m_body});
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(scripted.status) + ' '
+        + reasonPhrase(scripted.status) + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(scripted.body.size()) + "\r\nConnection: close\r\n\r\n" + scripted.body;
     pSocket->write(response);
     pSocket->disconnectFromHost();
 }

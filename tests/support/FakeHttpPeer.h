@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 
 class QTcpServer;
 class QTcpSocket;
@@ -14,8 +17,10 @@ namespace sra::test {
 // An amplifier's REST endpoint on the loopback address, at a port the
 // system picks: a small HTTP/1.1 server that records every request (method,
 // path, headers, body) and answers each with the scripted status and body,
-// closing the connection afterwards. It can also take requests and never
-// answer them. Every wait is bounded and runs the event loop.
+// closing the connection afterwards. Answers may be scripted per "clientId"
+// of the request body, so that one peer plays a whole amplifier. It can also
+// take requests and hold their answers until told, or for ever. Every wait
+// is bounded and runs the event loop.
 class FakeHttpPeer : public QObject
 {
     Q_OBJECT
@@ -39,8 +44,17 @@ public:
 
     // The answer to every later request (200 with "{}" until set).
     void setResponse(int status, const QByteArray& body);
-    // Takes requests but never answers them.
+    // The answer to every later request whose body's "clientId" is this
+    // one; other requests get the general answer.
+    void setResponseFor(const QString& clientId, int status, const QByteArray& body);
+    // Takes requests and holds their answers (until answerHeld).
     void setSilent(bool silent) { m_silent = silent; }
+    // Answers every held request that is still connected; returns how many.
+    int answerHeld();
+    // Requests taken and not answered yet.
+    int heldCount() const { return m_held.size(); }
+    // The "clientId" of each request, in arrival order.
+    QStringList clientIds() const;
 
     QList<Request> requests() const { return m_requests; }
     int requestCount() const { return m_requests.size(); }
@@ -54,14 +68,27 @@ private:
     void onReadyRead(QTcpSocket* pSocket);
     // Takes one complete request off the front of the buffer, if there is one.
     bool takeRequest(QByteArray& buffer, Request& request);
-    void answer(QTcpSocket* pSocket);
+    void answer(QTcpSocket* pSocket, const Request& request);
+
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+    };
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        Request request;
+    };
 
     QTcpServer* m_pServer = nullptr;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
     int m_status = 200;
     QByteArray m_body = "{}";
+    QHash<QString, Response> m_responsesByClientId;
     bool m_silent = false;
+    QList<Held> m_held;
     int m_connectionCount = 0;
 };
 

@@ -1,13 +1,16 @@
 #include "Sentinels.h"
 
 #include "FakeHttpPeer.h"
+#include "FakeWebSocketPeer.h"
 #include "GwxRestApiRepository.h"
 #include "IRestAPIClient.h"
+#include "IWebSocketClient.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <memory>
 
@@ -38,6 +41,18 @@ bool pollStaysStopped(GwxRestApiRepository& repository, FakeHttpPeer& peer, int 
     repository.readInputMatrix();
     return peer.waitForRequests(readsSent + 1) && peer.requestCount() == readsSent + 1
         && ticks.isEmpty() && !repository.isPolling();
+}
+
+bool framesTaken(FakeWebSocketPeer& peer, IWebSocketClient& client, const QStringList& frames)
+{
+    // The client's own handlers were connected first, so they have run by
+    // the time the spy counts a frame.
+    QSignalSpy received(client.findChild<QWebSocket*>(), &QWebSocket::textMessageReceived);
+    for (const QString& frame : frames) {
+        if (!peer.sendText(frame))
+            return false;
+    }
+    return QTest::qWaitFor([&] { return received.count() == frames.size(); });
 }
 
 } // namespace sra::test

@@ -3,12 +3,16 @@
 
 #include <QString>
 
+#include <QStringList>
+
 class GwxRestApiRepository;
 class IRestAPIClient;
+class IWebSocketClient;
 
 namespace sra::test {
 
 class FakeHttpPeer;
+class FakeWebSocketPeer;
 
 // Ways to show that nothing more happens without pausing: something sent
 // later is waited for, and whatever was under way before it has had its
@@ -25,6 +29,10 @@ bool restRoundTrip(const QString& address, IRestAPIClient* pClient = nullptr);
 // did not fire meanwhile (a poll timer left running at interval 0 fires at
 // every turn of the event loop).
 bool pollStaysStopped(GwxRestApiRepository& repository, FakeHttpPeer& peer, int readsSent);
+
+// Pushes the frames from the peer to its newest connection and waits until
+// the client has taken them all: every handler of every frame has run.
+bool framesTaken(FakeWebSocketPeer& peer, IWebSocketClient& client, const QStringList& frames);
 
 } // namespace sra::test
 
