@@ -32,7 +32,7 @@ public:
 
     // Wiring done by the main window and the view host.
     void setCanvas(CCanvas* pCanvas);
-    CCanvas* canvas() const { return m_pCanvas; }
+    CCanvas* canvas() const override { return m_pCanvas; }
     void setQmlInterface(MQmlInterface* pInterface);
     MQmlInterface* qmlInterface() const { return m_pInterface; }
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
@@ -98,6 +98,7 @@ public:
 
     QString aboutText() const;
     QString fileVersion() const { return m_fileVersion; }
+    void setFileVersion(const QString& version) override { m_fileVersion = version; }
 
 signals:
     void resetQMLFocus();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+class CCanvas;
 class IInterface;
 class MProject;
 class PProtocol;
@@ -26,6 +27,11 @@ public:
     // The design file read last; empty while no design has been read.
     virtual const QString& designPath() const = 0;
     virtual MProject* project() const = 0;
+    // The page settings of the project; null before the main window set
+    // them.
+    virtual CCanvas* canvas() const = 0;
+    // The version text of the panel file read last.
+    virtual void setFileVersion(const QString& version) = 0;
     // Applies a skin or accent by name; the number of images it loaded.
     virtual int loadSkin(const QString& name) = 0;
     virtual QString canvasSkinName() const = 0;

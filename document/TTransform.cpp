@@ -185,3 +185,20 @@ bool TTransform::release()
     m_active = false;
     return true;
 }
+
+void TTransform::addHolder(CAttributes* pAttributes)
+{
+    if (pAttributes && !m_holders.contains(pAttributes))
+        m_holders.append(pAttributes);
+}
+
+bool TTransform::removeHolder(CAttributes* pAttributes)
+{
+    m_holders.removeAll(pAttributes);
+    if (m_pAttributes == pAttributes) {
+        m_pAttributes = m_holders.isEmpty() ? nullptr : m_holders.last();
+        if (m_pAttributes)
+            configure();
+    }
+    return m_holders.isEmpty();
+}

@@ -1,6 +1,7 @@
 #ifndef TTRANSFORM_H
 #define TTRANSFORM_H
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -95,6 +96,16 @@ public:
     // transform inactive.
     bool release();
 
+    // The attribute records of the controls that keep a pointer to this
+    // transform, counted or not (a control taken out of its panel stays a
+    // holder). The transform is freed only when the last holder lets go.
+    void addHolder(CAttributes* pAttributes);
+    // Forgets the holder; a transform that read the holder's attributes
+    // reads the most recently added remaining holder's from now on (or none).
+    // True when no holder is left.
+    bool removeHolder(CAttributes* pAttributes);
+    const QList<CAttributes*>& holders() const { return m_holders; }
+
     // Fields of the meter requests, written by the meter widgets.
     const QString& channelName() const { return m_channelName; }
     void setChannelName(const QString& name) { m_channelName = name; }
@@ -136,6 +147,7 @@ private:
     int m_cardPin = -1;
     int m_indexOffset = 0;
     bool m_active = true;
+    QList<CAttributes*> m_holders;
 };
 
 #endif // TTRANSFORM_H

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CControl;
+class HNode;
 class TTransform;
 
 // Makes a value transform from the name a control's "transform" attribute
@@ -22,6 +23,12 @@ public:
     static void registerControl(CControl* pControl);
     // Removes the first entry of the control, if any.
     static void unregisterControl(CControl* pControl);
+    static bool isRegistered(const CControl* pControl);
+    // The control registered last that is bound to the node (null included)
+    // under the name and type and still has its transform; null when none.
+    // Found without walking the whole list, so that binding a panel stays
+    // linear in its controls.
+    static CControl* findRegistered(const HNode* pNode, const QString& name, const QString& type);
 };
 
 #endif // TTRANSFORMFACTORY_H

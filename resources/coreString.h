@@ -77,4 +77,9 @@
 #define IDS_DESIGN_FILE_DAMAGED SRA_TR("Sonmara Remote builder cannot read the design file, it is damaged:\n")
 #define IDS_DESIGN_ERROR_AT SRA_TR("\n\nLine %1, column %2: %3")
 
+// Panel-file reader
+#define IDS_PANEL_OPEN_ERROR_TITLE SRA_TR("Open Control Panel File Error")
+#define IDS_PANEL_FILE_UNREADABLE SRA_TR("Sonmara Remote admin cannot read the panel file:\n")
+#define IDS_PANEL_FILE_DAMAGED SRA_TR("Sonmara Remote admin cannot read the panel file, it is damaged:\n")
+
 #endif // CORESTRING_H
