@@ -6,6 +6,9 @@
 // many parameter sets. The last line of each case divides the time per node
 // at the largest size by that at the first.
 //
+// The time is the reading thread's CPU time, which on a shared machine is
+// far steadier than the wall clock; the reader runs on that one thread.
+//
 //   bench_designreader [nodes ...]      (default: 1000 10000 100000)
 #include "HRoot.h"
 #include "MDeviceLinks.h"
@@ -14,7 +17,6 @@
 #include "UPrompts.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -23,6 +25,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -69,6 +73,13 @@ const Case Cases[] = {
     { "panel list of that many targets, second read", UDesignGenerator::Shape::PanelTargets, true },
 };
 
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // The time of the read the case measures, in ms; negative when the design
 // was not read.
 double timeRead(const QString& path, bool secondRead)
@@ -76,17 +87,16 @@ double timeRead(const QString& path, bool secondRead)
     auto root = std::make_unique<HRoot>();
     if (secondRead && !root->loadDesignFile(path, false, nullptr))
         return -1;
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadCpuMs();
     if (!root->loadDesignFile(path, secondRead, nullptr))
         return -1;
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double ms = threadCpuMs() - start;
     return root->childCount() > 0 ? ms : -1;
 }
 
 bool runCase(const Case& run, const std::vector<int>& sizes, const QTemporaryDir& folder, QTextStream& out)
 {
-    out << "\n" << run.name << "\n   nodes    read ms   us/node\n";
+    out << "\n" << run.name << "\n   nodes    read ms   us/node   (CPU time)\n";
     double firstPerNode = 0;
     double lastPerNode = 0;
     for (int nodes : sizes) {
@@ -96,8 +106,8 @@ bool runCase(const Case& run, const std::vector<int>& sizes, const QTemporaryDir
             return false;
         }
         // Each size is read about half a million nodes' worth, at least
-        // three times; the fastest read counts.
-        const int repeats = std::max(3, 500000 / nodes);
+        // five times; the fastest read counts.
+        const int repeats = std::max(5, 500000 / nodes);
         double best = -1;
         for (int i = 0; i < repeats; ++i) {
             const double ms = timeRead(path, run.secondRead);

@@ -33,6 +33,8 @@ public:
     QString canvasSkinName() const override { return {}; }
     QString canvasAccentName() const override { return {}; }
     QVariant viewProperty(const char*) const override { return {}; }
+    CCanvas* canvas() const override { return nullptr; }
+    void setFileVersion(const QString&) override {}
 
 signals:
     void receiveCanceled();
