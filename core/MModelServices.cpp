@@ -13,3 +13,12 @@ void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
 {
     qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
 }
+
+bool MModelServices::followRegionLink(const QString&)
+{
+    return true;
+}
+
+void MModelServices::removeControlFromCurrentPanel(CControl*, bool)
+{
+}
