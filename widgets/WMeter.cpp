@@ -64,13 +64,12 @@ double WMeter::share(double decibels) const
 
 void WMeter::setAttributes(CAttributes* pAttributes)
 {
-    if (pAttributes && m_pBoundNode && m_pTransform)
-        m_pTransform->setCardPin(pAttributes->cardPin());
+    UMeterChannel::takeCardPin(*this, pAttributes);
 }
 
 void WMeter::updateValue()
 {
-    UMeterChannel::configureRequests(m_pTransform, m_channelName, m_indexOffset);
+    m_channel.configureRequests(m_pTransform);
     expandChannelLabel();
 }
 
@@ -96,18 +95,8 @@ bool WMeter::parseWidgetProperty(const QString& name, const QString& value)
         setMarkerLevel(value.toFloat());
         return true;
     }
-    if (name == QLatin1String("meterRate")) {
-        setMeterRate(value);
+    if (m_channel.parseChannelKey(name, value, m_statusTimer))
         return true;
-    }
-    if (name == QLatin1String("channelName")) {
-        m_channelName = value;
-        return true;
-    }
-    if (name == QLatin1String("indexOffset")) {
-        m_indexOffset = value.toInt(nullptr, 10);
-        return true;
-    }
     if (name == QLatin1String("unitsText")) {
         m_unitsText = value;
         emit unitsTextChanged();
@@ -116,39 +105,24 @@ bool WMeter::parseWidgetProperty(const QString& name, const QString& value)
     // The scale belongs to a bound channel.
     if (!m_pBoundNode)
         return false;
-    if (name == QLatin1String("minimum")) {
-        m_minimum = value.toDouble();
+    const double* pField = m_channel.parseScaleKey(name, value);
+    if (pField == &m_channel.minimum) {
         emit minimumChanged();
-        m_peakLevel = m_minimum;
-        return true;
-    }
-    if (name == QLatin1String("maximum")) {
-        m_maximum = value.toDouble();
+        m_peakLevel = m_channel.minimum;
+    } else if (pField == &m_channel.maximum) {
         emit maximumChanged();
-        return true;
     }
-    if (name == QLatin1String("colorBreakValue1")) {
-        m_colorBreak1 = value.toDouble();
-        return true;
-    }
-    if (name == QLatin1String("colorBreakValue2")) {
-        m_colorBreak2 = value.toDouble();
-        return true;
-    }
-    return false;
+    return pField;
 }
 
 void WMeter::setMeterRate(const QString& rate)
 {
-    m_meterRate = rate;
-    int intervalMs = 0;
-    if (UMeterChannel::rateInterval(rate, intervalMs))
-        m_statusTimer.setInterval(intervalMs);
+    m_channel.setMeterRate(rate, m_statusTimer);
 }
 
 void WMeter::setMarkerLevel(float decibels)
 {
-    const double above = std::clamp(double(decibels) - m_minimum, 0.0, std::max(range(), 0.0));
+    const double above = std::clamp(double(decibels) - m_channel.minimum, 0.0, std::max(range(), 0.0));
     setQmlProperty("markerLevelPoint", share(above));
 }
 
@@ -164,15 +138,9 @@ bool WMeter::isDigitalInput() const
 
 // --- Processor path ---
 
-void WMeter::requestLevel()
-{
-    if (m_pProtocol && m_pTransform && m_pTransform->isActive())
-        m_pProtocol->requestMeterStatus(m_pTransform);
-}
-
 void WMeter::onGetStatusTimerTimeout()
 {
-    requestLevel();
+    UMeterChannel::requestLevel(*this);
 }
 
 bool WMeter::isItemShown() const
@@ -189,7 +157,7 @@ void WMeter::onVisibleChanged()
         m_statusTimer.stop();
         return;
     }
-    requestLevel();
+    UMeterChannel::requestLevel(*this);
     m_statusTimer.start();
 }
 
@@ -203,7 +171,7 @@ void WMeter::setItemVisible(bool visible)
         m_statusTimer.stop();
         return;
     }
-    requestLevel();
+    UMeterChannel::requestLevel(*this);
     m_statusTimer.start();
 }
 
@@ -219,7 +187,7 @@ void WMeter::onOnlineStateChanged(bool online)
     showUnlit();
     setQmlProperty("isPeakEnabled", false);
     setQmlProperty("peakLevelPoint", 0.0);
-    m_peakLevel = m_minimum;
+    m_peakLevel = m_channel.minimum;
 }
 
 void WMeter::setState()
@@ -233,15 +201,15 @@ void WMeter::setState()
 
     followProcessorPeak(level);
     setQmlProperty("isPeakEnabled", true);
-    showPeak(share(m_peakLevel - m_minimum - 0.1));
+    showPeak(share(m_peakLevel - m_channel.minimum - 0.1));
     m_peakFallTimer.start(kPeakFallMs);
 
     if (range() <= 0.0) {
         showUnlit();
         return;
     }
-    const double shown = std::min(level, m_maximum);
-    switch (UMeterChannel::zoneOf(level, m_minimum, m_colorBreak1, m_colorBreak2)) {
+    const double shown = std::min(level, m_channel.maximum);
+    switch (UMeterChannel::zoneOf(level, m_channel.minimum, m_channel.colorBreak1, m_channel.colorBreak2)) {
     case UMeterChannel::Unlit:
         showUnlit();
         return;
@@ -250,11 +218,11 @@ void WMeter::setState()
         showColours(kGreen, kUnlit, kUnlit);
         return;
     case UMeterChannel::Yellow:
-        showStops(fraction(m_colorBreak1), share(shown - m_colorBreak1), share(m_maximum - m_colorBreak2));
+        showStops(fraction(m_channel.colorBreak1), share(shown - m_channel.colorBreak1), share(m_channel.maximum - m_channel.colorBreak2));
         showColours(kGreen, kYellow, kUnlit);
         return;
     case UMeterChannel::Orange:
-        showStops(fraction(m_colorBreak1), share(m_colorBreak2 - m_colorBreak1), share(shown - m_colorBreak2));
+        showStops(fraction(m_channel.colorBreak1), share(m_channel.colorBreak2 - m_channel.colorBreak1), share(shown - m_channel.colorBreak2));
         showColours(kGreen, kYellow, kOrange);
         return;
     }
@@ -287,8 +255,8 @@ void WMeter::onSendDelayTimerTimeout()
     if (span <= 0.0)
         return;
     const double point = getQmlProperty("peakLevelPoint").toDouble();
-    const double decibels = point / ((100.0 / span) * 0.01) + m_minimum - 1.0;
-    if (decibels < m_minimum - 1.0 || decibels > m_maximum)
+    const double decibels = point / ((100.0 / span) * 0.01) + m_channel.minimum - 1.0;
+    if (decibels < m_channel.minimum - 1.0 || decibels > m_channel.maximum)
         return;
     m_peakLevel = decibels;
     showPeak(fraction(decibels));
@@ -366,13 +334,13 @@ void WMeter::applyGwxLevel(double level)
     setQmlProperty("isPeakEnabled", true);
     showPeak(m_peakLevel);
 
-    const double break1 = m_colorBreak1 + kGwxSpan;
-    const double break2 = m_colorBreak2 + kGwxSpan;
+    const double break1 = m_channel.colorBreak1 + kGwxSpan;
+    const double break2 = m_channel.colorBreak2 + kGwxSpan;
     if (range() <= 0.0) {
         showUnlit();
         return;
     }
-    const double shown = std::min(above, m_maximum + kGwxSpan);
+    const double shown = std::min(above, m_channel.maximum + kGwxSpan);
     switch (UMeterChannel::zoneOf(above, 0.0, break1, break2)) {
     case UMeterChannel::Unlit:
         showUnlit();
@@ -382,11 +350,11 @@ void WMeter::applyGwxLevel(double level)
         showColours(kGreen, kUnlit, kUnlit);
         return;
     case UMeterChannel::Yellow:
-        showStops(fraction(m_colorBreak1), share(shown - break1), share(m_maximum - m_colorBreak2));
+        showStops(fraction(m_channel.colorBreak1), share(shown - break1), share(m_channel.maximum - m_channel.colorBreak2));
         showColours(kGreen, kYellow, kUnlit);
         return;
     case UMeterChannel::Orange:
-        showStops(fraction(m_colorBreak1), share(m_colorBreak2 - m_colorBreak1), share(shown - break2));
+        showStops(fraction(m_channel.colorBreak1), share(m_channel.colorBreak2 - m_channel.colorBreak1), share(shown - break2));
         showColours(kGreen, kYellow, kOrange);
         return;
     }
@@ -425,5 +393,5 @@ void WMeter::setText(const QString& text)
 
 void WMeter::expandChannelLabel()
 {
-    UMeterChannel::expandCaption(*this, m_indexOffset, m_channelName);
+    m_channel.expandCaption(*this);
 }
