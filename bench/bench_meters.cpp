@@ -46,7 +46,10 @@ constexpr int kAmplifiers = 8;
 constexpr int kMetersPerAmplifier = 8;
 constexpr int kFramesPerSecond = 25;
 constexpr int kProcessorMeters = 20;
-constexpr int kRunMs = 30000;
+// SRA_BENCH_SECONDS shortens or lengthens each run.
+const int kRunMs = qEnvironmentVariableIntValue("SRA_BENCH_SECONDS") > 0
+        ? qEnvironmentVariableIntValue("SRA_BENCH_SECONDS") * 1000
+        : 30000;
 
 double threadCpuSeconds()
 {

@@ -76,10 +76,14 @@ private:
     double fraction(double decibels) const { return share(decibels - m_channel.minimum); }
     void followProcessorPeak(double level);
     void followGwxPeak(double barFraction);
+    // The item parts below are written only when they change: a GWX meter
+    // is told 25 times a second per amplifier.
     void showPeak(double barFraction);
+    void enablePeak(bool enabled);
     // The three segment lengths, bottom first, cut so that they fit the bar.
     void showStops(double first, double second, double third);
-    void showColours(const char* first, const char* second, const char* third);
+    void showColours(int first, int second, int third);
+    void showSegments(double level, double bottom, double break1, double break2, double top);
     void showUnlit();
     void followGwxFeed();
     bool isItemShown() const;
@@ -96,6 +100,11 @@ private:
     // Decided when the transform is set: the level comes from the GWX feed.
     bool m_gwxPath = false;
     QPointer<QObject> m_pRepository;
+    // What the item shows now (the item's own defaults to begin with).
+    double m_shownStops[3] = { 0.667, 0.233, 0.1 };
+    int m_shownColours[3] = { 0, 0, 0 };
+    double m_shownPeak = 0.0;
+    bool m_peakShown = false;
 };
 
 #endif // WMETER_H
