@@ -1,6 +1,205 @@
 #include "WLevelButtons.h"
 
+#include "CAttributes.h"
+#include "CControl.h"
+#include "HNode.h"
+#include "PProtocol.h"
+#include "SraLog.h"
+#include "TTransform.h"
+#include "UMeterChannel.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLabel = QStringLiteral("*LABEL*");
+const QString kTitle = QStringLiteral("*TITLE*");
+
+
+} // namespace
+
 WLevelButtons::WLevelButtons(QQuickItem* parent)
     : WSlider(parent)
 {
+}
+
+void WLevelButtons::setAttributes(CAttributes* pAttributes)
+{
+    if (!pAttributes)
+        return;
+    m_step = pAttributes->step() < 0.02f ? 1.0f : pAttributes->step();
+    m_minimum = pAttributes->minimum() / m_step;
+    m_maximum = pAttributes->maximum() / m_step;
+    if (m_lastValue < m_minimum || m_lastValue > m_maximum)
+        m_lastValue = m_maximum;
+    if (!m_attributesSeen)
+        setQmlProperty("value", double(m_lastValue));
+    m_attributesSeen = true;
+    m_percent = pAttributes->units() == QLatin1String("pct");
+    if (m_percent)
+        pAttributes->setPrecision(0);
+    setQmlProperty("maximumValue", double(m_maximum));
+    setQmlProperty("minimumValue", double(m_minimum));
+    setQmlProperty("bipolar", -m_maximum == m_minimum);
+}
+
+float WLevelButtons::formatValueText(float position)
+{
+    float shown = 0.0f;
+    QString text;
+    if (m_percent) {
+        const float width = m_maximum - m_minimum;
+        shown = width > 0.0f ? 100.0f * (position - m_minimum) / width : 0.0f;
+        text = QString::number(double(shown), 'f', 0) + QLatin1Char('%');
+    } else {
+        shown = m_step * position;
+        text = QString::number(double(shown), 'f', 1);
+    }
+    setQmlProperty("valueText", text);
+    return shown;
+}
+
+// The item has stepped already; the press goes out now, not after the
+// fader's delay, and is sent even when it repeats the last value.
+void WLevelButtons::outputValue(int position)
+{
+    m_pendingValue = float(position) * m_step;
+    m_pendingPosition = position;
+    sendValue();
+    passToLinkedWidget();
+}
+
+void WLevelButtons::sendValue()
+{
+    m_lastValue = m_pendingValue;
+    if (m_pTransform && m_pProtocol && m_sendEnabled && !m_applyingLinkedValue) {
+        m_pTransform->setDataFloat(m_pendingValue);
+        m_pTransform->setDisplayValue(formatValueText(float(m_pendingPosition)));
+        m_pProtocol->setParameterValue(m_pTransform);
+    }
+    m_pendingValue = kNoValue;
+}
+
+// A device value moves the buttons' value without sending it back; the
+// last value sent stays what it was.
+void WLevelButtons::setState()
+{
+    if (!m_pTransform)
+        return;
+    float reply = 0.0f;
+    m_pTransform->getReplyFloat(reply);
+    const float position = std::clamp(reply / m_step, m_minimum, std::max(m_minimum, m_maximum));
+    m_pTransform->setDisplayValue(formatValueText(position));
+    const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
+    setQmlProperty("value", double(position));
+    passToLinkedWidget();
+}
+
+void WLevelButtons::linkValue(WWidget* pSource)
+{
+    if (pSource == this || !m_pTransform)
+        return;
+    float value = 0.0f;
+    m_pTransform->getDataFloat(value);
+    if (value == m_lastValue)
+        return;
+    {
+        const QScopedValueRollback<bool> applying(m_applyingLinkedValue, true);
+        setQmlProperty("value", double(value / m_step));
+    }
+    m_lastValue = value;
+    if (WWidget* pLinked = linkedWidget())
+        pLinked->linkValue(pSource);
+}
+
+void WLevelButtons::updateValue()
+{
+    if (linkedWidget() && m_pTransform) {
+        m_pTransform->setDataFloat(m_lastValue);
+        m_pTransform->setDisplayValue(formatValueText(m_lastValue / m_step));
+        passToLinkedWidget();
+    }
+    expandLabel();
+    formatValueText(m_lastValue / m_step);
+}
+
+void WLevelButtons::setTransform(TTransform* pTransform)
+{
+    WWidget::setTransform(pTransform);
+    if (!pTransform) {
+        qCWarning(lcWidgets) << "Setting a null TTransform on WLevelButtons";
+        return;
+    }
+    followTransformReplies();
+}
+
+bool WLevelButtons::isType(const QString& type) const
+{
+    return type.contains(m_typeName) || m_typeName.startsWith(QLatin1String("type"));
+}
+
+bool WLevelButtons::parseWidgetProperty(const QString& name, const QString& value)
+{
+    if (!m_pWidget)
+        return false;
+    if (processRect(name, value) || processLink(name, value) || processFraction(name, value))
+        return true;
+    if (name == QLatin1String("knobcolor")) {
+        setQmlColor("knobColor", value);
+        return true;
+    }
+    if (name == QLatin1String("text")) {
+        QString caption = value;
+        if (value == kLabel)
+            caption = m_pControl ? m_pControl->getChassisName() : QString();
+        else if (value.startsWith(kLabel))
+            caption = deviceCaption(value);
+        else if (value == kTitle)
+            caption = m_pControl ? m_pControl->name() : QString();
+        setQmlProperty("text", caption);
+        return true;
+    }
+    if (name == QLatin1String("hasBorder") || name == QLatin1String("isCircularEnabled")) {
+        setQmlProperty(name.toLatin1().constData(), value.toInt(nullptr, 10) != 0);
+        return true;
+    }
+    return false;
+}
+
+QString WLevelButtons::deviceCaption(const QString& text) const
+{
+    QString caption = text;
+    caption.replace(kLabel, m_pControl ? m_pControl->getChassisName() : QString());
+    if (m_pBoundNode && m_pBoundNode->teleconInputs() > 0)
+        m_pBoundNode->substitutePhoneLabel(caption, false);
+    return caption;
+}
+
+bool WLevelButtons::linkChannelLabel(QString& caption) const
+{
+    if (!m_pBoundNode || !UMeterChannel::isDigitalAudioLink(m_pBoundNode->title()))
+        return false;
+    caption = m_pBoundNode->getChannelLabel(UMeterChannel::secondWordNumber(m_pControl->name()) - 1);
+    return true;
+}
+
+void WLevelButtons::expandLabel()
+{
+    if (!m_pControl || !m_pWidget)
+        return;
+    const QString text = getItemText();
+    QString caption;
+    if (text == kLabel) {
+        if (!m_pBoundNode)
+            return;
+        if (!linkChannelLabel(caption))
+            caption = m_pControl->getChassisName();
+    } else if (text.startsWith(kLabel)) {
+        caption = deviceCaption(text);
+    } else if (text != kTitle || !linkChannelLabel(caption)) {
+        return;
+    }
+    setQmlProperty("text", caption);
 }

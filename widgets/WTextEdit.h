@@ -3,13 +3,27 @@
 
 #include "WWidget.h"
 
-// Text field showing and editing a device value.
+// The value text of a control, typically the number beside its fader. It
+// does not follow the device itself: the linked widget that changed the
+// shared value hands it over, and the text edit shows the transform's
+// display text.
 class WTextEdit : public WWidget
 {
     Q_OBJECT
 
 public:
     explicit WTextEdit(QQuickItem* parent = nullptr);
+
+    // Only the shared geometry, link and fraction keys; "title" is not one.
+    bool parseWidgetProperty(const QString& name, const QString& value) override;
+    // Shows the display text and passes the change on along the ring; an
+    // empty display text changes nothing and goes no further.
+    void linkValue(WWidget* pSource) override;
+
+private:
+    // Set while the change travels on from here: a ring that comes back
+    // without passing its source ends here.
+    bool m_passingOn = false;
 };
 
 #endif // WTEXTEDIT_H

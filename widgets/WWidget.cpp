@@ -1,6 +1,9 @@
 #include "WWidget.h"
 
 #include "CControl.h"
+#include "GwxModelRepository.h"
+#include "IWebSocketClient.h"
+#include "HAudioIO.h"
 #include "HChassis.h"
 #include "HNode.h"
 #include "MModelServices.h"
@@ -445,6 +448,49 @@ bool WWidget::isGwxChassis()
 {
     HChassis* pChassis = getChassis();
     return pChassis && pChassis->isGwx();
+}
+
+int WWidget::getMeterNodeIndex(HNode* pNode) const
+{
+    if (!pNode) {
+        qCWarning(lcWidgets) << "The Meter does not have a transformNode";
+        return -1;
+    }
+    return pNode->portIndex();
+}
+
+namespace {
+
+// The direction of an I/O card; 0 for a node that is none.
+int meterDirection(HNode* pNode)
+{
+    if (!pNode) {
+        qCWarning(lcWidgets) << "Trying to get Meter IO Type and WMeter doesn't have a transform node.";
+        return 0;
+    }
+    const auto* pAudio = qobject_cast<HAudioIO*>(pNode);
+    return pAudio ? pAudio->direction() : 0;
+}
+
+} // namespace
+
+bool WWidget::isMeterInput(HNode* pNode) const
+{
+    return meterDirection(pNode) == HAudioIO::Input;
+}
+
+bool WWidget::isMeterOutput(HNode* pNode) const
+{
+    return meterDirection(pNode) == HAudioIO::Output;
+}
+
+GwxModelRepository* WWidget::getGwxModelRepository(HChassis* pChassis) const
+{
+    if (!pChassis) {
+        qCWarning(lcWidgets) << "The Meter does not have a chassis.";
+        return nullptr;
+    }
+    return pChassis->gwxModelRepository();
 }
 
 QString WWidget::buildToolTip() const

@@ -10,6 +10,7 @@
 
 class CAttributes;
 class CControl;
+class GwxModelRepository;
 class HChassis;
 class HNode;
 class MModelServices;
@@ -127,6 +128,13 @@ public:
     HNode* getTransformNode() const;
     HChassis* getChassis();
     bool isGwxChassis();
+    // The meters' view of a node: its I/O index (-1 without a node), whether
+    // it is an input or an output card (a block is neither), and the meter
+    // feed of a GWX device (null without a chassis).
+    int getMeterNodeIndex(HNode* pNode) const;
+    bool isMeterInput(HNode* pNode) const;
+    bool isMeterOutput(HNode* pNode) const;
+    GwxModelRepository* getGwxModelRepository(HChassis* pChassis) const;
 
     // The bound node's name, led by its parent's name and, for a tone
     // control, followed by the band the control's name picks.

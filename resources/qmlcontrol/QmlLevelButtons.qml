@@ -1,16 +1,120 @@
 import QtQuick
 import wlevelbuttons 1.0
 
-// Level step buttons: the item its widget drives by property name.
+// Level step buttons: caption, the value as text, and a minus and a plus
+// button. A click steps "value" by one within the range and hands it to the
+// widget; a held button repeats every 200 ms; a pressed button lights for
+// 100 ms.
 Item {
     id: item
-    property string text: ""
+    property string text: "default text"
+    property string valueText: "80%"
+    property real value: 0
+    property real minimumValue: 0
+    property real maximumValue: 128
+    property bool bipolar: false
+    property color knobColor: intrf.accentColor
+    property bool hasBorder: false
+    property bool isCircularEnabled: false
+
+    function stepUp() {
+        if (value < maximumValue)
+            value = Math.min(maximumValue, value + 1)
+        wwidget.outputValue(value)
+    }
+    function stepDown() {
+        if (value > minimumValue)
+            value = Math.max(minimumValue, value - 1)
+        wwidget.outputValue(value)
+    }
 
     Rectangle {
         anchors.fill: parent
         color: "transparent"
+        visible: item.hasBorder
         border.color: intrf.borderColor
         radius: intrf.controlRadius
+    }
+
+    Text {
+        id: caption
+        width: parent.width
+        height: parent.height * 0.2
+        text: item.text
+        color: intrf.textColor
+        font.family: "Helvetica"
+        font.pixelSize: Math.max(1, Math.min(intrf.textSize, height * 0.8))
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    Text {
+        id: valueLine
+        objectName: "valueLine"
+        anchors.top: caption.bottom
+        width: parent.width
+        height: parent.height * 0.25
+        text: item.valueText
+        color: intrf.textColor
+        font.family: "Helvetica"
+        font.bold: true
+        font.pixelSize: Math.max(1, height * 0.7)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Row {
+        id: buttons
+        anchors.top: valueLine.bottom
+        anchors.topMargin: parent.height * 0.05
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: parent.width * 0.08
+        readonly property real side: Math.max(1, Math.min(item.width * 0.42, item.height * 0.45))
+
+        Repeater {
+            model: [ { "sign": "\u2212", "up": false }, { "sign": "+", "up": true } ]
+            Rectangle {
+                id: stepButton
+                objectName: modelData.up ? "plusButton" : "minusButton"
+                property bool lit: false
+                width: buttons.side
+                height: buttons.side
+                radius: item.isCircularEnabled ? width / 2 : intrf.controlRadius
+                color: lit ? Qt.lighter(item.knobColor, 1.4) : item.knobColor
+                border.color: intrf.borderColor
+
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData.sign
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: Math.max(1, parent.height * 0.6)
+                }
+                Timer {
+                    id: highlight
+                    interval: 100
+                    onTriggered: stepButton.lit = false
+                }
+                Timer {
+                    id: repeat
+                    interval: 200
+                    repeat: true
+                    onTriggered: modelData.up ? item.stepUp() : item.stepDown()
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onPressed: {
+                        stepButton.lit = true
+                        highlight.restart()
+                        modelData.up ? item.stepUp() : item.stepDown()
+                        repeat.start()
+                    }
+                    onReleased: repeat.stop()
+                    onCanceled: repeat.stop()
+                }
+            }
+        }
     }
 
     WLevelButtons {

@@ -1,16 +1,175 @@
 import QtQuick
 import wmeter 1.0
 
-// Level meter: the item its widget drives by property name.
+// Level meter: caption on top, the gauge, the units under it. The widget
+// writes the three segment lengths (fractions of the bar, bottom first) and
+// their colours, the peak and the fixed marker; the scale comes from the
+// widget's minimum and maximum.
 Item {
     id: item
     property string text: ""
+    property color textColor: intrf.textColor
+    property bool isMarkerEnabled: false
+    property real markerLevelPoint: 0
+    property bool isPeakEnabled: false
+    property real peakLevelPoint: 0
+    property real colorStopPoint1: 0.667
+    property real colorStopPoint2: 0.233
+    property real colorStopPoint3: 0.1
+    property color colorAtPoint1: "#C3C3C3"
+    property color colorAtPoint2: "#C3C3C3"
+    property color colorAtPoint3: "#C3C3C3"
 
-    Rectangle {
-        anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
+    readonly property real scaleMinimum: wwidget.minimum
+    readonly property real scaleMaximum: wwidget.maximum
+    readonly property real tickStep: 6
+    readonly property int minorTicks: 5
+    readonly property int majorCount: scaleMaximum > scaleMinimum
+                                      ? Math.floor((scaleMaximum - scaleMinimum) / tickStep + 1e-6) + 1 : 0
+
+    function unit(v) { return Math.max(0, Math.min(1, v)) }
+    // Distance from the top of the bar of a scale value.
+    function offsetOf(value, length) {
+        if (scaleMaximum <= scaleMinimum)
+            return length
+        return length * (1 - unit((value - scaleMinimum) / (scaleMaximum - scaleMinimum)))
+    }
+
+    Text {
+        id: caption
+        width: parent.width
+        height: parent.height * 0.06
+        text: item.text
+        color: item.textColor
+        font.family: "Helvetica"
+        font.pixelSize: Math.max(1, height * 0.8)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    Item {
+        id: gauge
+        y: parent.height * 0.065
+        width: parent.width
+        height: parent.height * 0.87
+        readonly property real labelSize: Math.max(1, Math.min(width * 0.13, height / Math.max(majorCount, 1) * 0.8))
+
+        Item {
+            id: scaleColumn
+            anchors.left: parent.left
+            anchors.right: bar.left
+            anchors.rightMargin: 2
+            anchors.top: bar.top
+            anchors.bottom: bar.bottom
+
+            Repeater {
+                model: item.majorCount
+                Item {
+                    readonly property real value: item.scaleMinimum + index * item.tickStep
+                    width: scaleColumn.width
+                    y: item.offsetOf(value, scaleColumn.height)
+
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: Math.max(4, scaleColumn.width * 0.25)
+                        height: 1
+                        color: item.textColor
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.rightMargin: Math.max(6, scaleColumn.width * 0.3)
+                        anchors.verticalCenter: parent.top
+                        text: Math.round(parent.value)
+                        color: item.textColor
+                        font.family: "Helvetica"
+                        font.pixelSize: gauge.labelSize
+                    }
+                    // Minor ticks towards the next major one.
+                    Repeater {
+                        model: index + 1 < item.majorCount ? item.minorTicks : 0
+                        Rectangle {
+                            anchors.right: parent.right
+                            width: Math.max(2, scaleColumn.width * 0.12)
+                            height: 1
+                            y: -(index + 1) * scaleColumn.height * item.tickStep
+                               / ((item.scaleMaximum - item.scaleMinimum) * (item.minorTicks + 1))
+                            color: item.textColor
+                            opacity: 0.6
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: bar
+            anchors.right: parent.right
+            anchors.rightMargin: parent.width * 0.15
+            anchors.top: parent.top
+            anchors.topMargin: gauge.labelSize / 2
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: gauge.labelSize / 2
+            width: Math.max(6, parent.width * 0.3)
+            color: "#C3C3C3"
+            border.color: intrf.borderColor
+            border.width: 1
+
+            Rectangle {
+                id: segment1
+                objectName: "segment1"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: parent.height * item.unit(item.colorStopPoint1)
+                color: item.colorAtPoint1
+            }
+            Rectangle {
+                id: segment2
+                objectName: "segment2"
+                anchors.bottom: segment1.top
+                width: parent.width
+                height: parent.height * item.unit(item.colorStopPoint2)
+                color: item.colorAtPoint2
+            }
+            Rectangle {
+                id: segment3
+                objectName: "segment3"
+                anchors.bottom: segment2.top
+                width: parent.width
+                height: parent.height * item.unit(item.colorStopPoint3)
+                color: item.colorAtPoint3
+            }
+            Rectangle {
+                objectName: "marker"
+                visible: item.isMarkerEnabled
+                x: -2
+                width: parent.width + 4
+                height: 2
+                y: parent.height * (1 - item.unit(item.markerLevelPoint)) - 1
+                color: intrf.accentColor
+            }
+            Rectangle {
+                objectName: "peak"
+                visible: item.isPeakEnabled
+                width: parent.width
+                height: 3
+                y: parent.height * (1 - item.unit(item.peakLevelPoint)) - 1
+                color: "#231F20"
+            }
+        }
+    }
+
+    Text {
+        id: units
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: parent.height * 0.06
+        text: wwidget.unitsText
+        color: item.textColor
+        font.family: "Helvetica"
+        font.pixelSize: Math.max(1, height * 0.7)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
     }
 
     WMeter {

@@ -1,16 +1,43 @@
 import QtQuick
 import wmeterimage 1.0
 
-// Level shown by an image: the item its widget drives by property name.
+// Image meter: the widget picks the picture of the level's zone; the
+// caption, when there is one, sits under it. An "imageSize" above zero
+// gives the picture's height in pixels, else it fills the item.
 Item {
     id: item
     property string text: ""
+    property string path: ""
+    property real imageSize: 0
+    property real imageOpacity: 1
 
-    Rectangle {
-        anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
+    Image {
+        id: picture
+        objectName: "picture"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        width: item.imageSize > 0 ? item.imageSize * (sourceSize.height > 0 ? sourceSize.width / sourceSize.height : 1)
+                                  : parent.width
+        height: item.imageSize > 0 ? item.imageSize : parent.height - (caption.visible ? caption.height : 0)
+        source: item.path
+        fillMode: Image.PreserveAspectFit
+        opacity: item.imageOpacity
+        smooth: true
+    }
+
+    Text {
+        id: caption
+        visible: item.text !== ""
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: Math.max(intrf.textSize, parent.height * 0.12)
+        text: item.text
+        color: intrf.textColor
+        font.family: "Helvetica"
+        font.pixelSize: intrf.textSize
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
     }
 
     WMeterImage {

@@ -1,23 +1,21 @@
 import QtQuick
 import wtextedit 1.0
 
-// Value text: the item its widget drives by property name.
-Item {
+// Value text beside a fader: shows what the widget writes into "text".
+Rectangle {
     id: item
     property string text: ""
+    property int textSize: intrf.textLinkTextSize
+    color: "transparent"
 
-    Rectangle {
-        anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
-    }
+    onHeightChanged: textSize = Math.max(1, Math.round(height / 2))
 
     Text {
         anchors.fill: parent
         text: item.text
         color: intrf.textColor
-        font.pixelSize: intrf.textSize
+        font.family: "Helvetica"
+        font.pixelSize: item.textSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

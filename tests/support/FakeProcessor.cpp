@@ -42,6 +42,8 @@ void FakeProcessor::onMessage(const QByteArray& message)
         reply(message + ",yes");
     } else if (message.startsWith("GA") && m_values.contains(message)) {
         reply(message + '=' + m_values.value(message));
+    } else if (message.startsWith("GL ") && m_meters.contains(message)) {
+        reply(message + " [" + m_meters.value(message) + ']');
     } else if (message.startsWith("SA ")) {
         answerSet(message);
     } else if (message.startsWith("MA \"")) {

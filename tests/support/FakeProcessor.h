@@ -15,7 +15,8 @@ namespace sra::test {
 // parameter values by their address (the text of a get without its CR),
 // answers gets with "address=value", stores sets, answers the subscription
 // probe "SUB" with "SUB,yes" when scripted to, keeps the addresses
-// subscribed with SUB "address" and pushes their changes.
+// subscribed with SUB "address" and pushes their changes; meter requests
+// are answered with the readings set for them.
 class FakeProcessor : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
 
     void setSubscriptionsSupported(bool supported) { m_subscriptionsSupported = supported; }
     void setValue(const QByteArray& address, const QByteArray& value) { m_values.insert(address, value); }
+    // The readings a meter request ("GL " and the meter number in hex) is
+    // answered with, comma separated: "GL 1F [-40,-3]".
+    void setMeter(const QByteArray& request, const QByteArray& readings) { m_meters.insert(request, readings); }
     // A value changed on the device: subscribed addresses are told at once.
     void pushValue(const QByteArray& address, const QByteArray& value);
 
@@ -53,6 +57,7 @@ private:
 
     FakeTcpPeer m_peer;
     QHash<QByteArray, QByteArray> m_values;
+    QHash<QByteArray, QByteArray> m_meters;
     QSet<QByteArray> m_subscribed;
     QHash<QByteArray, QByteArray> m_phoneStatus;
     bool m_subscriptionsSupported = false;

@@ -1,0 +1,128 @@
+#include "DeviceStatusDeviceListModel.h"
+
+#include "DeviceStatusDeviceFeatureListModel.h"
+#include "DeviceStatusInterfaceObject.h"
+
+DeviceStatusDeviceListModel::DeviceStatusDeviceListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int DeviceStatusDeviceListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_devices.size());
+}
+
+QVariant DeviceStatusDeviceListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_devices.size())
+        return QVariant();
+    const DeviceStatusInterfaceObject* pDevice = m_devices.at(index.row());
+    return pDevice ? deviceData(*pDevice, index.row(), role) : QVariant();
+}
+
+QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObject& device, int row, int role) const
+{
+    switch (role) {
+    case DisplayTitleRole:
+        return device.title();
+    case NetworkStateRole:
+        return device.networkStateText();
+    case EnumNetworkStateRole:
+        return device.networkState();
+    case IsExpandedRole:
+        return device.isExpanded();
+    case ChildModelRole:
+        return QVariant::fromValue<QObject*>(childModel(row));
+    case EnumDeviceTypeRole:
+        return device.deviceType();
+    case IpAddressRole:
+        return device.ipAddress();
+    case StatusMessageRole:
+        return device.statusMessage();
+    case DeviceStatusImageRole:
+        return device.statusImage();
+    case ObjectRole:
+        return QVariant::fromValue<QObject*>(const_cast<DeviceStatusInterfaceObject*>(&device));
+    case NetworkStatusColorRole:
+        return device.networkStateColor();
+    case SecondaryTextRole:
+        if (device.deviceType() == DeviceStatusInterfaceObject::LDQ57VDevice && device.moduleCount() >= 1)
+            return QStringLiteral("Module Count: ") + QString::number(device.moduleCount());
+        return QString();
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> DeviceStatusDeviceListModel::roleNames() const
+{
+    return { { DisplayTitleRole, "displayTitle" },
+             { NetworkStateRole, "networkState" },
+             { EnumNetworkStateRole, "enumNetworkState" },
+             { IsExpandedRole, "isExpanded" },
+             { ChildModelRole, "childModel" },
+             { EnumDeviceTypeRole, "enumDeviceType" },
+             { IpAddressRole, "ipAddress" },
+             { StatusMessageRole, "statusMessage" },
+             { DeviceStatusImageRole, "deviceStatusImageForSplitView" },
+             { ObjectRole, "object" },
+             { NetworkStatusColorRole, "networkStatusColor" },
+             { SecondaryTextRole, "secondaryText" } };
+}
+
+void DeviceStatusDeviceListModel::toggleExpanded(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_devices.size())
+        return;
+    DeviceStatusInterfaceObject* pDevice = m_devices.at(index.row());
+    if (!pDevice)
+        return;
+    pDevice->setExpanded(!pDevice->isExpanded());
+    emit dataChanged(index, index);
+}
+
+void DeviceStatusDeviceListModel::setDevices(const QList<DeviceStatusInterfaceObject*>& devices, bool reset)
+{
+    if (reset)
+        beginResetModel();
+    m_devices.clear();
+    for (DeviceStatusInterfaceObject* pDevice : devices)
+        m_devices.append(pDevice);
+    buildChildModels();
+    if (reset)
+        endResetModel();
+}
+
+void DeviceStatusDeviceListModel::buildChildModels()
+{
+    // Each device keeps its one feature model, reset to its current rows:
+    // however often the cards refresh, no model is added.
+    m_childModels.clear();
+    for (const QPointer<DeviceStatusInterfaceObject>& pDevice : qAsConst(m_devices)) {
+        DeviceStatusDeviceFeatureListModel* pModel = nullptr;
+        if (pDevice) {
+            pModel = pDevice->findChild<DeviceStatusDeviceFeatureListModel*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!pModel)
+                pModel = new DeviceStatusDeviceFeatureListModel(pDevice);
+            pModel->setDevice(pDevice);
+        }
+        m_childModels.append(pModel);
+    }
+}
+
+DeviceStatusDeviceFeatureListModel* DeviceStatusDeviceListModel::childModel(int row) const
+{
+    return row >= 0 && row < m_childModels.size() ? m_childModels.at(row).data() : nullptr;
+}
+
+bool DeviceStatusDeviceListModel::contains(const DeviceStatusInterfaceObject* pDevice) const
+{
+    if (!pDevice)
+        return false;
+    for (const QPointer<DeviceStatusInterfaceObject>& pListed : m_devices) {
+        if (pListed == pDevice)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "DeviceStatusInterfaceFeatureDisplayObject.h"
+
+DeviceStatusInterfaceFeatureDisplayObject::DeviceStatusInterfaceFeatureDisplayObject(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,185 @@
+#ifndef DEVICESTATUSINTERFACEOBJECT_H
+#define DEVICESTATUSINTERFACEOBJECT_H
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class DeviceStatusInterfaceFeatureDisplayObject;
+class DeviceStatusInterfaceLDQ57VModuleObject;
+class PProtocol;
+class TStatusQuery;
+class TText;
+struct GwxDeviceStatus;
+
+// One device card of the status dashboard: a loudspeaker array or a GWX
+// amplifier. Each refresh runs one query cycle through the device's
+// protocol, decodes the replies into the card's rows and network state, and
+// reports interfaceObjectDataReady exactly once when the cycle is complete.
+// Reports always come from the event loop, never from inside requestData,
+// so that a controller connecting after requestData hears them.
+class DeviceStatusInterfaceObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum DeviceType { OtherDevice = 0, LDQ57VDevice = 1, GWXDevice = 2 };
+    enum NetworkState {
+        Connecting = 0,
+        RestartRequired = 1,
+        DeviceUnreachable = 2,
+        FaultDetected = 3,
+        WarningDetected = 4,
+        Standby = 5,
+        UnknownStatus = 6,
+        Connected = 7
+    };
+
+    // The query types (the protocols' command ids) the cycles use.
+    enum QueryType {
+        ArrayStatusQuery = 1,
+        GwxStatusQuery = 1,
+        AudioLevelQuery = 2,
+        InputModeQuery = 3,
+        BackupStrategyQuery = 4,
+        InputQuery = 5,
+        StandbyStateQuery = 6,
+        StandbyTimeQuery = 7,
+        CurrentPresetQuery = 8,
+        GwxStandbyCycleQuery = 2,
+        DescriptionQuery = 33,
+        ArrayRebootQuery = 34,
+        PresetDataQuery = 65
+    };
+
+    static constexpr int MaxModules = 3;
+
+    explicit DeviceStatusInterfaceObject(QObject* parent = nullptr);
+    ~DeviceStatusInterfaceObject() override;
+
+    // "LDQ57V" → 1, "GWX" → 2, anything else → 0.
+    void setDeviceType(const QString& typeName);
+    int deviceType() const { return m_deviceType; }
+    void setTitle(const QString& title) { m_title = title; }
+    QString title() const { return m_title; }
+    void setIpAddress(const QString& address) { m_ipAddress = address; }
+    QString ipAddress() const { return m_ipAddress; }
+    void setChannel(PProtocol* pChannel);
+    PProtocol* channel() const;
+
+    // Starts a query cycle (after resetting the previous one).
+    void requestData();
+    // Asks the device to restart: deviceRebooted tells the outcome.
+    void requestReboot();
+    // Forgets the cycle: queries, modules, counters, rows and connections.
+    void resetData();
+
+    int networkState() const { return m_state; }
+    // States only move toward the more severe; a GWX in standby stays so.
+    void raiseNetworkState(int newState);
+    QString networkStateText() const { return networkStateText(m_state); }
+    QString networkStateColor() const { return networkStateColor(m_state); }
+    QString statusMessage() const { return statusMessage(m_state); }
+    QString statusImage() const { return statusImage(m_state); }
+    static QString networkStateText(int state);
+    static QString networkStateColor(int state);
+    static QString statusMessage(int state);
+    static QString statusImage(int state);
+
+    static int networkStateForError(const QString& body);
+    static QString valueAfterPrefix(const QString& text, const QString& prefix);
+    // "45C / 113F".
+    static QString temperatureText(int celsius);
+
+    bool isExpanded() const { return m_isExpanded; }
+    void setExpanded(bool expanded) { m_isExpanded = expanded; }
+    int moduleCount() const { return static_cast<int>(m_modules.size()); }
+    const QList<DeviceStatusInterfaceLDQ57VModuleObject*>& modules() const { return m_modules; }
+    bool isShortFollowUp() const { return m_shortFollowUp; }
+    QString firmwareVersion() const { return m_firmwareVersion; }
+    // Every query of the current cycle the device made (it owns them).
+    const QList<TStatusQuery*>& ownedTransforms() const { return m_ownedTransforms; }
+
+    const QList<DeviceStatusInterfaceFeatureDisplayObject*>& featureRows() const { return m_featureRows; }
+    // Array rows by their order (stable); amplifier rows as added.
+    QList<DeviceStatusInterfaceFeatureDisplayObject*> sortedFeatureRows() const;
+
+    // Rows of the card; each is a child of this object.
+    DeviceStatusInterfaceFeatureDisplayObject* addIndicatorRow(const QString& name, int indicator, int order);
+    DeviceStatusInterfaceFeatureDisplayObject* addTextRow(const QString& name, const QString& value, int order);
+    DeviceStatusInterfaceFeatureDisplayObject* addCodeRow(const QString& name, const QString& value,
+                                                          const QString& errorText, int order);
+    // Gray for "0", else yellow and Standby.
+    DeviceStatusInterfaceFeatureDisplayObject* addFlagRow(const QString& name, const QString& value, int order);
+    DeviceStatusInterfaceFeatureDisplayObject* addErrorRow(const QString& name, int indicator, int order,
+                                                           const QString& errorCode, const QString& errorText);
+    DeviceStatusInterfaceFeatureDisplayObject* addHeaderRow(const QString& name, int order);
+    // Moves the last row added to the position.
+    void moveLastRowTo(int position);
+    bool hasFaultRow() const { return m_faultRowAdded; }
+    void setFaultRowAdded() { m_faultRowAdded = true; }
+
+    // The decoders, public so that each can be driven on its own.
+    void parseFollowUpReply(int queryType, const QString& value, const QString& body);
+    void parseLdq57vModuleReplies();
+    void parsePresetCheck(const QString& moduleWord, const QString& text);
+    void parseGwxStatus(const GwxDeviceStatus& status);
+    // A fault or warning code of a module; false when the value is "0".
+    bool parseModuleFaultCodes(int moduleNumber, bool isFault, const QString& value);
+    void addAudioLevelRows(const QString& value);
+
+signals:
+    void interfaceObjectDataReady();
+    void deviceRebooted(bool isSuccess);
+
+public slots:
+    void onModuleObjectDataReady();
+    void responseReceivedForTransform();
+
+private:
+    TStatusQuery* makeQuery(int queryType, const QString& argument = QString());
+    void sendTransform(TStatusQuery* pQuery);
+    void handleReply(TText* pReply);
+    void handleLdq57vReply(TText* pReply);
+    void handleGwxReply(TText* pReply);
+    void handleArrayStatus(const QString& line, const QString& body);
+    void startModules(int count);
+    void sendFollowUps();
+    void handleCurrentPreset(const QString& line, const QString& body);
+    void requestModuleData(const QString& presetWord);
+    void handlePresetData(TText* pReply);
+    void checkLdq57vComplete();
+    void finishCycle();
+    void reportReady();
+    void reportReadyLater();
+    DeviceStatusInterfaceFeatureDisplayObject* addRow(int rowType, const QString& name, int order);
+
+    QList<TStatusQuery*> m_ownedTransforms;
+    QList<TStatusQuery*> m_followUps;
+    QSet<const TText*> m_handled;
+    bool m_isExpanded = false;
+    QList<DeviceStatusInterfaceLDQ57VModuleObject*> m_modules;
+    QString m_ipAddress;
+    QString m_title;
+    QPointer<PProtocol> m_pChannel;
+    QList<DeviceStatusInterfaceFeatureDisplayObject*> m_featureRows;
+    int m_state = Connecting;
+    int m_deviceType = OtherDevice;
+    bool m_shortFollowUp = false;
+    int m_moduleAnswers = 0;
+    int m_followUpAnswers = 0;
+    int m_presetChecksDone = 0;
+    int m_presetChecksExpected = 0;
+    bool m_descriptionSeen = false;
+    bool m_faultRowAdded = false;
+    bool m_beamPresetErrorReported = false;
+    bool m_moduleMismatchReported = false;
+    bool m_readyReported = false;
+    bool m_followUpsSent = false;
+    int m_cycle = 0;
+    QString m_firmwareVersion;
+};
+
+#endif // DEVICESTATUSINTERFACEOBJECT_H

@@ -1,0 +1,191 @@
+#include "ArrayHealthScript.h"
+#include "DeviceStatusInterfaceObject.h"
+#include "FakeHttpPeer.h"
+#include "FakeLoudspeakerArray.h"
+#include "FakeWebSocketPeer.h"
+#include "GwxReplies.h"
+#include "IUDPClient.h"
+#include "IWebSocketClient.h"
+#include "PGWXProtocol.h"
+#include "PLDQ57VProtocol.h"
+#include "Sentinels.h"
+#include "TText.h"
+#include "TestEnvironment.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <memory>
+
+using sra::test::ArrayHealthScript;
+using sra::test::FakeHttpPeer;
+using sra::test::FakeLoudspeakerArray;
+using sra::test::FakeWebSocketPeer;
+using sra::test::rowTexts;
+using Device = DeviceStatusInterfaceObject;
+
+namespace {
+
+QByteArray gwxFixture(const QString& name)
+{
+    return sra::test::gwx::readFixture(QStringLiteral(SRA_SOURCE_DIR "/tests/amplifier/data/gwx"), name);
+}
+
+// The array protocol on a UDP client pointed at the fake array.
+struct ArrayLink
+{
+    FakeLoudspeakerArray array;
+    IUDPClient client;
+    PLDQ57VProtocol protocol;
+
+    explicit ArrayLink(bool online = true)
+    {
+        array.listen();
+        client.setAddress(FakeLoudspeakerArray::address());
+        client.setPort(array.port());
+        client.setProtocol(&protocol);
+        protocol.setInterface(&client);
+        if (online)
+            protocol.onOnlineStateChanged(true);
+    }
+};
+
+std::unique_ptr<Device> makeDevice(const QString& type, PProtocol* pChannel)
+{
+    auto pDevice = std::make_unique<Device>();
+    pDevice->setDeviceType(type);
+    pDevice->setTitle(QStringLiteral("Loopback"));
+    pDevice->setIpAddress(QStringLiteral("127.0.0.1"));
+    pDevice->setChannel(pChannel);
+    return pDevice;
+}
+
+// One cycle, with the controller's connection made after requestData.
+bool runCycle(Device& device)
+{
+    device.requestData();
+    QSignalSpy ready(&device, &Device::interfaceObjectDataReady);
+    return ready.wait(20000) && ready.count() == 1;
+}
+
+} // namespace
+
+class TestDeviceStatusLoopback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threeModuleArrayCycle();
+    void arrayFaultsOverTheWire();
+    void arrayOfflineIsUnreachable();
+    void closingMidCycleThenLateReplies();
+    void amplifierCycle();
+};
+
+void TestDeviceStatusLoopback::threeModuleArrayCycle()
+{
+    ArrayLink link;
+    ArrayHealthScript::healthy(3).applyTo(link.array);
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+    QVERIFY(runCycle(*pDevice));
+    QCOMPARE(pDevice->networkStateText(), QString("Connected"));
+    QCOMPARE(pDevice->moduleCount(), 3);
+    const QStringList rows = rowTexts(pDevice->sortedFeatureRows());
+    QVERIFY2(rows.contains("1:Currently Active Preset|0|v=Speech|o3"), qPrintable(rows.join(", ")));
+    QVERIFY(rows.contains("1:Firmware Version|0|v=1.56|o0"));
+    QVERIFY(rows.contains("0:Fault|4|o13"));
+    // Status, three module sets, the follow-ups, the description and three
+    // preset records.
+    QList<QByteArray> sent = link.array.datagrams();
+    QCOMPARE(sent.first(), QByteArray("ARRAY\r"));
+    QVERIFY(sent.contains("GDESC 1 P7\r"));
+    QVERIFY(sent.contains("GDATA 3 P7\r"));
+    QCOMPARE(sent.size(), 9);
+}
+
+void TestDeviceStatusLoopback::arrayFaultsOverTheWire()
+{
+    ArrayLink link;
+    ArrayHealthScript script = ArrayHealthScript::healthy(3);
+    script.values[10] = QStringLiteral("1105");
+    script.values[29] = QStringLiteral("97");
+    script.applyTo(link.array);
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+    QVERIFY(runCycle(*pDevice));
+    QCOMPARE(pDevice->networkStateText(), QString("Fault Detected"));
+    const QStringList rows = rowTexts(pDevice->sortedFeatureRows());
+    QVERIFY2(rows.contains("2:Fault at Module: 2|0|c=1105|o13"), qPrintable(rows.join(", ")));
+    QVERIFY(rows.contains("2:Fault at Module: 3|0|c=1104|o14"));
+}
+
+void TestDeviceStatusLoopback::arrayOfflineIsUnreachable()
+{
+    ArrayLink link(false);
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+    QVERIFY(runCycle(*pDevice));
+    QCOMPARE(pDevice->networkStateText(), QString("Device Unreachable"));
+    QCOMPARE(link.array.datagramCount(), 0);
+}
+
+void TestDeviceStatusLoopback::closingMidCycleThenLateReplies()
+{
+    ArrayLink link;
+    ArrayHealthScript::healthy(3).applyTo(link.array);
+    // The array takes the first module request and answers it only later.
+    link.array.script({ FakeLoudspeakerArray::Behaviour::Answer, FakeLoudspeakerArray::Behaviour::Silent });
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+    pDevice->requestData();
+    QVERIFY(link.array.waitForDatagrams(2));
+    QSignalSpy ready(pDevice.get(), &Device::interfaceObjectDataReady);
+    pDevice->resetData();
+    const QByteArray moduleRequest = link.array.datagrams().at(1);
+    QByteArray late;
+    for (const QByteArray& command : moduleRequest.split('\r')) {
+        if (!command.isEmpty())
+            late += "ACK " + link.array.answerLine(command + '\r') + '\r';
+    }
+    link.array.sendTo(link.client.localPort(), late);
+    // The array is asked again and answers: by then the late lines were taken.
+    auto pProbe = std::make_unique<TText>();
+    pProbe->setQueryType(4);
+    QSignalSpy probed(pProbe.get(), &TTransform::replyValueReady);
+    QVERIFY(link.protocol.setParameterValue(pProbe.get()));
+    QVERIFY(probed.wait(5000));
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(pDevice->featureRows().isEmpty());
+    pDevice.reset();
+}
+
+void TestDeviceStatusLoopback::amplifierCycle()
+{
+    FakeHttpPeer httpPeer;
+    FakeWebSocketPeer socketPeer;
+    QVERIFY(httpPeer.listen());
+    QVERIFY(socketPeer.listen());
+    const QStringList keys = { "BackupStategyMode", "InputPriorities", "MatrixSelection", "PilotToneFaults" };
+    const QStringList files = { "backup-strategy.json", "input-priorities.json", "matrix-selection.json",
+                                "pilot-tone-faults.json" };
+    for (int i = 0; i < keys.size(); ++i)
+        httpPeer.setResponseFor("SRA-" + keys.at(i), 200, gwxFixture(files.at(i)));
+    IWebSocketClient client;
+    PGWXProtocol protocol;
+    protocol.setAddressText(httpPeer.address());
+    protocol.setWebSocketClient(&client);
+    client.open(socketPeer.address());
+    QVERIFY(socketPeer.waitForOpenConnection(1));
+    QVERIFY(sra::test::framesTaken(socketPeer, client,
+                                   { QString::fromUtf8(gwxFixture("meters-frame.txt")),
+                                     QString::fromUtf8(gwxFixture("slows-frame.txt")) }));
+
+    auto pDevice = makeDevice(QStringLiteral("GWX"), &protocol);
+    QVERIFY(runCycle(*pDevice));
+    // The fixture amplifier has a thermal limiter engaged on channel 2.
+    QCOMPARE(pDevice->networkStateText(), QString("Fault Detected"));
+    const QStringList rows = rowTexts(pDevice->sortedFeatureRows());
+    QVERIFY2(rows.contains("2:Fault: Thermal Limiter|0|o0"), qPrintable(rows.join(", ")));
+    QVERIFY(rows.contains("4:Output Channel: 4|0|o1"));
+    QVERIFY(!rows.contains("0:Fault|4|o1") || rows.indexOf("0:Fault|4|o1") > rows.indexOf("4:Output Channel: 1|0|o1"));
+}
+
+SRA_TEST_MAIN(TestDeviceStatusLoopback)
+#include "tst_devicestatusloopback.moc"

@@ -1,0 +1,379 @@
+#include "DeviceStatusDeviceFeatureListModel.h"
+#include "DeviceStatusDeviceListModel.h"
+#include "DeviceStatusInterfaceFeatureDisplayObject.h"
+#include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusProxyListModel.h"
+#include "ScriptedStatusProtocol.h"
+#include "TText.h"
+#include "TestEnvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <memory>
+#include <vector>
+
+using sra::test::ScriptedStatusProtocol;
+using Device = DeviceStatusInterfaceObject;
+using FeatureModel = DeviceStatusDeviceFeatureListModel;
+using ListModel = DeviceStatusDeviceListModel;
+
+namespace {
+
+// Devices in given states, as a finished cycle leaves them.
+struct Fleet
+{
+    std::vector<std::unique_ptr<Device>> owned;
+
+    Device* add(const QString& type, int state, const QString& title = QString())
+    {
+        auto pDevice = std::make_unique<Device>();
+        pDevice->setDeviceType(type);
+        pDevice->setTitle(title.isEmpty() ? type + QString::number(owned.size()) : title);
+        pDevice->raiseNetworkState(state);
+        owned.push_back(std::move(pDevice));
+        return owned.back().get();
+    }
+
+    QList<Device*> list() const
+    {
+        QList<Device*> devices;
+        for (const auto& pDevice : owned)
+            devices.append(pDevice.get());
+        return devices;
+    }
+};
+
+QStringList proxyTitles(const QAbstractItemModel& model)
+{
+    QStringList titles;
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles.append(model.index(row, 0).data(ListModel::DisplayTitleRole).toString());
+    return titles;
+}
+
+QStringList sliceTexts(const DeviceStatusProxyListModel::SliceList& slices)
+{
+    QStringList texts;
+    for (const auto& pSlice : slices)
+        texts.append(QStringLiteral("%1=%2 %3").arg(pSlice->label()).arg(pSlice->value()).arg(pSlice->color()));
+    return texts;
+}
+
+} // namespace
+
+class TestDeviceStatusModels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void featureRoles_data();
+    void featureRoles();
+    void featureModelFollowsTheDevice();
+    void deviceRoles();
+    void secondaryText_data();
+    void secondaryText();
+    void modelsPassTheModelTester();
+    void oneFeatureModelPerDevice();
+    void deletedDeviceLeavesNoDanglingRow();
+    void slices_data();
+    void slices();
+    void severitySortAndFilters();
+    void filterOneFamilyAfterTheOther();
+    void foundFlagsAreAnnounced();
+    void collapseToggle();
+};
+
+void TestDeviceStatusModels::featureRoles_data()
+{
+    QTest::addColumn<int>("rowType");
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<QString>("displayType");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("indicator red") << 0 << 0 << "typeIndicator" << "red";
+    QTest::newRow("text orange") << 1 << 1 << "typeText" << "orange";
+    QTest::newRow("error yellow") << 2 << 2 << "typeError" << "yellow";
+    QTest::newRow("warning gray") << 3 << 3 << "typeWarning" << "gray";
+    QTest::newRow("header green") << 4 << 4 << "typeHeader" << "green";
+    QTest::newRow("type and indicator too high") << 5 << 5 << "" << "black";
+    QTest::newRow("type and indicator negative") << -1 << -1 << "" << "black";
+}
+
+void TestDeviceStatusModels::featureRoles()
+{
+    QFETCH(int, rowType);
+    QFETCH(int, indicator);
+    QFETCH(QString, displayType);
+    QFETCH(QString, colour);
+    Device device;
+    auto* pRow = device.addErrorRow("Name", indicator, 0, "1101", "Why");
+    pRow->rowType = rowType;
+    pRow->value = "Value";
+    FeatureModel model;
+    model.setDevice(&device);
+    const QModelIndex index = model.index(0, 0);
+    QCOMPARE(index.data(FeatureModel::DisplayTypeRole).toString(), displayType);
+    QCOMPARE(index.data(FeatureModel::IndicatorColorRole).toString(), colour);
+    QCOMPARE(index.data(FeatureModel::DisplayNameRole).toString(), QString("Name"));
+    QCOMPARE(index.data(FeatureModel::DisplayValueRole).toString(), QString("Value"));
+    QCOMPARE(index.data(FeatureModel::ErrorCodeRole).toString(), QString("1101"));
+    QCOMPARE(index.data(FeatureModel::ErrorDisplayValueRole).toString(), QString("Why"));
+    QVERIFY(!index.data(Qt::DisplayRole).isValid());
+    QVERIFY(!model.index(1, 0).data(FeatureModel::DisplayNameRole).isValid());
+    QCOMPARE(model.roleNames().value(257), QByteArray("displayType"));
+    QCOMPARE(model.roleNames().value(262), QByteArray("errorDisplayValue"));
+}
+
+void TestDeviceStatusModels::featureModelFollowsTheDevice()
+{
+    Device device;
+    device.setDeviceType("LDQ57V");
+    FeatureModel model;
+    model.setDevice(&device);
+    QCOMPARE(model.rowCount(), 0);
+    device.addTextRow("Later", "b", 9);
+    device.addTextRow("Earlier", "a", 1);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(0, 0).data(FeatureModel::DisplayNameRole).toString(), QString("Earlier"));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+}
+
+void TestDeviceStatusModels::deviceRoles()
+{
+    Fleet fleet;
+    Device* pDevice = fleet.add("LDQ57V", Device::DeviceUnreachable, "Stage left");
+    pDevice->setIpAddress("127.0.0.1");
+    ListModel model;
+    model.setDevices(fleet.list(), true);
+    const QModelIndex index = model.index(0, 0);
+    QCOMPARE(index.data(ListModel::DisplayTitleRole).toString(), QString("Stage left"));
+    QCOMPARE(index.data(ListModel::NetworkStateRole).toString(), QString("Device Unreachable"));
+    QCOMPARE(index.data(ListModel::EnumNetworkStateRole).toInt(), 2);
+    QCOMPARE(index.data(ListModel::IsExpandedRole).toBool(), false);
+    QCOMPARE(index.data(ListModel::EnumDeviceTypeRole).toInt(), 1);
+    QCOMPARE(index.data(ListModel::IpAddressRole).toString(), QString("127.0.0.1"));
+    QVERIFY(index.data(ListModel::StatusMessageRole).toString().startsWith("Unable to connect"));
+    QCOMPARE(index.data(ListModel::DeviceStatusImageRole).toString(), QString("qrc:/images/warning.png"));
+    QCOMPARE(index.data(ListModel::ObjectRole).value<QObject*>(), pDevice);
+    QCOMPARE(index.data(ListModel::NetworkStatusColorRole).toString(), QString("#eaeaea"));
+    auto* pChild = qobject_cast<FeatureModel*>(index.data(ListModel::ChildModelRole).value<QObject*>());
+    QVERIFY(pChild);
+    QCOMPARE(pChild->device(), pDevice);
+    QCOMPARE(pChild->parent(), pDevice);
+    QVERIFY(!model.index(1, 0).data(ListModel::DisplayTitleRole).isValid());
+    QCOMPARE(model.roleNames().size(), 12);
+    QCOMPARE(model.roleNames().value(265), QByteArray("deviceStatusImageForSplitView"));
+    QCOMPARE(model.roleNames().value(268), QByteArray("secondaryText"));
+}
+
+void TestDeviceStatusModels::secondaryText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("array of three") << "LDQ57V" << "3" << "Module Count: 3";
+    QTest::newRow("array without modules") << "LDQ57V" << "" << "";
+    QTest::newRow("amplifier") << "GWX" << "3" << "";
+}
+
+void TestDeviceStatusModels::secondaryText()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, status);
+    QFETCH(QString, text);
+    // Modules come from the answered status query; the module queries are
+    // left unanswered.
+    ScriptedStatusProtocol protocol;
+    protocol.setResponder([status](const TText& query) {
+        if (query.getQueryType() == 1 && !status.isEmpty())
+            return ScriptedStatusProtocol::Reply{ "ARRAY", "ARRAY " + status, QString(), false };
+        return ScriptedStatusProtocol::Reply{ QString(), QString(), QString(), true };
+    });
+    Device device;
+    device.setDeviceType(type);
+    device.setChannel(&protocol);
+    device.requestData();
+    if (type == "LDQ57V" && !status.isEmpty())
+        QTRY_COMPARE(device.moduleCount(), 3);
+    else
+        QTRY_VERIFY(!protocol.queries().isEmpty());
+    ListModel model;
+    model.setDevices({ &device }, true);
+    QCOMPARE(model.index(0, 0).data(ListModel::SecondaryTextRole).toString(), text);
+}
+
+void TestDeviceStatusModels::modelsPassTheModelTester()
+{
+    Fleet fleet;
+    fleet.add("LDQ57V", Device::Connected)->addTextRow("Firmware Version", "1.56", 0);
+    fleet.add("GWX", Device::FaultDetected)->addHeaderRow("Output Channel: 1", 1);
+    fleet.add("LDQ57V", Device::Connecting);
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy.setDeviceObjects(fleet.list(), true);
+    auto* pChild = list.childModel(0);
+    QAbstractItemModelTester childTester(pChild, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy.filterByLDQ57V(true);
+    proxy.updateCollapsePropertyForIndex(proxy.index(0, 0));
+    proxy.filterByGWX(true);
+    proxy.setDeviceObjects(fleet.list(), true);
+    QCOMPARE(proxy.rowCount(), 1);
+}
+
+void TestDeviceStatusModels::oneFeatureModelPerDevice()
+{
+    Fleet fleet;
+    fleet.add("LDQ57V", Device::Connected);
+    fleet.add("GWX", Device::Connected);
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    proxy.setDeviceObjects(fleet.list(), true);
+    FeatureModel* pFirst = list.childModel(0);
+    for (int refresh = 0; refresh < 20; ++refresh)
+        proxy.setDeviceObjects(fleet.list(), true);
+    QCOMPARE(list.childModel(0), pFirst);
+    QCOMPARE(fleet.owned.front()->findChildren<FeatureModel*>().size(), 1);
+}
+
+void TestDeviceStatusModels::deletedDeviceLeavesNoDanglingRow()
+{
+    Fleet fleet;
+    fleet.add("LDQ57V", Device::Connected);
+    fleet.add("LDQ57V", Device::FaultDetected);
+    ListModel list;
+    list.setDevices(fleet.list(), true);
+    fleet.owned.front().reset();
+    QVERIFY(!list.index(0, 0).data(ListModel::DisplayTitleRole).isValid());
+    QVERIFY(!list.childModel(0));
+    QCOMPARE(list.index(1, 0).data(ListModel::EnumNetworkStateRole).toInt(), 3);
+    list.toggleExpanded(list.index(0, 0));
+}
+
+void TestDeviceStatusModels::slices_data()
+{
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QStringList>("ldq57v");
+    QTest::addColumn<QStringList>("gwx");
+    QTest::addColumn<QString>("ldq57vCount");
+    QTest::addColumn<QString>("gwxCount");
+    QTest::newRow("two connected, one fault")
+        << QStringList{ "LDQ57V", "LDQ57V", "LDQ57V" } << QList<int>{ 7, 3, 7 }
+        << QStringList{ "Connected=2 #009944", "Fault Detected=1 #cf000f" } << QStringList{} << "3" << "0";
+    QTest::newRow("amplifiers only") << QStringList{ "GWX", "GWX" } << QList<int>{ 5, 0 } << QStringList{}
+                                     << QStringList{ "Connecting=1 #63c0df", "Standby=1 #f5c122" } << "0" << "2";
+    QTest::newRow("connected before connecting")
+        << QStringList{ "LDQ57V", "LDQ57V", "Other" } << QList<int>{ 0, 7, 7 }
+        << QStringList{ "Connected=1 #009944", "Connecting=1 #63c0df" } << QStringList{} << "2" << "0";
+}
+
+void TestDeviceStatusModels::slices()
+{
+    QFETCH(QStringList, types);
+    QFETCH(QList<int>, states);
+    QFETCH(QStringList, ldq57v);
+    QFETCH(QStringList, gwx);
+    QFETCH(QString, ldq57vCount);
+    QFETCH(QString, gwxCount);
+    Fleet fleet;
+    for (int i = 0; i < types.size(); ++i)
+        fleet.add(types.at(i), states.at(i));
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    QSignalSpy changed(&proxy, &DeviceStatusProxyListModel::sliceDataChanged);
+    proxy.setDeviceObjects(fleet.list(), true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(sliceTexts(proxy.ldq57vSliceList()), ldq57v);
+    QCOMPARE(sliceTexts(proxy.gwxSliceList()), gwx);
+    QCOMPARE(proxy.getLDQ57VCount(), ldq57vCount);
+    QCOMPARE(proxy.getGWXCount(), gwxCount);
+    QCOMPARE(proxy.isLDQ57VFound(), ldq57vCount != "0");
+    QCOMPARE(proxy.isGWXFound(), gwxCount != "0");
+    QQmlListProperty<PieChartSliceData> property = proxy.ldq57vSlices();
+    QCOMPARE(property.count(&property), qsizetype(ldq57v.size()));
+}
+
+void TestDeviceStatusModels::severitySortAndFilters()
+{
+    Fleet fleet;
+    fleet.add("LDQ57V", Device::Connected, "ok");
+    fleet.add("LDQ57V", Device::Connecting, "asking");
+    fleet.add("LDQ57V", Device::FaultDetected, "broken");
+    fleet.add("GWX", Device::UnknownStatus, "amp");
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    proxy.setDeviceObjects(fleet.list(), true);
+    QCOMPARE(proxy.rowCount(), 0);
+    proxy.filterByLDQ57V(true);
+    QCOMPARE(proxyTitles(proxy), QStringList({ "asking", "broken", "ok" }));
+    proxy.filterByLDQ57V(false);
+    QCOMPARE(proxy.rowCount(), 0);
+}
+
+void TestDeviceStatusModels::filterOneFamilyAfterTheOther()
+{
+    Fleet fleet;
+    fleet.add("LDQ57V", Device::Connected, "array");
+    fleet.add("GWX", Device::Connected, "amp");
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    proxy.setDeviceObjects(fleet.list(), true);
+    proxy.filterByLDQ57V(true);
+    QCOMPARE(proxyTitles(proxy), QStringList({ "array" }));
+    proxy.filterByGWX(true);
+    QCOMPARE(proxyTitles(proxy), QStringList({ "amp" }));
+    proxy.filterByLDQ57V(true);
+    QCOMPARE(proxyTitles(proxy), QStringList({ "array" }));
+}
+
+void TestDeviceStatusModels::foundFlagsAreAnnounced()
+{
+    Fleet arrays;
+    arrays.add("LDQ57V", Device::Connected);
+    Fleet amplifiers;
+    amplifiers.add("GWX", Device::Connected);
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    QSignalSpy ldq57vFound(&proxy, &DeviceStatusProxyListModel::isLDQ57VFoundChanged);
+    QSignalSpy gwxFound(&proxy, &DeviceStatusProxyListModel::isGWXFoundChanged);
+    proxy.setDeviceObjects(arrays.list(), true);
+    proxy.setDeviceObjects(arrays.list(), true);
+    QCOMPARE(ldq57vFound.count(), 1);
+    QCOMPARE(gwxFound.count(), 0);
+    proxy.setDeviceObjects(amplifiers.list(), true);
+    QCOMPARE(ldq57vFound.count(), 2);
+    QCOMPARE(gwxFound.count(), 1);
+}
+
+void TestDeviceStatusModels::collapseToggle()
+{
+    Fleet fleet;
+    Device* pFirst = fleet.add("LDQ57V", Device::FaultDetected);
+    Device* pSecond = fleet.add("LDQ57V", Device::Connected);
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    proxy.setDeviceObjects(fleet.list(), true);
+    proxy.filterByLDQ57V(true);
+    QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
+    proxy.updateCollapsePropertyForIndex(proxy.index(1, 0));
+    QVERIFY(pSecond->isExpanded());
+    QVERIFY(!pFirst->isExpanded());
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().at(2).value<QList<int>>(), QList<int>({ ListModel::IsExpandedRole }));
+    QCOMPARE(proxy.index(1, 0).data(ListModel::IsExpandedRole).toBool(), true);
+    // A refresh collapses every card.
+    proxy.setDeviceObjects(fleet.list(), true);
+    QVERIFY(!pSecond->isExpanded());
+}
+
+SRA_TEST_MAIN(TestDeviceStatusModels)
+#include "tst_devicestatusmodels.moc"
