@@ -117,6 +117,7 @@ private slots:
     void refusedFileLeavesNoProject_data();
     void refusedFileLeavesNoProject();
     void designBelowVersionLeavesPanelUnbound();
+    void damagedImageIsReportedAndThePackageOpens();
     void barePanelAfterPackageUsesNothingOfIt();
     void closedProjectLeavesNothing();
 
@@ -320,6 +321,24 @@ void TestOpenPackage::designBelowVersionLeavesPanelUnbound()
     QCOMPARE(property("sceneTitle").toString(), QStringLiteral("Main"));
     QVERIFY(!model()->hasBoundControl());
     QVERIFY(!lastEnableConnection());
+}
+
+void TestOpenPackage::damagedImageIsReportedAndThePackageOpens()
+{
+    UArchiveWriter writer;
+    writer.addMember("/hall.cpf", fixture("hall.cpf"));
+    writer.addMember("/hall.mvt", fixture("hall.mvt"));
+    writer.addBlock("/images/logo.png", QByteArray("\0\0\0\x10 not compressed", 20));
+    const QString path = writeFile("damaged-image.cpz", writer.toByteArray());
+    open(path);
+
+    QCOMPARE(m_pPrompts->count("warning"), 1);
+    QCOMPARE(m_pPrompts->shown.constFirst().text,
+             QStringLiteral("These files of the package are damaged and were left empty:\n/images/logo.png"));
+    QCOMPARE(property("sceneTitle").toString(), QStringLiteral("Main"));
+    QCOMPARE(property("headerTitle").toString(), QStringLiteral("Harbour Hall"));
+    QVERIFY(model()->hasBoundControl());
+    QVERIFY(lastEnableConnection());
 }
 
 void TestOpenPackage::barePanelAfterPackageUsesNothingOfIt()
