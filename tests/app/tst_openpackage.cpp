@@ -117,12 +117,15 @@ private slots:
     void refusedFileLeavesNoProject_data();
     void refusedFileLeavesNoProject();
     void designBelowVersionLeavesPanelUnbound();
+    void damagedImageIsReportedAndThePackageOpens();
     void barePanelAfterPackageUsesNothingOfIt();
     void closedProjectLeavesNothing();
 
     void pageWrap_data();
     void pageWrap();
     void navigationWithoutFileDoesNothing();
+    void panelWithoutPages_data();
+    void panelWithoutPages();
     void pageOutsideTheSceneIsRefused_data();
     void pageOutsideTheSceneIsRefused();
     void arrowCommandsAreExact_data();
@@ -322,6 +325,24 @@ void TestOpenPackage::designBelowVersionLeavesPanelUnbound()
     QVERIFY(!lastEnableConnection());
 }
 
+void TestOpenPackage::damagedImageIsReportedAndThePackageOpens()
+{
+    UArchiveWriter writer;
+    writer.addMember("/hall.cpf", fixture("hall.cpf"));
+    writer.addMember("/hall.mvt", fixture("hall.mvt"));
+    writer.addBlock("/images/logo.png", QByteArray("\0\0\0\x10 not compressed", 20));
+    const QString path = writeFile("damaged-image.cpz", writer.toByteArray());
+    open(path);
+
+    QCOMPARE(m_pPrompts->count("warning"), 1);
+    QCOMPARE(m_pPrompts->shown.constFirst().text,
+             QStringLiteral("These files of the package are damaged and were left empty:\n/images/logo.png"));
+    QCOMPARE(property("sceneTitle").toString(), QStringLiteral("Main"));
+    QCOMPARE(property("headerTitle").toString(), QStringLiteral("Harbour Hall"));
+    QVERIFY(model()->hasBoundControl());
+    QVERIFY(lastEnableConnection());
+}
+
 void TestOpenPackage::barePanelAfterPackageUsesNothingOfIt()
 {
     open(writePackage("hall.cpz", hallMembers()));
@@ -418,6 +439,38 @@ void TestOpenPackage::navigationWithoutFileDoesNothing()
     QCOMPARE(property("pageCount").toInt(), 1);
     QCOMPARE(property("pageIndex").toInt(), 0);
     QCOMPARE(m_pPrompts->shown.size(), 0);
+}
+
+void TestOpenPackage::panelWithoutPages_data()
+{
+    QTest::addColumn<QByteArray>("panel");
+    QTest::addColumn<QString>("sceneTitle");
+    QTest::addColumn<QStringList>("scenes");
+    QTest::newRow("a scene without pages")
+        << QByteArray("<Panel><Scenes><Scene name=\"Empty\"><Panels/></Scene></Scenes></Panel>") << "Empty"
+        << QStringList { "Empty" };
+    QTest::newRow("no scenes") << QByteArray("<Panel><Scenes/></Panel>") << "" << QStringList();
+    QTest::newRow("nothing") << QByteArray("<Panel/>") << "" << QStringList();
+}
+
+void TestOpenPackage::panelWithoutPages()
+{
+    QFETCH(QByteArray, panel);
+    QFETCH(QString, sceneTitle);
+    QFETCH(QStringList, scenes);
+    open(writeFile("empty.cpf", panel));
+
+    QCOMPARE(m_pPrompts->shown.size(), 0);
+    QCOMPARE(property("sceneTitle").toString(), sceneTitle);
+    QCOMPARE(sceneMenu(), scenes);
+    QCOMPARE(property("pageCount").toInt(), 1);
+    QVERIFY(!model()->currentPanel());
+    QVERIFY(!model()->onArrow("rightarrow"));
+    QVERIFY(!model()->onArrow("leftarrow"));
+    QVERIFY(!model()->showPage(0));
+    QCOMPARE(model()->showSceneAt(0), !scenes.isEmpty());
+    QVERIFY(!model()->showSceneAt(1));
+    QVERIFY(!lastEnableConnection());
 }
 
 void TestOpenPackage::pageOutsideTheSceneIsRefused_data()
