@@ -10,7 +10,7 @@ packages=(
     qt6-qpa-plugins libgl-dev
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtquick-controls qml6-module-qtquick-templates
-    qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+    qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtcharts
     fonts-dejavu-core
     iputils-ping
 )

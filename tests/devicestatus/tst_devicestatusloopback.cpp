@@ -1,14 +1,9 @@
 #include "ArrayHealthScript.h"
 #include "DeviceStatusInterfaceObject.h"
-#include "FakeHttpPeer.h"
 #include "FakeLoudspeakerArray.h"
-#include "FakeWebSocketPeer.h"
-#include "GwxReplies.h"
+#include "GwxAmplifierLink.h"
 #include "IUDPClient.h"
-#include "IWebSocketClient.h"
-#include "PGWXProtocol.h"
 #include "PLDQ57VProtocol.h"
-#include "Sentinels.h"
 #include "TText.h"
 #include "TestEnvironment.h"
 
@@ -18,18 +13,11 @@
 #include <memory>
 
 using sra::test::ArrayHealthScript;
-using sra::test::FakeHttpPeer;
 using sra::test::FakeLoudspeakerArray;
-using sra::test::FakeWebSocketPeer;
 using sra::test::rowTexts;
 using Device = DeviceStatusInterfaceObject;
 
 namespace {
-
-QByteArray gwxFixture(const QString& name)
-{
-    return sra::test::gwx::readFixture(QStringLiteral(SRA_SOURCE_DIR "/tests/amplifier/data/gwx"), name);
-}
 
 // The array protocol on a UDP client pointed at the fake array.
 struct ArrayLink
@@ -158,26 +146,10 @@ void TestDeviceStatusLoopback::closingMidCycleThenLateReplies()
 
 void TestDeviceStatusLoopback::amplifierCycle()
 {
-    FakeHttpPeer httpPeer;
-    FakeWebSocketPeer socketPeer;
-    QVERIFY(httpPeer.listen());
-    QVERIFY(socketPeer.listen());
-    const QStringList keys = { "BackupStategyMode", "InputPriorities", "MatrixSelection", "PilotToneFaults" };
-    const QStringList files = { "backup-strategy.json", "input-priorities.json", "matrix-selection.json",
-                                "pilot-tone-faults.json" };
-    for (int i = 0; i < keys.size(); ++i)
-        httpPeer.setResponseFor("SRA-" + keys.at(i), 200, gwxFixture(files.at(i)));
-    IWebSocketClient client;
-    PGWXProtocol protocol;
-    protocol.setAddressText(httpPeer.address());
-    protocol.setWebSocketClient(&client);
-    client.open(socketPeer.address());
-    QVERIFY(socketPeer.waitForOpenConnection(1));
-    QVERIFY(sra::test::framesTaken(socketPeer, client,
-                                   { QString::fromUtf8(gwxFixture("meters-frame.txt")),
-                                     QString::fromUtf8(gwxFixture("slows-frame.txt")) }));
+    sra::test::GwxAmplifierLink amplifier;
+    QVERIFY(amplifier.start());
 
-    auto pDevice = makeDevice(QStringLiteral("GWX"), &protocol);
+    auto pDevice = makeDevice(QStringLiteral("GWX"), &amplifier.protocol);
     QVERIFY(runCycle(*pDevice));
     // The fixture amplifier has a thermal limiter engaged on channel 2.
     QCOMPARE(pDevice->networkStateText(), QString("Fault Detected"));

@@ -1,0 +1,90 @@
+import QtQuick
+import QtCharts
+import "QmlDeviceStatusTheme.js" as Theme
+
+// The states of one device family as a pie: one slice per state, in the
+// state's colour, sized by its number of devices; the legend under it
+// names each state with its count.
+Item {
+    id: chart
+
+    property string title
+    // Plain copies of the slices: label, value, color.
+    property var slices: []
+    readonly property alias sliceCount: series.count
+
+    function rebuild() {
+        series.clear()
+        for (var i = 0; i < slices.length; ++i) {
+            var slice = series.append(slices[i].label, slices[i].value)
+            slice.color = slices[i].color
+            slice.borderColor = "#c9d0d6"
+            slice.borderWidth = 1
+            slice.labelVisible = false
+        }
+    }
+
+    onSlicesChanged: rebuild()
+    Component.onCompleted: rebuild()
+
+    Text {
+        id: titleText
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        text: chart.title
+        font.pixelSize: 13
+        font.bold: true
+        color: Theme.text
+    }
+
+    ChartView {
+        id: view
+        objectName: "pieView"
+        anchors.top: titleText.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: legendColumn.top
+        anchors.bottomMargin: 6
+        antialiasing: true
+        backgroundColor: "transparent"
+        legend.visible: false
+        margins.top: 0
+        margins.bottom: 0
+        margins.left: 0
+        margins.right: 0
+
+        PieSeries {
+            id: series
+            size: 0.9
+            holeSize: 0.5
+        }
+    }
+
+    Column {
+        id: legendColumn
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 12
+        spacing: 4
+        Repeater {
+            model: chart.slices
+            delegate: Row {
+                spacing: 8
+                Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 3
+                    color: modelData.color
+                    border.color: "#c9d0d6"
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: modelData.label + "  " + modelData.value
+                    font.pixelSize: 12
+                    color: Theme.text
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,215 @@
+#include "ArrayHealthScript.h"
+#include "DQmlDeviceStatusDialog.h"
+#include "DeviceStatusInterfaceObject.h"
+#include "FakeLoudspeakerArray.h"
+#include "GwxAmplifierLink.h"
+#include "IUDPClient.h"
+#include "PLDQ57VProtocol.h"
+#include "ScriptedStatusProtocol.h"
+#include "TText.h"
+#include "TestEnvironment.h"
+#include "VModeManager.h"
+
+#include <QDir>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+
+#include <memory>
+#include <vector>
+
+using sra::test::ArrayHealthScript;
+using sra::test::ScriptedStatusProtocol;
+using Device = DeviceStatusInterfaceObject;
+using Dialog = DQmlDeviceStatusDialog;
+
+namespace {
+
+const QString RootViewUrl = QStringLiteral("qrc:/qml/objects/deviceStatusObjects/QmlDeviceStatusRootView.qml");
+
+// The desktop canvas in a window, with the controller published as the
+// model publishes it.
+struct Screen
+{
+    // Declared first, gone last: the view's bindings read it to the end.
+    Dialog controller;
+    QQuickView window;
+    std::vector<std::unique_ptr<PProtocol>> protocols;
+    std::vector<std::unique_ptr<Device>> devices;
+
+    Screen()
+    {
+        window.setResizeMode(QQuickView::SizeRootObjectToView);
+        window.setSource(QUrl::fromLocalFile(QStringLiteral(SRA_TEST_DATA_DIR "/Canvas.qml")));
+        window.resize(1024, 768);
+        window.show();
+        VModeManager::instance()->setCanvasObject(window.rootObject());
+        window.rootContext()->setContextProperty(QStringLiteral("deviceStatusController"), &controller);
+        controller.setViewUrl(RootViewUrl);
+        controller.setContext(window.rootContext());
+        controller.setPollingSwitchState(false);
+        controller.refreshTimer()->stop();
+    }
+
+    ~Screen() { controller.closeDeviceStatusDialog(); }
+
+    Device* add(const QString& type, const QString& title, PProtocol* pChannel, const QString& address)
+    {
+        devices.push_back(std::make_unique<Device>());
+        Device* pDevice = devices.back().get();
+        pDevice->setDeviceType(type);
+        pDevice->setTitle(title);
+        pDevice->setIpAddress(address);
+        pDevice->setChannel(pChannel);
+        return pDevice;
+    }
+
+    Device* addScriptedArray(const QString& title, const ArrayHealthScript& script, const QString& address)
+    {
+        auto pProtocol = std::make_unique<ScriptedStatusProtocol>();
+        pProtocol->setResponder([script](const TText& query) { return script.replyTo(query); });
+        protocols.push_back(std::move(pProtocol));
+        return add(QStringLiteral("LDQ57V"), title, protocols.back().get(), address);
+    }
+
+    QList<Device*> list() const
+    {
+        QList<Device*> all;
+        for (const auto& pDevice : devices)
+            all.append(pDevice.get());
+        return all;
+    }
+
+    QQuickItem* rootView() const { return qobject_cast<QQuickItem*>(controller.view()); }
+
+    QList<QQuickItem*> cardItems() const
+    {
+        QList<QQuickItem*> items;
+        auto* pList = rootView()->findChild<QQuickItem*>(QStringLiteral("deviceCards"));
+        if (!pList)
+            return items;
+        for (QQuickItem* pItem : pList->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (pItem->property("displayTitle").isValid() && pItem->isVisible())
+                items.append(pItem);
+        }
+        std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return items;
+    }
+
+    // The cards the view shows now, top to bottom: title → state text.
+    QList<QPair<QString, QString>> cards() const
+    {
+        QList<QPair<QString, QString>> shown;
+        const QList<QQuickItem*> items = cardItems();
+        for (QQuickItem* pItem : items)
+            shown.append({ pItem->property("displayTitle").toString(), pItem->property("networkState").toString() });
+        return shown;
+    }
+
+    bool completed()
+    {
+        QSignalSpy done(&controller, &Dialog::deviceListReloadingCompleted);
+        return done.wait(20000);
+    }
+};
+
+} // namespace
+
+class TestDeviceStatusView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dashboardOverTheCanvas();
+    void arrayAndAmplifierOnLoopback();
+};
+
+void TestDeviceStatusView::dashboardOverTheCanvas()
+{
+    Screen screen;
+    ArrayHealthScript faulty = ArrayHealthScript::healthy(3);
+    faulty.values[10] = QStringLiteral("1105");
+    ArrayHealthScript warm = ArrayHealthScript::healthy(2);
+    warm.values[22] = QStringLiteral("86");
+    ArrayHealthScript unreachable = ArrayHealthScript::healthy(1);
+    unreachable.bodies[1] = QStringLiteral("IDS_NETWORK_ERROR");
+    screen.addScriptedArray(QStringLiteral("Main Hall Left"), ArrayHealthScript::healthy(3), "127.0.0.11");
+    screen.addScriptedArray(QStringLiteral("Main Hall Right"), faulty, "127.0.0.12");
+    screen.addScriptedArray(QStringLiteral("Balcony"), warm, "127.0.0.13");
+    screen.addScriptedArray(QStringLiteral("Foyer"), unreachable, "127.0.0.14");
+
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.rootView());
+    QCOMPARE(screen.rootView()->parentItem(), screen.window.rootObject());
+    QCOMPARE(VModeManager::instance()->modalObject(), screen.controller.view());
+    QVERIFY(screen.completed());
+    QTRY_COMPARE(screen.cards().size(), 4);
+    const QList<QPair<QString, QString>> expected = { { "Foyer", "Device Unreachable" },
+                                                      { "Main Hall Right", "Fault Detected" },
+                                                      { "Balcony", "Warning Detected" },
+                                                      { "Main Hall Left", "Connected" } };
+    QCOMPARE(screen.cards(), expected);
+    auto* pRefresh = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("refreshButton"));
+    QVERIFY(pRefresh && pRefresh->isVisible());
+    QVERIFY(screen.rootView()->findChild<QQuickItem*>(QStringLiteral("lastUpdatedText"))
+                ->property("text").toString().startsWith("Last updated at: "));
+    auto* pFilter = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("ldq57vFilter"));
+    QCOMPARE(pFilter->property("count").toString(), QString("4"));
+    QVERIFY(pFilter->property("selected").toBool());
+
+    // Open the faulty card, as a click on its arrow does, and keep a picture.
+    DeviceStatusProxyListModel* pProxy = screen.controller.proxyModel();
+    pProxy->updateCollapsePropertyForIndex(pProxy->index(1, 0));
+    QTRY_VERIFY(screen.cardItems().size() == 4 && screen.cardItems().at(1)->property("isExpanded").toBool());
+    auto* pReboot = screen.cardItems().at(1)->findChild<QQuickItem*>(QStringLiteral("rebootButton"));
+    QVERIFY(pReboot && pReboot->isVisible());
+    QCOMPARE(screen.rootView()->findChild<QQuickItem*>(QStringLiteral("ldq57vChart"))->property("slices").toList().size(), 4);
+    // The chart draws its scene on a later frame: wait until the ring no
+    // longer shows the first answer's picture (all but one connecting).
+    auto* pPie = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("pieView"));
+    QVERIFY(pPie);
+    const QPointF centre = pPie->mapToScene(QPointF(pPie->width() / 2, pPie->height() / 2));
+    const qreal radius = 0.45 * 0.75 * qMin(pPie->width(), pPie->height());
+    // Just right of twelve o'clock: the first slice.
+    const QPoint ring = (centre + QPointF(radius * 0.3, -radius * 0.95)).toPoint();
+    QImage picture;
+    QTRY_VERIFY((picture = screen.window.grabWindow()).pixelColor(ring) != QColor("#63c0df"));
+    const QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
+    if (!shot.isEmpty())
+        QVERIFY(picture.save(shot));
+
+    // Cancelling the modal element closes the dashboard.
+    VModeManager::instance()->cancelModal();
+    QVERIFY(!screen.controller.isOpen());
+}
+
+void TestDeviceStatusView::arrayAndAmplifierOnLoopback()
+{
+    Screen screen;
+    sra::test::FakeLoudspeakerArray array;
+    QVERIFY(array.listen());
+    ArrayHealthScript::healthy(3).applyTo(array);
+    IUDPClient udp;
+    auto pArrayProtocol = std::make_unique<PLDQ57VProtocol>();
+    udp.setAddress(sra::test::FakeLoudspeakerArray::address());
+    udp.setPort(array.port());
+    udp.setProtocol(pArrayProtocol.get());
+    pArrayProtocol->setInterface(&udp);
+    pArrayProtocol->onOnlineStateChanged(true);
+
+    sra::test::GwxAmplifierLink amplifier;
+    QVERIFY(amplifier.start());
+
+    screen.add(QStringLiteral("LDQ57V"), QStringLiteral("Array"), pArrayProtocol.get(), QStringLiteral("127.0.0.1"));
+    screen.add(QStringLiteral("GWX"), QStringLiteral("Amplifier"), &amplifier.protocol, amplifier.httpPeer.address());
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+    QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { "Array", "Connected" } }));
+    QVERIFY(QMetaObject::invokeMethod(screen.rootView(), "showFamily", Q_ARG(QVariant, QVariant("GWX"))));
+    QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { "Amplifier", "Fault Detected" } }));
+    screen.controller.closeDeviceStatusDialog();
+}
+
+SRA_TEST_MAIN(TestDeviceStatusView)
+#include "tst_devicestatusview.moc"

@@ -1,0 +1,39 @@
+#include "GwxAmplifierLink.h"
+
+#include "GwxReplies.h"
+#include "Sentinels.h"
+
+#include <QFileInfo>
+
+namespace sra::test {
+
+namespace {
+
+QByteArray amplifierFixture(const QString& name)
+{
+    // Beside this file in the source tree: tests/amplifier/data/gwx.
+    const QString folder = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../amplifier/data/gwx");
+    return gwx::readFixture(folder, name);
+}
+
+} // namespace
+
+bool GwxAmplifierLink::start()
+{
+    if (!httpPeer.listen() || !socketPeer.listen())
+        return false;
+    const QStringList keys = { "BackupStategyMode", "InputPriorities", "MatrixSelection", "PilotToneFaults" };
+    const QStringList files = { "backup-strategy.json", "input-priorities.json", "matrix-selection.json",
+                                "pilot-tone-faults.json" };
+    for (int i = 0; i < keys.size(); ++i)
+        httpPeer.setResponseFor("SRA-" + keys.at(i), 200, amplifierFixture(files.at(i)));
+    protocol.setAddressText(httpPeer.address());
+    protocol.setWebSocketClient(&socket);
+    socket.open(socketPeer.address());
+    return socketPeer.waitForOpenConnection(1)
+        && framesTaken(socketPeer, socket,
+                       { QString::fromUtf8(amplifierFixture("meters-frame.txt")),
+                         QString::fromUtf8(amplifierFixture("slows-frame.txt")) });
+}
+
+} // namespace sra::test
