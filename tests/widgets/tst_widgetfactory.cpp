@@ -242,15 +242,19 @@ void TestWidgetFactory::everyWrittenPropertyIsDeclared()
                  qPrintable(name));
     }
 
-    // Every write of the base, in the order a panel would make them.
+    // Every write of the base, in the order a panel would make them. The
+    // room-combining line and cells take the geometry and fractions only.
+    const bool geometryOnly = type == QLatin1String("activeroomcombo") || type == QLatin1String("comboselector");
     QTest::failOnWarning(QRegularExpression("declares no property"));
     for (const char* key : { "x", "y", "width", "height", "z", "id", "link", "xfract", "yfract",
-                             "widthfract", "heightfract", "title" })
-        QVERIFY2(pWidget->parseWidgetProperty(key, "3"), key);
+                             "widthfract", "heightfract", "title" }) {
+        const bool linkOrTitle = QByteArray(key) == "id" || QByteArray(key) == "link" || QByteArray(key) == "title";
+        QVERIFY2(pWidget->parseWidgetProperty(key, "3") == !(geometryOnly && linkOrTitle), key);
+    }
     pWidget->setItemVisible(false);
     pWidget->scale(2.0f, false);
     pWidget->moveBy(QPointF(1, 1));
-    QCOMPARE(pWidget->getItemText(), QStringLiteral("3"));
+    QCOMPARE(pWidget->getItemText(), geometryOnly ? QString() : QStringLiteral("3"));
     QCOMPARE(pWidget->getQmlProperty("visible").toBool(), false);
 }
 
