@@ -90,6 +90,7 @@ private slots:
     void selectionFollowsTheColour();
     void pressesReachTheRoomOnlyInsideAndOnline();
     void commandsAndRefusals();
+    void clickReachesOnlyItsWidget();
     void activeComboNames();
     void activeComboKeys();
     void comboCells();
@@ -272,6 +273,29 @@ void TestRoomWidgets::commandsAndRefusals()
     bound.widget->detach();
     emit rooms.room(1)->showErrorDialog("again", 1);
     QCOMPARE(prompts.count("warning"), 1);
+}
+
+// Two rooms of one group on the floor plan: a press in one recolours that
+// one alone, after the hops from room to group and back.
+void TestRoomWidgets::clickReachesOnlyItsWidget()
+{
+    Rooms rooms({ "Proc-Hall A", "Proc-Hall B", "Proc-Hall C", "Proc-Hall D" });
+    IndicatorModel model;
+    Bound first(*m_pHarness, "roomselector", rooms.room(1), &model);
+    Bound second(*m_pHarness, "roomselector", rooms.room(2), &model);
+    for (const Bound* bound : { &first, &second })
+        bound->widget->parseWidgetProperty("polygon", "0,0 90,0 90,90 0,90");
+    QSignalSpy firstSelected(first.as<WRoomSelection>(), &WRoomSelection::isSelectedChanged);
+    QSignalSpy secondSelected(second.as<WRoomSelection>(), &WRoomSelection::isSelectedChanged);
+
+    first.as<WRoomSelection>()->outputPressed(10, 10);
+    QTRY_COMPARE(first.as<WRoomSelection>()->colourName(), QString("crimson"));
+    rooms.group->setRCState(1);
+    second.as<WRoomSelection>()->outputPressed(10, 10);
+    QTRY_COMPARE(second.as<WRoomSelection>()->colourName(), QString("orange"));
+    QCOMPARE(first.as<WRoomSelection>()->colourName(), QString("crimson"));
+    QCOMPARE(firstSelected.count(), 1);
+    QCOMPARE(secondSelected.count(), 1);
 }
 
 void TestRoomWidgets::activeComboNames()
