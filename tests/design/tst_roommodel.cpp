@@ -48,6 +48,20 @@ Combos state(const HRCGroupInfo& info, int groupNumber)
     return combos;
 }
 
+// Combinations as text, "[1,2][][3]": compared so, empty combinations
+// need no list comparison.
+QString describe(const Combos& combos)
+{
+    QString text;
+    for (const QList<int>& combo : combos) {
+        QStringList rooms;
+        for (int room : combo)
+            rooms << QString::number(room);
+        text += QLatin1Char('[') + rooms.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    return text;
+}
+
 QList<int> comboIndexes(const HRCGroupInfo& info, int groupNumber)
 {
     QList<int> indexes;
@@ -201,9 +215,9 @@ void TestRoomModel::grcReplies()
     registerRooms(info);
     setState(info, FreeGroup, before);
     info.handleGrcResponse(reply);
-    QCOMPARE(state(info, FreeGroup), after);
+    QCOMPARE(describe(state(info, FreeGroup)), describe(after));
     QCOMPARE(comboIndexes(info, FreeGroup), indexes);
-    QCOMPARE(state(info, RouterGroup), Combos());
+    QCOMPARE(describe(state(info, RouterGroup)), describe(Combos()));
 }
 
 void TestRoomModel::moreListsThanCombosIsLogged()
@@ -226,30 +240,30 @@ void TestRoomModel::rememberedReplyPerGroup()
     info.handleGrcResponse(reply);
     setState(info, FreeGroup, { { 1, 2, 3 } });
     info.handleGrcResponse(reply);
-    QCOMPARE(state(info, FreeGroup), Combos({ { 1, 2, 3 } }));
+    QCOMPARE(describe(state(info, FreeGroup)), describe(Combos({ { 1, 2, 3 } })));
 
     QString colour;
     QCOMPARE(info.roomClicked(3, FreeGroup, 0, colour), QString("SRC 1,[1,2]\r"));
     setState(info, FreeGroup, { { 1 } });
     info.handleGrcResponse(reply);
-    QCOMPARE(state(info, FreeGroup), Combos({ { 1, 2 } }));
+    QCOMPARE(describe(state(info, FreeGroup)), describe(Combos({ { 1, 2 } })));
 
     // Another group's reply does not count as this group's.
     info.handleGrcResponse("GRC 2,[3,4]\r");
     setState(info, FreeGroup, { { 1 } });
     info.handleGrcResponse(reply);
-    QCOMPARE(state(info, FreeGroup), Combos({ { 1 } }));
+    QCOMPARE(describe(state(info, FreeGroup)), describe(Combos({ { 1 } })));
     info.clearLastGrcResponse(FreeGroup);
     info.handleGrcResponse(reply);
-    QCOMPARE(state(info, FreeGroup), Combos({ { 1, 2 } }));
+    QCOMPARE(describe(state(info, FreeGroup)), describe(Combos({ { 1, 2 } })));
 
     // A refused join changes nothing, yet the same reply is applied again.
     info.handleGrcResponse("GRC 2,[3,4]\r");
     setState(info, RouterGroup, { { 3, 4, 5 } });
     QVERIFY(info.roomClicked(1, RouterGroup, 0, colour).startsWith("FAILURE::"));
-    QCOMPARE(state(info, RouterGroup), Combos({ { 3, 4, 5 } }));
+    QCOMPARE(describe(state(info, RouterGroup)), describe(Combos({ { 3, 4, 5 } })));
     info.handleGrcResponse("GRC 2,[3,4]\r");
-    QCOMPARE(state(info, RouterGroup), Combos({ { 3, 4 } }));
+    QCOMPARE(describe(state(info, RouterGroup)), describe(Combos({ { 3, 4 } })));
 }
 
 void TestRoomModel::clicks_data()
@@ -335,13 +349,13 @@ void TestRoomModel::clicks()
     QString given = "unset";
     QCOMPARE(info.roomClicked(room, group, selected, given), command);
     QCOMPARE(given, colour);
-    QCOMPARE(state(info, group), after);
+    QCOMPARE(describe(state(info, group)), describe(after));
     if (comboIndex != -2) {
         QCOMPARE(info.roomInfo(group, room)->comboIndex(), comboIndex);
         QCOMPARE(info.roomColor(group, room), comboIndex < 0 ? QString("lightgray")
                                                              : RCGroup::comboColorList().at(comboIndex));
     }
-    QCOMPARE(state(info, group == FreeGroup ? RouterGroup : FreeGroup), Combos());
+    QCOMPARE(describe(state(info, group == FreeGroup ? RouterGroup : FreeGroup)), describe(Combos()));
 }
 
 void TestRoomModel::combinedRoomNames_data()
