@@ -52,7 +52,7 @@ sra_library(document     DEPS core design QT Core Gui Quick Core5Compat EXTRA ZL
 sra_library(comms        DEPS core design document QT Core Network)
 sra_library(amplifier    DEPS core design document comms QT Core Network WebSockets)
 sra_library(widgets      DEPS core design document comms amplifier QT Core Gui Qml Quick)
-sra_library(rooms        DEPS core design widgets QT Core Gui Quick)
+sra_library(rooms        DEPS core design document widgets QT Core Gui Quick)
 sra_library(devicestatus DEPS core design document comms amplifier QT Core Gui Qml Quick)
 sra_library(app          DEPS core design document comms amplifier widgets rooms devicestatus
                          QT Core Gui Widgets Qml Quick Network)

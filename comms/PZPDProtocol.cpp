@@ -320,17 +320,16 @@ bool PZPDProtocol::sendGroup(TTransform* pTransform, bool get, const QString& se
     return false;
 }
 
-// Room-combining texts, sent as they stand.
+// Room-combining texts, sent as they stand: several commands joined by
+// ";" go out as one text, exactly as the room-combining model built them.
 bool PZPDProtocol::sendPassThrough(TTransform* pTransform, bool get)
 {
     if (!m_pInterface)
         return true;
     if (!get) {
         const QString value = dataTextOf(pTransform);
-        if (value.isEmpty())
-            return true;
-        for (const QString& part : value.split(QLatin1Char(';')))
-            sendText(part, IInterface::NoReply, QString(), kReplyTimeMs);
+        if (!value.isEmpty())
+            sendText(value, IInterface::NoReply, QString(), kReplyTimeMs);
         return true;
     }
     const QString nodeText = pTransform->getNodeText();

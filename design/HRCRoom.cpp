@@ -9,6 +9,47 @@ HRCRoom::HRCRoom()
     setBlockFlag(false);
 }
 
+void HRCRoom::clickRoomControl()
+{
+    emit roomControlClicked(roomNumber());
+}
+
+QString HRCRoom::getColor(int) const
+{
+    const HNode* group = parentNode();
+    return group ? group->getColor(roomNumber()) : QStringLiteral("purple");
+}
+
+void HRCRoom::getCombinedRoomNames(int, QStringList& names) const
+{
+    if (const HNode* group = parentNode())
+        group->getCombinedRoomNames(roomNumber(), names);
+}
+
+bool HRCRoom::isQueryPending() const
+{
+    const HNode* group = parentNode();
+    return group && group->isQueryPending();
+}
+
+QString HRCRoom::getQueryCommand()
+{
+    HNode* group = parentNode();
+    return group ? group->getQueryCommand() : QString();
+}
+
+void HRCRoom::handleQueryResponse(const QString& reply)
+{
+    if (HNode* group = parentNode())
+        group->handleQueryResponse(reply);
+}
+
+QString HRCRoom::getRoomNames() const
+{
+    const HNode* group = parentNode();
+    return group ? group->getRoomNames() : QString();
+}
+
 QString HRCRoom::getPlatform() const
 {
     return QStringLiteral("Sonmara");
@@ -17,4 +58,22 @@ QString HRCRoom::getPlatform() const
 QString HRCRoom::getCategory() const
 {
     return IDS_CATEGORY_RCROOMS;
+}
+
+void HRCRoom::onUpdateRoomColor(const QString& colour, int room)
+{
+    if (room == roomNumber())
+        emit updateRoomColor(colour, room);
+}
+
+void HRCRoom::onSendMessage(const QString& message, int room)
+{
+    if (room == roomNumber())
+        emit sendMessage(message, room);
+}
+
+void HRCRoom::onShowErrorDialog(const QString& text, int room)
+{
+    if (room == roomNumber())
+        emit showErrorDialog(text, room);
 }

@@ -3,7 +3,9 @@
 
 #include "HNode.h"
 
-// The design node of one room of a room-combiner group.
+// The design node of one room of a room-combiner group. It answers for its
+// group (HRCGroup, its parent) with its own room number, and passes on to
+// its widgets only the click outcomes that concern its room.
 class HRCRoom : public HNode
 {
     Q_OBJECT
@@ -11,8 +13,23 @@ class HRCRoom : public HNode
 public:
     HRCRoom();
 
+    void clickRoomControl() override;
+    QString getColor(int room) const override;
+    void getCombinedRoomNames(int room, QStringList& names) const override;
+    bool isQueryPending() const override;
+    QString getQueryCommand() override;
+    void handleQueryResponse(const QString& reply) override;
+    QString getRoomNames() const override;
     QString getPlatform() const override;
     QString getCategory() const override;
+
+signals:
+    void roomControlClicked(int room);
+
+public slots:
+    void onUpdateRoomColor(const QString& colour, int room);
+    void onSendMessage(const QString& message, int room);
+    void onShowErrorDialog(const QString& text, int room);
 };
 
 #endif // HRCROOM_H

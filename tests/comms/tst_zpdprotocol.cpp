@@ -162,7 +162,7 @@ private slots:
     void macroReplyCarriesItsIndexPair();
     void channelLabelNamesTheObjectOfStructSeven();
     void probeTimeoutMarksSubscriptionsUnsupported();
-    void passThroughSetSendsEachPartAsItStands();
+    void passThroughSetSendsTheTextAsBuilt();
     void defaultReplies_data();
     void defaultReplies();
     void groupStatusAndPassThroughReplies_data();
@@ -334,13 +334,13 @@ void TestZpdProtocol::probeTimeoutMarksSubscriptionsUnsupported()
     QVERIFY(!fixture.client.supported);
 }
 
-void TestZpdProtocol::passThroughSetSendsEachPartAsItStands()
+void TestZpdProtocol::passThroughSetSendsTheTextAsBuilt()
 {
     Fixture fixture;
     Binding binding(9, 1, 0);
     binding.transform.dataText = QStringLiteral("SRC 1,2\r;SRC 2,2\r");
     QVERIFY(fixture.protocol.setParameterValue(&binding.transform));
-    QCOMPARE(fixture.client.sentBytes(), (QList<QByteArray>{"SRC 1,2\r", "SRC 2,2\r"}));
+    QCOMPARE(fixture.client.sentBytes(), (QList<QByteArray>{"SRC 1,2\r;SRC 2,2\r"}));
 
     fixture.client.sent.clear();
     binding.transform.dataText.clear();

@@ -1,0 +1,3 @@
+#include "HRCGroupCombo.h"
+
+HRCGroupCombo::HRCGroupCombo() = default;
