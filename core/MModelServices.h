@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class CCanvas;
+class CControl;
 class IInterface;
 class MProject;
 class PProtocol;
@@ -43,6 +44,14 @@ public:
     // through its connectionClose slot. A model without a receive box
     // returns at once.
     virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
+    // Shows the panel the backslash-separated path of control names leads
+    // to (".." = the parent), or warns that the link leads nowhere; false
+    // then. Panel links and regions follow their links through it. A model
+    // without panels follows nothing.
+    virtual bool followRegionLink(const QString& path);
+    // Takes the control out of the panel shown (a drop site lets go of the
+    // control it held); deleteControl is passed on to the panel.
+    virtual void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl);
 
 signals:
     void reloadCanvas();
