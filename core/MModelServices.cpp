@@ -14,9 +14,10 @@ void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
     qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
 }
 
-bool MModelServices::followRegionLink(const QString&)
+bool MModelServices::followRegionLink(const QString& path)
 {
-    return true;
+    qCWarning(lcCore).noquote() << "No panels to follow the link" << path << "through.";
+    return false;
 }
 
 void MModelServices::removeControlFromCurrentPanel(CControl*, bool)

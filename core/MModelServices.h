@@ -44,11 +44,13 @@ public:
     // through its connectionClose slot. A model without a receive box
     // returns at once.
     virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
-    // Shows the panel a link path names (panel links and regions); a path
-    // that names none is reported to the user and the current panel stays.
+    // Shows the panel the backslash-separated path of control names leads
+    // to (".." = the parent), or warns that the link leads nowhere; false
+    // then. Panel links and regions follow their links through it. A model
+    // without panels follows nothing.
     virtual bool followRegionLink(const QString& path);
-    // Takes a control out of the panel shown (drop sites); deleteControl
-    // removes it with its widgets.
+    // Takes the control out of the panel shown (a drop site lets go of the
+    // control it held); deleteControl is passed on to the panel.
     virtual void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl);
 
 signals:

@@ -593,6 +593,11 @@ QString HNode::getRoomNames() const
     return QString();
 }
 
+QString HNode::findProperty(const QString&) const
+{
+    return QString();
+}
+
 void HNode::setProtocol(PProtocol* protocol)
 {
     m_pProtocol = protocol;

@@ -205,6 +205,10 @@ public:
     virtual QString getQueryCommand();
     virtual void handleQueryResponse(const QString& reply);
     virtual QString getRoomNames() const;
+    // The text of the node's property of that name, what a drop site
+    // compares with the control type it takes; null when the node has none
+    // (no node keeps such properties yet).
+    virtual QString findProperty(const QString& name) const;
     virtual void setProtocol(PProtocol* protocol);
     virtual HNode* selectParent(HNode* mainDevice, HNode* activeDevice);
     virtual QString getChannelLabel(int channel) const;

@@ -3,13 +3,26 @@
 
 #include "WPolygon.h"
 
-// Clickable polygon that shows the panel it names.
+#include <QTimer>
+
+// Clickable polygon: a press inside shows the panel its path names. The
+// jump waits for the press handler to return; presses in between make one
+// jump.
 class WRegion : public WPolygon
 {
     Q_OBJECT
 
 public:
     explicit WRegion(QQuickItem* parent = nullptr);
+
+    bool outputPressed(float x, float y) override;
+    const QTimer& jumpTimer() const { return m_jumpTimer; }
+
+protected slots:
+    void onJumpTimerTimeout();
+
+private:
+    QTimer m_jumpTimer;
 };
 
 #endif // WREGION_H

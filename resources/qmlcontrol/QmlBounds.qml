@@ -1,16 +1,26 @@
 import QtQuick
 import wframe 1.0
 
-// Bounds of a group of controls: the item its widget drives by property name.
+// Bounds of a panel's controls: the rectangle the panel is laid out in. It
+// draws nothing unless given a fill or a border; in edit mode its outline
+// shows where the panel ends.
 Item {
     id: item
-    property string text: ""
+    width: 100
+    height: 100
+    z: 0
+    visible: false
+
+    property color fieldColor: "transparent"
+    property color borderColor: intrf.editColor
+    property real borderWidth: 1
+    property int hasBorder: 0
 
     Rectangle {
         anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
+        color: item.fieldColor
+        border.color: item.borderColor
+        border.width: (item.hasBorder || intrf.editModeEnable) ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
     }
 
     WFrame {

@@ -1,26 +1,65 @@
 import QtQuick
 import wcmdbutton 1.0
 
-// Command button: the item its widget drives by property name.
+// Command button: a caption and/or a picture; a press flashes the accent
+// colour and hands the button's command to its linked widget.
 Item {
     id: item
+    width: 75
+    height: 20
+    z: 1
+    visible: false
+
     property string text: ""
+    property bool hasText: false
+    property string image: ""
+    property bool hasImage: false
+    property real imageSize: 0.75
+    property int hasBorder: 0
 
     Rectangle {
+        id: face
         anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
+        radius: item.height * 0.125
+        color: flash.running ? intrf.accentColor : "transparent"
+        border.color: intrf.linkInActive
+        border.width: item.hasBorder ? 1 : 0
+    }
+
+    Image {
+        anchors.centerIn: parent
+        visible: item.hasImage
+        width: item.height * item.imageSize
+        height: width
+        source: item.hasImage ? item.image : ""
+        fillMode: Image.PreserveAspectFit
+        asynchronous: false
     }
 
     Text {
         anchors.fill: parent
+        visible: item.hasText
         text: item.text
         color: intrf.textColor
-        font.pixelSize: intrf.textSize
+        font.family: "Helvetica"
+        font.pixelSize: Math.max(1, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+    }
+
+    Timer {
+        id: flash
+        interval: 200
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: !intrf.editModeEnable
+        onPressed: {
+            flash.restart()
+            wwidget.outputPressed()
+        }
     }
 
     WCmdButton {

@@ -1,16 +1,25 @@
 import QtQuick
 import wframe 1.0
 
-// Frame: the item its widget drives by property name.
+// Frame: a filled, optionally bordered rectangle behind a group of controls.
 Item {
     id: item
-    property string text: ""
+    width: 100
+    height: 100
+    z: 0
+    visible: false
+
+    property color fieldColor: "transparent"
+    property color borderColor: intrf.borderColor
+    property real borderWidth: 1
+    property int hasBorder: 1
 
     Rectangle {
         anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
+        color: item.fieldColor
+        border.color: item.borderColor
+        border.width: item.hasBorder ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
+        radius: intrf.controlRadius * intrf.pixelScale
     }
 
     WFrame {

@@ -217,14 +217,29 @@ void TestWidgetFactory::everyWrittenPropertyIsDeclared_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("controlType");
     QTest::addColumn<QStringList>("properties");
+    QTest::addColumn<QStringList>("keys");
     const QStringList base { "x", "y", "width", "height", "z", "visible", "text" };
-    const QStringList types { "bounds", "button", "cmdbutton", "dialer", "droplist", "image", "frame",
-                              "region", "panellink", "slider", "textedit", "textlink", "activeroomcombo",
-                              "roomselector", "comboselector", "levelbutton", "meter", "meterimage" };
+    const QStringList geometry { "x", "y", "width", "height", "z" };
+    const QStringList links { "id", "link" };
+    const QStringList fractions { "xfract", "yfract", "widthfract", "heightfract" };
+    const QStringList allKeys = geometry + links + fractions + QStringList { "title" };
+    const QStringList types { "button", "dialer", "droplist", "panellink", "slider", "textedit", "textlink",
+                              "levelbutton", "meter", "meterimage" };
     for (const QString& type : types)
-        QTest::newRow(qPrintable(type)) << type << "Slider" << base;
-    QTest::newRow("label") << "label" << "Button" << base;
-    QTest::newRow("label of a fader") << "label" << "Slider" << (base + QStringList { "sliderLabel" });
+        QTest::newRow(qPrintable(type)) << type << "Slider" << base << allKeys;
+    QTest::newRow("label") << "label" << "Button" << base << allKeys;
+    QTest::newRow("label of a fader") << "label" << "Slider" << (base + QStringList { "sliderLabel" }) << allKeys;
+    // Pictures and outlines take only the keys their parts give them.
+    const QStringList noText { "x", "y", "width", "height", "z", "visible" };
+    QTest::newRow("cmdbutton") << "cmdbutton" << "Slider" << base << (geometry + links + QStringList { "title" });
+    QTest::newRow("bounds") << "bounds" << "Slider" << noText << geometry;
+    QTest::newRow("frame") << "frame" << "Slider" << noText << geometry;
+    QTest::newRow("image") << "image" << "Slider" << noText << (geometry + links);
+    QTest::newRow("region") << "region" << "Slider" << noText << geometry;
+    QTest::newRow("roomselector") << "roomselector" << "Slider" << base << geometry;
+    // The room-combining line and cells take the geometry and fractions only.
+    QTest::newRow("activeroomcombo") << "activeroomcombo" << "Slider" << base << (geometry + fractions);
+    QTest::newRow("comboselector") << "comboselector" << "Slider" << base << (geometry + fractions);
 }
 
 void TestWidgetFactory::everyWrittenPropertyIsDeclared()
@@ -232,6 +247,7 @@ void TestWidgetFactory::everyWrittenPropertyIsDeclared()
     QFETCH(QString, type);
     QFETCH(QString, controlType);
     QFETCH(QStringList, properties);
+    QFETCH(QStringList, keys);
 
     CControl control;
     control.setType(controlType);
@@ -245,14 +261,12 @@ void TestWidgetFactory::everyWrittenPropertyIsDeclared()
     // Every write of the base, in the order a panel would make them; each
     // widget type takes the shared keys it uses.
     QTest::failOnWarning(QRegularExpression("declares no property"));
-    for (const char* key : { "x", "y", "width", "height", "z", "id", "link", "xfract", "yfract",
-                             "widthfract", "heightfract" })
-        pWidget->parseWidgetProperty(key, "3");
-    const bool titleTaken = pWidget->parseWidgetProperty("title", "3");
+    for (const QString& key : keys)
+        QVERIFY2(pWidget->parseWidgetProperty(key, "3"), qPrintable(key));
     pWidget->setItemVisible(false);
     pWidget->scale(2.0f, false);
     pWidget->moveBy(QPointF(1, 1));
-    if (titleTaken)
+    if (keys.contains("title"))
         QCOMPARE(pWidget->getItemText(), QStringLiteral("3"));
     QCOMPARE(pWidget->getQmlProperty("visible").toBool(), false);
 }
