@@ -1,6 +1,7 @@
 #include "MModel.h"
 
 #include "CCanvas.h"
+#include "CComposite.h"
 #include "DQmlMessageDialog.h"
 #include "HRoot.h"
 #include "IInterface.h"
@@ -31,11 +32,14 @@ MModel::MModel(QObject* parent)
     , m_fileVersion(VER_FILEVERSION_STR)
 {
     m_pollingTimer.setObjectName("polling");
+    m_pollingTimer.setParent(this);
     connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling);
 }
 
 MModel::~MModel()
 {
+    // The device objects query the devices: they go before the design.
+    releaseDeviceStatusList();
     // The view services live as long as the model; none is made just to go.
     if (VModeManager::exists())
         delete VModeManager::instance();
@@ -149,6 +153,7 @@ void MModel::openPanelFile(const QString&)
 
 void MModel::closeProject()
 {
+    releaseDeviceStatusList();
     emit selectState(false);
     emit ccpState(false);
     if (m_pCanvas)
@@ -183,40 +188,6 @@ bool MModel::layoutControls()
 QString MModel::projectSummary() const
 {
     return m_pProject ? m_pProject->summary() : QString();
-}
-
-void MModel::setOnline(bool online)
-{
-    if (online)
-        m_pollingTimer.start(250);
-    else
-        m_pollingTimer.stop();
-    m_polling = online;
-    m_online = online;
-}
-
-void MModel::rebuildConnections()
-{
-}
-
-void MModel::pollCurrentPanel()
-{
-}
-
-void MModel::setPollingFlag(bool polling)
-{
-    m_polling = polling;
-    if (!polling && m_pollingTimer.isActive())
-        m_pollingTimer.start();
-}
-
-void MModel::doPolling()
-{
-    m_polling = true;
-}
-
-void MModel::interfaceStatusChanged(bool)
-{
 }
 
 bool MModel::onSetupMenuItem(const QString& item)
@@ -288,73 +259,6 @@ int MModel::showAboutDialog(const QString& title)
 bool MModel::panelSetup()
 {
     return false;
-}
-
-// Receive mode and the dashboard come with the online model.
-bool MModel::runReceiveMode()
-{
-    return false;
-}
-
-int MModel::openDeviceStatusDashboard()
-{
-    return 0;
-}
-
-QString MModel::networkStatusText() const
-{
-    return QString();
-}
-
-QString MModel::networkAddressesText() const
-{
-    return QString();
-}
-
-QString MModel::mobileIpText() const
-{
-    return QString();
-}
-
-bool MModel::hasDeviceStatusDevices()
-{
-    return false;
-}
-
-bool MModel::sendToMobileDevice()
-{
-    return false;
-}
-
-void MModel::showReceiveDialog(PProtocol* pProtocol, IInterface* pServer)
-{
-    if (!pProtocol || !pServer || !VModeManager::exists())
-        return;
-    const QPointer<MQmlInterface> pBridge = m_pInterface;
-    QMetaObject::Connection cancelToProtocol;
-    if (pBridge)
-        cancelToProtocol = connect(pBridge, SIGNAL(receiveDialogCanceled()), pProtocol, SLOT(connectionClose()));
-
-    DQmlMessageDialog dialog;
-    dialog.setContext(m_pContext);
-    const QPointer<QMessageBox> pBox = dialog.showReceiveBox(tr("Receive Control Panel..."), mobileIpText());
-    QMetaObject::Connection closedToBridge;
-    if (pBridge)
-        closedToBridge = connect(&dialog, &DQmlMessageDialog::receiveModeDialogClosed, pBridge,
-                                 &MQmlInterface::onReceiveModeDialogClosed);
-
-    QEventLoop loop;
-    connect(pServer, &IInterface::connectionClose, &loop, &QEventLoop::quit);
-    connect(pServer, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (pBridge)
-        connect(pBridge, &MQmlInterface::receiveDialogCanceled, &loop, &QEventLoop::quit);
-    loop.exec();
-
-    // Closing the box is no cancel: the transfer has ended already.
-    disconnect(closedToBridge);
-    disconnect(cancelToProtocol);
-    if (pBox)
-        pBox->reject();
 }
 
 QString MModel::aboutText() const

@@ -1,8 +1,15 @@
 #ifndef MMODEL_H
 #define MMODEL_H
 
+#include "CControl.h"
+#include "DQmlDeviceStatusDialog.h"
+#include "IComposite.h"
+#include "ITcpServer.h"
 #include "MModelServices.h"
 #include "MQmlInterface.h"
+
+#include <QHostAddress>
+#include <QList>
 
 #include <QObject>
 #include <QPointer>
@@ -12,9 +19,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CCanvas;
+class CComposite;
+class CControl;
+class HChassis;
 class HRoot;
 class MProject;
 class WWidgetFactory;
@@ -64,6 +75,13 @@ public:
     // Reads a design into the design root, merging into a design read
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
+    CComposite* panelRoot() const { return m_pPanelRoot.get(); }
+    CControl* currentPanel() const { return m_pCurrentPanel; }
+    IComposite* connections() const { return m_pConnections.get(); }
+    // The dashboard's device objects, built when it opens.
+    const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_deviceStatusList; }
+    const QString& panelPath() const { return m_panelPath; }
+    bool isModified() const { return m_modified; }
 
     // Online state and polling.
     bool isOnline() const { return m_online; }
@@ -100,6 +118,33 @@ public:
     QString fileVersion() const { return m_fileVersion; }
     void setFileVersion(const QString& version) override { m_fileVersion = version; }
 
+    // Online state, network status and the dashboard hand-off.
+    // The local addresses the network texts list; the system's by default.
+    using AddressLister = std::function<QList<QHostAddress>()>;
+    void setAddressLister(AddressLister lister);
+    // The child timer of parent that has the object name, or null.
+    static QTimer* findTimer(QObject* parent, const QString& name);
+    bool isReceiveModeRunning() const { return m_receiveMode; }
+    // The devices the dashboard can show: loudspeaker arrays and GWX
+    // amplifiers that have their amplifier protocol, in design order.
+    QList<HChassis*> deviceStatusDevices() const;
+    void buildDeviceStatusList();
+    // Frees the dashboard's device objects; the open dashboard lets go first.
+    void releaseDeviceStatusList();
+
+    // Sending to and receiving from a mobile device.
+    static constexpr int MobileTransferPort = 10056;
+    // The port of both directions; 0 lets receive mode listen on a port the
+    // system picks (read it from receiveServer()).
+    void setTransferPort(int port) { m_transferPort = port; }
+    QHostAddress mobileAddress() const { return m_mobileAddress; }
+    bool hasSetupButton() const;
+    bool receiveDesign();
+    QString receiveFolderPaths(bool createFolder) const;
+    QString openReceivedOrDemo() const;
+    // The listening server while receive mode waits for a sender.
+    ITcpServer* receiveServer() const { return m_pReceiveServer.get(); }
+
 signals:
     void resetQMLFocus();
     void enableConnection(bool enabled);
@@ -132,6 +177,31 @@ private:
     std::unique_ptr<HRoot> m_pDesignRoot;
     std::unique_ptr<WWidgetFactory> m_pWidgetFactory;
     QString m_fileVersion;
+
+    // Project state that the online model reads.
+    std::unique_ptr<CComposite> m_pPanelRoot;
+    std::unique_ptr<IComposite> m_pConnections;
+    QPointer<CControl> m_pCurrentPanel;
+    QString m_panelPath;
+    bool m_modified = false;
+
+    // Online state, network status and the dashboard hand-off.
+    QList<HChassis*> designDevices() const;
+    void setDeviceOnline(HChassis* pDevice, bool online);
+    void setPanelPolling(bool polling);
+    QString connectionIndicatorImage() const;
+    bool m_receiveMode = false;
+    AddressLister m_listAddresses;
+    // Owned; the controller, which goes first, only looks at them.
+    QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
+    DQmlDeviceStatusDialog m_deviceStatusController { this };
+
+    // Sending to and receiving from a mobile device.
+    bool sendPanelFile(const QHostAddress& address);
+    void openReceivedPackage();
+    QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
+    int m_transferPort = MobileTransferPort;
+    std::unique_ptr<ITcpServer> m_pReceiveServer;
 };
 
 #endif // MMODEL_H

@@ -2,6 +2,10 @@
 
 #include "SraLog.h"
 
+namespace {
+QString g_connectionIndicator;
+} // namespace
+
 MModelServices::MModelServices(QObject* parent)
     : QObject(parent)
 {
@@ -12,4 +16,14 @@ MModelServices::~MModelServices() = default;
 void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
 {
     qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
+}
+
+QString MModelServices::connectionIndicator()
+{
+    return g_connectionIndicator;
+}
+
+void MModelServices::setConnectionIndicator(const QString& image)
+{
+    g_connectionIndicator = image;
 }

@@ -44,6 +44,11 @@ public:
     // returns at once.
     virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
 
+    // The image connection-indicator buttons show: one for the whole
+    // process, set by the model whenever a connection changes.
+    static QString connectionIndicator();
+    static void setConnectionIndicator(const QString& image);
+
 signals:
     void reloadCanvas();
     void resetCanvas();
