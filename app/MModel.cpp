@@ -4,12 +4,17 @@
 #include "CComposite.h"
 #include "DQmlMessageDialog.h"
 #include "HRoot.h"
+#include "IComposite.h"
 #include "IInterface.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
+#include "MainWindow.h"
 #include "PProtocol.h"
 #include "SkinLoader.h"
+#include "SraLog.h"
+#include "UArchive.h"
 #include "UPrompts.h"
+#include "UScreenGeometry.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
@@ -17,14 +22,43 @@
 #include "coreString.h"
 #include "version.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QQuickItem>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
+const QString scenesType = QStringLiteral("Scenes");
+const QString panelsType = QStringLiteral("Panels");
+const QString controlsType = QStringLiteral("Controls");
+const QString toneEqName = QStringLiteral("ToneEQ");
+// The text size of the screens at scale 1.
+constexpr float baseTextSize = 12.0f;
+
+bool isUsableSize(float size)
+{
+    return std::isfinite(size) && size > 0.0f;
+}
+
+bool containsBoundControl(const CControl* pControl)
+{
+    const auto* pComposite = qobject_cast<const CComposite*>(pControl);
+    if (!pComposite)
+        return pControl->boundNode() != nullptr;
+    for (int i = 0; i < pComposite->childCount(); ++i) {
+        if (containsBoundControl(pComposite->childAt(i)))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 MModel::MModel(QObject* parent)
@@ -41,10 +75,16 @@ MModel::~MModel()
     // The device objects query the devices: they go before the design.
     releaseDeviceStatusList();
     // The view services live as long as the model; none is made just to go.
+    // The panel goes before the design its controls are bound to, and both
+    // before the application context their widgets reach.
     if (VModeManager::exists())
         delete VModeManager::instance();
+    m_pPanelRoot.reset();
+    m_pDesignRoot.reset();
     if (WDelegate::exists())
         delete WDelegate::instance();
+    m_pConnections.reset();
+    m_pProject.reset();
     if (UTesselator::exists())
         delete UTesselator::instance();
 }
@@ -79,6 +119,12 @@ void MModel::createRoots()
 {
     if (!m_pDesignRoot)
         m_pDesignRoot = std::make_unique<HRoot>();
+    if (!m_pPanelRoot) {
+        m_pPanelRoot = std::make_unique<CComposite>();
+        m_pPanelRoot->setName(scenesType);
+    }
+    if (!m_pConnections)
+        m_pConnections = std::make_unique<IComposite>();
     if (!m_pProject)
         m_pProject = std::make_unique<MProject>();
 }
@@ -146,43 +192,386 @@ int MModel::loadSkin(const QString& name)
     return loader.load(skin) ? 1 : 0;
 }
 
-void MModel::openPanelFile(const QString&)
+CControl* MModel::currentPanel() const
 {
-    emit enableConnection(true);
+    return m_pCurrentPanel;
+}
+
+bool MModel::hasBoundControl() const
+{
+    return m_pPanelRoot && containsBoundControl(m_pPanelRoot.get());
+}
+
+// --- Opening and closing ---
+
+void MModel::openPanelFile(const QString& path)
+{
+    if (!m_pDesignRoot || !m_pInterface || !m_pPanelRoot)
+        return;
+    m_pDesignRoot->clearSelection();
+    m_pPanelRoot->clearAll();
+    m_pCurrentPanel = nullptr;
+    // What the new file says about its project replaces, never adds to,
+    // what the last one said.
+    m_pProject->reset();
+    MProject::setExitCode(QString());
+    m_panelPath = path;
+
+    m_openTimes = OpenTimes();
+    QElapsedTimer clock;
+    clock.start();
+    const bool isPackage = UArchive::isArchive(path);
+    const QString workingPath = loadPanelMember(path, isPackage);
+    m_openTimes.extract = clock.nsecsElapsed();
+    clock.restart();
+    loadDesignMember(isPackage && !workingPath.isEmpty());
+    m_openTimes.design = clock.nsecsElapsed();
+    if (!workingPath.isEmpty()) {
+        m_pPanelRoot->loadProject(workingPath, m_pDesignRoot.get(), this);
+        m_openTimes.panel = m_pPanelRoot->lastReadNs();
+        m_openTimes.bind = m_pPanelRoot->lastBindNs();
+    }
+    clock.restart();
+    m_pPanelRoot->setName(QFileInfo(path).fileName());
+
+    // Every widget is made visible; only the first scene's page shows.
+    m_pPanelRoot->setVisible(false);
+    setCurrentPanelVisible(true);
+    updateGeometry();
+    layoutControls();
+    updateSceneMenu();
+    updatePageCount();
+    updateSceneTitle();
+    updateHeaderTitle();
+    m_modified = false;
+    updateMainWindowSize();
+    m_openTimes.show = clock.nsecsElapsed();
+    qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
+                             << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000
+                             << "ms, bind" << m_openTimes.bind / 1000000 << "ms, shown"
+                             << m_openTimes.show / 1000000 << "ms";
+    emit enableConnection(hasBoundControl());
+}
+
+QString MModel::loadPanelMember(const QString& path, bool isPackage)
+{
+    UArchive* pArchive = UArchive::instance();
+    if (!isPackage) {
+        // A bare panel file: nothing of a package opened before is its own.
+        // A file that cannot be read is reported by the panel reader.
+        pArchive->forget();
+        return path;
+    }
+    if (!pArchive->open(path)) {
+        pArchive->forget();
+        showOpenFailure(pArchive->errorString());
+        return QString();
+    }
+    if (!pArchive->warningString().isEmpty())
+        showOpenFailure(pArchive->warningString());
+    const QString panel = pArchive->findFileContaining(QStringLiteral(".cpf"));
+    if (panel.isEmpty())
+        showOpenFailure(IDS_PACKAGE_NO_PANEL + QDir::toNativeSeparators(path));
+    return panel;
+}
+
+void MModel::loadDesignMember(bool fromPackage)
+{
+    const QString design = fromPackage ? UArchive::instance()->findFileContaining(QStringLiteral(".mvt")) : QString();
+    if (design.isEmpty())
+        clearDesign();
+    else
+        loadDesign(design);
+}
+
+void MModel::showOpenFailure(const QString& text)
+{
+    qCWarning(lcApp).noquote() << text;
+    UPrompts::instance()->warning(m_pMainWindow, IDS_PANEL_OPEN_ERROR_TITLE, text);
+}
+
+bool MModel::loadDesign(const QString& path)
+{
+    if (!m_pDesignRoot)
+        return false;
+    if (m_designPath.isEmpty())
+        m_pDesignRoot->deleteBySelection(false);
+    if (!readDesign(path))
+        return false;
+    m_pDesignRoot->deleteUnselected();
+    return true;
+}
+
+void MModel::clearDesign()
+{
+    if (m_pDesignRoot)
+        m_pDesignRoot->deleteBySelection(false);
+    m_designPath.clear();
 }
 
 void MModel::closeProject()
 {
     releaseDeviceStatusList();
+    if (m_pPanelRoot)
+        m_pPanelRoot->clearAll();
+    if (m_pDesignRoot)
+        m_pDesignRoot->deleteUnprotected();
+    m_pCurrentPanel = nullptr;
+    // The devices of the design are gone: so are their transports.
+    if (m_pConnections)
+        m_pConnections->clear(false);
+    if (m_pProject)
+        m_pProject->reset();
+    MProject::setExitCode(QString());
+    m_panelPath.clear();
+    UArchive::instance()->forget();
+    resetProjectProperties();
     emit selectState(false);
     emit ccpState(false);
     if (m_pCanvas)
         m_pCanvas->reset();
 }
 
-bool MModel::showScene(const QString&)
+// The screens' project properties as they are with no file open.
+void MModel::resetProjectProperties()
 {
+    setViewProperty("pageCount", 1);
+    setViewProperty("pageIndex", 0);
+    setViewProperty("sceneTitle", QString());
+    updateHeaderTitle();
+    updateSceneMenu();
+}
+
+void MModel::updateMainWindowSize()
+{
+    if (auto* pWindow = qobject_cast<MainWindow*>(m_pMainWindow.data()))
+        pWindow->updateWindowSize();
+}
+
+// --- Scenes and pages ---
+
+void MModel::setCurrentPanelVisible(bool visible)
+{
+    if (!m_pPanelRoot)
+        return;
+    CControl* pNode = m_pPanelRoot->getCurrent(panelsType);
+    if (!pNode)
+        pNode = m_pPanelRoot->getCurrent(controlsType);
+    if (pNode)
+        pNode->setVisible(visible);
+}
+
+CComposite* MModel::currentContainer() const
+{
+    return m_pCurrentPanel ? qobject_cast<CComposite*>(m_pCurrentPanel->parentControl()) : nullptr;
+}
+
+bool MModel::showScene(const QString& name)
+{
+    if (!m_pPanelRoot)
+        return false;
+    const CControl* pScene = m_pPanelRoot->getCurrent(scenesType);
+    if (pScene && pScene->name() == name)
+        return true;
+    const QPointer<CControl> pPrevious = m_pPanelRoot->getCurrent(panelsType);
+    if (pPrevious)
+        pPrevious->setVisible(false);
+    if (!m_pPanelRoot->setCurrent(scenesType, name)) {
+        // No such scene: the page shown before stays.
+        if (pPrevious)
+            pPrevious->setVisible(true);
+        return false;
+    }
+    m_pCurrentPanel = m_pPanelRoot->getCurrent(panelsType);
+    const bool shown = m_pCurrentPanel != nullptr;
+    if (shown) {
+        m_pCurrentPanel->setVisible(true);
+        updatePageCount();
+        m_pCurrentPanel->getState();
+    } else {
+        updatePageCount();
+    }
+    updateSceneTitle();
+    emit resetQMLFocus();
+    return shown;
+}
+
+bool MModel::showSceneAt(int index)
+{
+    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->childAt(index) : nullptr;
+    return pScene && showScene(pScene->name());
+}
+
+bool MModel::showPage(int index)
+{
+    CComposite* pContainer = currentContainer();
+    if (!m_pPanelRoot || !pContainer || index < 0 || index >= pContainer->childCount())
+        return false;
+    m_pCurrentPanel->setVisible(false);
+    pContainer->setCurrentIndex(index);
+    m_pCurrentPanel = pContainer->childAt(index);
+    m_pCurrentPanel->setVisible(true);
+    if (m_pCurrentPanel->name().contains(toneEqName))
+        layoutControls();
+    setViewProperty("pageIndex", index);
+    m_pCurrentPanel->getState();
+    return true;
+}
+
+bool MModel::stepPage(int delta)
+{
+    const CComposite* pContainer = currentContainer();
+    if (!pContainer)
+        return false;
+    const int count = pContainer->childCount();
+    const int target = pContainer->currentIndex() + delta;
+    int page = 0;
+    if (target < count)
+        page = target < 0 ? count - 1 : target;
+    return showPage(page);
+}
+
+bool MModel::onArrow(const QString& command)
+{
+    if (command == QLatin1String("leftarrow"))
+        return stepPage(-1);
+    if (command == QLatin1String("rightarrow"))
+        return stepPage(1);
     return false;
 }
 
-bool MModel::showSceneAt(int)
+void MModel::updatePageCount()
 {
-    return false;
+    m_pCurrentPanel = m_pPanelRoot ? m_pPanelRoot->getCurrent(panelsType) : nullptr;
+    const CComposite* pContainer = currentContainer();
+    // A scene without pages shows as the empty canvas does.
+    setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
+    setViewProperty("pageIndex", pContainer ? pContainer->currentIndex() : 0);
 }
 
-bool MModel::onArrow(const QString&)
+void MModel::updateSceneTitle()
 {
-    return false;
+    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->getCurrent(scenesType) : nullptr;
+    setViewProperty("sceneTitle", pScene ? pScene->name() : QString());
+}
+
+void MModel::updateHeaderTitle()
+{
+    if (m_pProject)
+        setViewProperty("headerTitle", m_pProject->facilityName());
+}
+
+void MModel::updateSceneMenu()
+{
+    if (!m_pInterface)
+        return;
+    QStringList names;
+    if (m_pPanelRoot && m_pPanelRoot->type() == scenesType) {
+        for (int i = 0; i < m_pPanelRoot->childCount(); ++i)
+            names << m_pPanelRoot->childAt(i)->name();
+    }
+    m_pInterface->loadSceneNames(names);
+}
+
+bool MModel::followRegionLink(const QString& path)
+{
+    if (!m_pPanelRoot)
+        return true;
+    m_pPanelRoot->setVisible(false);
+    QString rest = path;
+    const bool found = m_pPanelRoot->selectPath(rest);
+    if (found) {
+        m_pCurrentPanel = m_pPanelRoot->getCurrent(panelsType);
+        if (m_pCurrentPanel) {
+            m_pCurrentPanel->setVisible(true);
+            updatePageCount();
+            m_pCurrentPanel->getState();
+            updateSceneTitle();
+            emit resetQMLFocus();
+        }
+    } else {
+        if (m_pCurrentPanel)
+            m_pCurrentPanel->setVisible(true);
+        UPrompts::instance()->warning(nullptr, tr("Warning"),
+                                      tr("Error - No link has been defined for this region.\n\n"
+                                         "Please set a link using the properties panel.")
+                                          + path);
+    }
+    emit reloadCanvas();
+    return found;
+}
+
+void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteControl)
+{
+    if (!m_pCurrentPanel)
+        return;
+    m_pCurrentPanel->removeChild(pControl, deleteControl);
+    m_modified = true;
+    if (!hasBoundControl())
+        emit enableConnection(false);
+    updateMainWindowSize();
+}
+
+// --- Scale and layout ---
+
+bool MModel::computeViewScale()
+{
+    if (!m_pInterface)
+        return false;
+    const float maxControlHeight = viewProperty("maxControlHeight").toFloat();
+    float reference = maxControlHeight;
+    if (m_pPanelRoot) {
+        const QRectF bounds = m_pPanelRoot->boundingRect();
+        if (bounds.height() > 0.0) {
+            const float fitted = float(bounds.height() + 2.0 * bounds.top()) / m_scale;
+            // Controls placed above the top can leave nothing to fit.
+            if (isUsableSize(fitted))
+                reference = fitted;
+        }
+    }
+    if (const QObject* pView = m_pInterface->viewItem()) {
+        m_viewHeight = pView->property("height").toFloat();
+        m_viewWidth = pView->property("width").toFloat();
+    }
+    if (!isUsableSize(m_viewHeight) || !isUsableSize(reference))
+        return false;
+    m_scale = m_viewHeight / reference;
+    setViewProperty("viewScale", m_scale);
+    return true;
 }
 
 bool MModel::updateGeometry()
 {
-    return false;
+    if (!m_pDesignRoot || !m_pInterface || !computeViewScale())
+        return false;
+    if (WDelegate::exists()) {
+        WDelegate* pDelegate = WDelegate::instance();
+        if (m_pCanvas)
+            pDelegate->setAspect(m_pCanvas->aspect());
+        pDelegate->setScale(m_scale);
+    }
+    if (m_pPanelRoot) {
+        const float ratio = UScreenGeometry::primaryScreenRatio();
+        m_pPanelRoot->applyScaleFactor(1.0f, ratio >= 2.0f ? m_viewWidth : m_viewHeight, getIsScaleMultiply());
+    }
+    // A view far larger than its panel still gives a text size, not an
+    // overflow.
+    const double textSize = std::min(double(baseTextSize) * m_scale, double(std::numeric_limits<int>::max()));
+    setViewProperty("textSize", int(textSize));
+    setViewProperty("pixelScale", m_scale);
+    return true;
 }
 
 bool MModel::layoutControls()
 {
-    return false;
+    const bool centreAll = !m_pCanvas || m_pCanvas->horizcenter();
+    if (!centreAll && !(m_pCurrentPanel && m_pCurrentPanel->name().contains(toneEqName)))
+        return false;
+    const QObject* pView = m_pInterface ? m_pInterface->viewItem() : nullptr;
+    if (!m_pPanelRoot || !pView)
+        return false;
+    m_pPanelRoot->horizCenter(controlsType, pView->property("width").toFloat());
+    return true;
 }
 
 QString MModel::projectSummary() const

@@ -27,6 +27,7 @@ class CComposite;
 class CControl;
 class HChassis;
 class HRoot;
+class IComposite;
 class MProject;
 class WWidgetFactory;
 
@@ -60,13 +61,49 @@ public:
     int loadSkin(const QString& name) override;
 
     // Project.
+    // Opens a package or a bare panel file: its design and panel are read,
+    // bound and shown. A file that cannot be opened is reported to the user
+    // and leaves no project behind.
     void openPanelFile(const QString& path);
+    // Reads a design into the design root and prunes what neither the
+    // design nor a panel keeps; false (reported) when it cannot be read.
+    bool loadDesign(const QString& path);
+    void clearDesign();
     void closeProject();
     bool showScene(const QString& name);
     bool showSceneAt(int index);
+    // False, showing nothing, without an open panel or for an index outside
+    // its scene's pages.
+    bool showPage(int index);
+    // Moves by delta pages, wrapping round both ways.
+    bool stepPage(int delta);
     bool onArrow(const QString& command);
+    bool followRegionLink(const QString& path) override;
+    void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl) override;
+    bool computeViewScale();
     bool updateGeometry();
     bool layoutControls();
+    CComposite* panelRoot() const { return m_pPanelRoot.get(); }
+    CControl* currentPanel() const;
+    // Whether a control of the open panel is bound to a device: only then
+    // is there anything to go online to or to send.
+    bool hasBoundControl() const;
+    IComposite* connections() const { return m_pConnections.get(); }
+    const QString& panelPath() const { return m_panelPath; }
+    bool isModified() const { return m_modified; }
+    float viewScale() const { return m_scale; }
+    // How long the stages of the last open took, in nanoseconds: the
+    // package extracted, the design read, the panel read, its controls
+    // bound, and the first page shown.
+    struct OpenTimes
+    {
+        qint64 extract = 0;
+        qint64 design = 0;
+        qint64 panel = 0;
+        qint64 bind = 0;
+        qint64 show = 0;
+    };
+    const OpenTimes& lastOpenTimes() const { return m_openTimes; }
     QString projectSummary() const;
     MProject* project() const override { return m_pProject.get(); }
     // The design file read last; empty while no design has been read.
@@ -75,13 +112,8 @@ public:
     // Reads a design into the design root, merging into a design read
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
-    CComposite* panelRoot() const { return m_pPanelRoot.get(); }
-    CControl* currentPanel() const { return m_pCurrentPanel; }
-    IComposite* connections() const { return m_pConnections.get(); }
     // The dashboard's device objects, built when it opens.
     const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_deviceStatusList; }
-    const QString& panelPath() const { return m_panelPath; }
-    bool isModified() const { return m_modified; }
 
     // Online state and polling.
     bool isOnline() const { return m_online; }
@@ -159,6 +191,22 @@ public slots:
 
 private:
     void createRoots();
+    // The working panel file of the path: a package's extracted panel
+    // member, or the file itself; empty (reported) when there is none.
+    QString loadPanelMember(const QString& path, bool isPackage);
+    // The package's design member, or none: a bare panel file has none.
+    void loadDesignMember(bool fromPackage);
+    void showOpenFailure(const QString& text);
+    void setCurrentPanelVisible(bool visible);
+    // The current panel's "Panels" container, or null.
+    CComposite* currentContainer() const;
+    void showCurrentPanel();
+    void updatePageCount();
+    void updateSceneTitle();
+    void updateHeaderTitle();
+    void updateSceneMenu();
+    void resetProjectProperties();
+    void updateMainWindowSize();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
@@ -178,12 +226,16 @@ private:
     std::unique_ptr<WWidgetFactory> m_pWidgetFactory;
     QString m_fileVersion;
 
-    // Project state that the online model reads.
+    // The opened project.
     std::unique_ptr<CComposite> m_pPanelRoot;
     std::unique_ptr<IComposite> m_pConnections;
     QPointer<CControl> m_pCurrentPanel;
     QString m_panelPath;
     bool m_modified = false;
+    float m_scale = 1.0f;
+    float m_viewHeight = 0.0f;
+    float m_viewWidth = 0.0f;
+    OpenTimes m_openTimes;
 
     // Online state, network status and the dashboard hand-off.
     QList<HChassis*> designDevices() const;

@@ -82,6 +82,15 @@ void MQmlInterface::loadSceneMenu(QObject* pPanelRoot)
         for (const QObject* pChild : pPanelRoot->children())
             names << pChild->objectName();
     }
+    loadSceneNames(names);
+}
+
+void MQmlInterface::loadSceneNames(const QStringList& names)
+{
+    if (!m_pContext) {
+        qCDebug(lcApp) << "Context not set when loading scene menu.";
+        return;
+    }
     m_pContext->setContextProperty("MeterGaugeLocalValue", &m_meterGaugeLocalization);
     m_pContext->setContextProperty("sceneMenuData", names);
     m_pContext->setContextProperty("MsgBoxController", &m_messageDialog);

@@ -36,6 +36,8 @@ public:
 
     // Publishes the names of the panel root's children as "sceneMenuData".
     void loadSceneMenu(QObject* pPanelRoot);
+    // Publishes the scene names as "sceneMenuData".
+    void loadSceneNames(const QStringList& names);
     // Publishes the comma-separated entries as "setupMenuData".
     void loadSetupMenu(const QString& text);
 

@@ -23,3 +23,21 @@ qt_add_resources(sra_resources "sra_translations"
     PREFIX "/Desktop/Admin/translators"
     BASE ${sra_qm_dir}
     FILES ${sra_qm_files})
+
+# The demo package (":/data/Sonmara/Demo.cpz"), opened when nothing has been
+# received: the tree keeps it unpacked under examples/demo/, and the package
+# tool packs it at build time.
+file(GLOB sra_demo_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/demo/*)
+set(sra_demo_dir ${PROJECT_BINARY_DIR}/demo)
+set(sra_demo_package ${sra_demo_dir}/Demo.cpz)
+add_custom_command(OUTPUT ${sra_demo_package}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${sra_demo_dir}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:sra-cpz> pack ${PROJECT_SOURCE_DIR}/examples/demo ${sra_demo_package}
+    DEPENDS sra-cpz ${sra_demo_files}
+    COMMENT "Packing the demo package"
+    VERBATIM)
+qt_add_resources(sra_resources "sra_demo"
+    PREFIX "/data/Sonmara"
+    BASE ${sra_demo_dir}
+    FILES ${sra_demo_package})

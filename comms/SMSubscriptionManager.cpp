@@ -109,10 +109,10 @@ QString SMSubscriptionManager::addSubscription(const QString& command, int type,
         insertRecord(key, type, pTarget, text);
     if (!m_active)
         return position == 0 ? kPoll : QString();
+    // One subscription serves every transform of the key: a transform that
+    // joins a subscribed key waits for its pushes without subscribing again.
     const QString subscriptionKey = subscriptionKeyOf(command, key);
-    if (m_subscriptions.contains(subscriptionKey))
-        return alreadyRegistered ? QString() : kSub;
-    return kSub;
+    return m_subscriptions.contains(subscriptionKey) ? QString() : kSub;
 }
 
 QString SMSubscriptionManager::subscriptionKeyOf(const QString& command, const QString& key) const

@@ -18,6 +18,15 @@ void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
     qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
 }
 
+bool MModelServices::followRegionLink(const QString&)
+{
+    return true;
+}
+
+void MModelServices::removeControlFromCurrentPanel(CControl*, bool)
+{
+}
+
 QString MModelServices::connectionIndicator()
 {
     return g_connectionIndicator;

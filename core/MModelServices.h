@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class CCanvas;
+class CControl;
 class IInterface;
 class MProject;
 class PProtocol;
@@ -43,6 +44,12 @@ public:
     // through its connectionClose slot. A model without a receive box
     // returns at once.
     virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
+    // Shows the panel a link path names (panel links and regions); a path
+    // that names none is reported to the user and the current panel stays.
+    virtual bool followRegionLink(const QString& path);
+    // Takes a control out of the panel shown (drop sites); deleteControl
+    // removes it with its widgets.
+    virtual void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl);
 
     // The image connection-indicator buttons show: one for the whole
     // process, set by the model whenever a connection changes.

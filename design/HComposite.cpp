@@ -222,8 +222,6 @@ bool HComposite::collectMainChassis(QList<HNode*>* list)
     return collectFromChildren(list, [](HNode* node, QList<HNode*>* found) { node->collectMainChassis(found); });
 }
 
-void HComposite::sortNodes(QList<HNode*>*) {}
-
 bool HComposite::collectByType(const QString& type, QList<HNode*>* list)
 {
     return collectFromChildren(list, [&](HNode* node, QList<HNode*>* found) { node->collectByType(type, found); });

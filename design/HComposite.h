@@ -42,7 +42,6 @@ public:
     void clearMergeFlag(bool keep) override;
     bool collectByCategory(const QString& category, QList<HNode*>* list) override;
     bool collectMainChassis(QList<HNode*>* list) override;
-    void sortNodes(QList<HNode*>* list) override;
     bool collectByType(const QString& type, QList<HNode*>* list) override;
     void connectInterface(QObject* receiver) override;
     void clearChildSelected() override;

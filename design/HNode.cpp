@@ -317,7 +317,7 @@ bool HNode::parseNamedProperty(const QString& name, const QString& value)
             m_logicCount = decimal(value);
         }
     } else if (name == QLatin1String("index")) {
-        m_index = decimal(value);
+        setIndex(decimal(value));
     } else if (name == QLatin1String("nodeID")) {
         m_nodeID = decimal(value);
     } else {
@@ -492,7 +492,14 @@ bool HNode::collectMainChassis(QList<HNode*>*)
     return false;
 }
 
-void HNode::sortNodes(QList<HNode*>*) {}
+void HNode::sortNodes(QList<HNode*>* list)
+{
+    if (!list)
+        return;
+    const auto sortIndex = [](const HNode* node) { return node && node->hasIndex() ? node->index() : -1; };
+    std::stable_sort(list->begin(), list->end(),
+                     [&](const HNode* a, const HNode* b) { return sortIndex(a) < sortIndex(b); });
+}
 
 bool HNode::collectByType(const QString& type, QList<HNode*>* list)
 {

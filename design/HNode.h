@@ -97,7 +97,13 @@ public:
     int module() const { return m_module; }
     int channel() const { return m_channel; }
     int index() const { return m_index; }
-    void setIndex(int index) { m_index = index; }
+    // True only when the design gave the "index" property (or it was set).
+    bool hasIndex() const { return m_indexGiven; }
+    void setIndex(int index)
+    {
+        m_index = index;
+        m_indexGiven = true;
+    }
     int nodeID() const { return m_nodeID; }
     void setNodeID(int nodeID) { m_nodeID = nodeID; }
     const QString& typenum() const { return m_typenum; }
@@ -171,6 +177,7 @@ public:
     virtual void clearMergeFlag(bool keep);
     virtual bool collectByCategory(const QString& category, QList<HNode*>* list);
     virtual bool collectMainChassis(QList<HNode*>* list);
+    // Stable sort by index; a node without one counts as -1.
     virtual void sortNodes(QList<HNode*>* list);
     virtual bool collectByType(const QString& type, QList<HNode*>* list);
     virtual void connectInterface(QObject* receiver);
@@ -246,6 +253,7 @@ private:
     int m_module = 0;
     int m_channel = 0;
     int m_index = 0;
+    bool m_indexGiven = false;
     int m_nodeID = 0;
     QString m_typenum;
     QString m_id;

@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <utility>
@@ -109,6 +110,14 @@ int CComposite::indexOf(const CControl* pChild) const
 CControl* CComposite::childAt(int index) const
 {
     return index >= 0 && index < m_children.size() ? m_children.at(index) : nullptr;
+}
+
+bool CComposite::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= m_children.size())
+        return false;
+    m_currentIndex = index;
+    return true;
 }
 
 bool CComposite::contains(const CControl* pControl) const
@@ -441,6 +450,10 @@ bool CComposite::loadDevice(HNode* pDesignRoot, QIODevice& device, const QString
         return false;
     }
     const int firstNew = m_children.size();
+    QElapsedTimer clock;
+    clock.start();
+    m_lastReadNs = 0;
+    m_lastBindNs = 0;
     XControlHandler handler;
     handler.setRootComposite(this);
     handler.setDesignRoot(pDesignRoot);
@@ -458,9 +471,12 @@ bool CComposite::loadDevice(HNode* pDesignRoot, QIODevice& device, const QString
                             .arg(handler.parseErrorMessage()));
         return false;
     }
+    m_lastReadNs = clock.nsecsElapsed();
+    clock.restart();
     for (int i = firstNew; i < m_children.size(); ++i)
         m_children.at(i)->bind();
     for (int mode : { 0, 1 })
         linkTransform(mode);
+    m_lastBindNs = clock.nsecsElapsed();
     return true;
 }

@@ -71,6 +71,9 @@ public:
     int childCount() const { return int(m_children.size()); }
     CControl* childAt(int index) const;
     int currentIndex() const { return m_currentIndex; }
+    // Makes the child at the index the current one; false, changing
+    // nothing, for an index outside the children.
+    bool setCurrentIndex(int index);
 
     // "complete", "template" or "custom"; empty to tell it from the
     // children. Only a panel (type "Controls") has a kind.
@@ -94,6 +97,10 @@ public:
     // The model's entry: loadFile with the model, then the model set on the
     // whole tree.
     bool loadProject(const QString& path, HNode* pDesignRoot, MModelServices* pModel);
+    // How long the last load took to read the file and to bind what it
+    // read, in nanoseconds.
+    qint64 lastReadNs() const { return m_lastReadNs; }
+    qint64 lastBindNs() const { return m_lastBindNs; }
 
 public slots:
     void onGetStateTimerTimeout();
@@ -117,6 +124,8 @@ private:
     int m_panelKind = UnsetPanel;
     int m_pollIndex = 0;
     QTimer m_pollTimer;
+    qint64 m_lastReadNs = 0;
+    qint64 m_lastBindNs = 0;
 };
 
 #endif // CCOMPOSITE_H

@@ -108,6 +108,15 @@ bool UArchive::open(const QString& path)
     return true;
 }
 
+void UArchive::forget()
+{
+    auto pEmpty = std::make_unique<UArchiveHeader>();
+    pEmpty->setInflateLimits(m_pHeader->memberLimit(), m_pHeader->totalLimit());
+    m_pHeader = std::move(pEmpty);
+    m_path.clear();
+    m_warningString.clear();
+}
+
 const UArchiveHeaderRecord* UArchive::damagedKeyMember(const UArchiveHeader& incoming)
 {
     for (const char* text : keyMemberTexts) {

@@ -39,6 +39,10 @@ public:
     // folder to go to (see error()). Other damaged members are left empty
     // and the package opens; warningString() names them.
     bool open(const QString& path);
+    // Forgets the package opened last: what is opened next without a
+    // package (a bare panel file) finds none of its members or images.
+    // The extracted files stay on disk.
+    void forget();
     Error error() const { return m_error; }
     // The user-facing reason of the last failed open; empty after success.
     QString errorString() const { return m_errorString; }

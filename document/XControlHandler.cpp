@@ -246,6 +246,8 @@ void XControlHandler::dispatchAttribute(const QString& key, const QString& group
         if (m_pCurrentControl)
             m_pCurrentControl->setAttribute(group, key, text);
     } else if (section == connectionSection) {
+        // A device's settings may change what its connection text finds.
+        m_foundDevices.clear();
         if (m_pConnectionNode)
             m_pConnectionNode->setAttribute(key, text);
     } else if (section == canvasSection) {
@@ -313,12 +315,23 @@ void XControlHandler::bindControl(const QString& connection)
     pNode->completeParse();
 }
 
-HNode* XControlHandler::findNode(const QString& category, const QString& value) const
+HNode* XControlHandler::findNode(const QString& category, const QString& value)
 {
     if (!m_pDesignRoot)
         return nullptr;
+    // Nodes are only added during a parse, at the end of their lists: a
+    // device found once stays the first match while it lives and its
+    // settings stay.
+    const QString key = category + QLatin1Char('\n') + value;
+    if (HNode* pKnown = m_foundDevices.value(key))
+        return pKnown;
+    HNode* pFound = nullptr;
     const QStringList parts = value.split(idSeparator);
     if (parts.size() == 2 && parts.first() == category)
-        return m_pDesignRoot->findByCategoryAndId(category, parts.at(1).toInt());
-    return m_pDesignRoot->findByCategoryAndAttribute(category, QStringLiteral("label"), value);
+        pFound = m_pDesignRoot->findByCategoryAndId(category, parts.at(1).toInt());
+    else
+        pFound = m_pDesignRoot->findByCategoryAndAttribute(category, QStringLiteral("label"), value);
+    if (pFound)
+        m_foundDevices.insert(key, pFound);
+    return pFound;
 }

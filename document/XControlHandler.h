@@ -4,6 +4,7 @@
 #include "HNode.h"
 #include "XmlHandler.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -68,7 +69,7 @@ private:
     void bindControl(const QString& connection);
     // Category "Chassis" and "Chassis|||7" finds the device with id 7; any
     // other text is a label.
-    HNode* findNode(const QString& category, const QString& value) const;
+    HNode* findNode(const QString& category, const QString& value);
     void remember(HNode* pNode);
 
     QPointer<CComposite> m_pRootComposite;
@@ -89,6 +90,9 @@ private:
 
     QString m_pendingText;
     QList<QPointer<HNode>> m_createdNodes;
+    // Devices found by their connection text in this parse: every control
+    // names its device, and a search walks the whole design.
+    QHash<QString, QPointer<HNode>> m_foundDevices;
     int m_parseErrorLine = -1;
     int m_parseErrorColumn = -1;
     QString m_parseErrorMessage;

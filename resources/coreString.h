@@ -81,5 +81,6 @@
 #define IDS_PANEL_OPEN_ERROR_TITLE SRA_TR("Open Control Panel File Error")
 #define IDS_PANEL_FILE_UNREADABLE SRA_TR("Sonmara Remote admin cannot read the panel file:\n")
 #define IDS_PANEL_FILE_DAMAGED SRA_TR("Sonmara Remote admin cannot read the panel file, it is damaged:\n")
+#define IDS_PACKAGE_NO_PANEL SRA_TR("The package holds no panel file (.cpf): ")
 
 #endif // CORESTRING_H

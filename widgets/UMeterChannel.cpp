@@ -5,12 +5,14 @@
 #include "GwxModelRepository.h"
 #include "GwxWebSocketModel.h"
 #include "IWebSocketClient.h"
+#include "PProtocol.h"
 #include "HNode.h"
 #include "SraLog.h"
 #include "TTransform.h"
 #include "WWidget.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -114,7 +116,50 @@ bool UMeterChannel::expandPlaceholder(const QString& caption, const HNode& node,
     return false;
 }
 
-void UMeterChannel::expandCaption(WWidget& widget, int indexOffset, QString& channelName)
+void UMeterChannel::setMeterRate(const QString& rate, QTimer& statusTimer)
+{
+    meterRate = rate;
+    int intervalMs = 0;
+    if (rateInterval(rate, intervalMs))
+        statusTimer.setInterval(intervalMs);
+}
+
+bool UMeterChannel::parseChannelKey(const QString& name, const QString& value, QTimer& statusTimer)
+{
+    if (name == QLatin1String("meterRate"))
+        setMeterRate(value, statusTimer);
+    else if (name == QLatin1String("channelName"))
+        channelName = value;
+    else if (name == QLatin1String("indexOffset"))
+        indexOffset = value.toInt(nullptr, 10);
+    else
+        return false;
+    return true;
+}
+
+double* UMeterChannel::parseScaleKey(const QString& name, const QString& value)
+{
+    double* const fields[] = { &minimum, &maximum, &colorBreak1, &colorBreak2 };
+    const char* const keys[] = { "minimum", "maximum", "colorBreakValue1", "colorBreakValue2" };
+    for (int i = 0; i < 4; ++i) {
+        if (name == QLatin1String(keys[i])) {
+            *fields[i] = value.toDouble();
+            return fields[i];
+        }
+    }
+    return nullptr;
+}
+
+void UMeterChannel::configureRequests(TTransform* pTransform) const
+{
+    if (!pTransform)
+        return;
+    if (!channelName.isEmpty())
+        pTransform->setChannelName(channelName);
+    pTransform->setIndexOffset(indexOffset);
+}
+
+void UMeterChannel::expandCaption(WWidget& widget)
 {
     const HNode* pNode = widget.boundNode();
     if (!pNode)
@@ -132,13 +177,17 @@ void UMeterChannel::expandCaption(WWidget& widget, int indexOffset, QString& cha
         pTransform->setChannelName(namedChannel);
 }
 
-void UMeterChannel::configureRequests(TTransform* pTransform, const QString& channelName, int indexOffset)
+void UMeterChannel::takeCardPin(WWidget& widget, const CAttributes* pAttributes)
 {
-    if (!pTransform)
-        return;
-    if (!channelName.isEmpty())
-        pTransform->setChannelName(channelName);
-    pTransform->setIndexOffset(indexOffset);
+    if (pAttributes && widget.boundNode() && widget.transform())
+        widget.transform()->setCardPin(pAttributes->cardPin());
+}
+
+void UMeterChannel::requestLevel(WWidget& widget)
+{
+    TTransform* pTransform = widget.transform();
+    if (widget.protocol() && pTransform && pTransform->isActive())
+        widget.protocol()->requestMeterStatus(pTransform);
 }
 
 GwxModelRepository* UMeterChannel::takeGwxFeed(WWidget& widget, QPointer<QObject>& held,

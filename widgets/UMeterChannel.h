@@ -4,21 +4,51 @@
 #include <QPointer>
 #include <QString>
 
+class CAttributes;
 class CControl;
 class GwxModelRepository;
 class QObject;
+class QTimer;
 class HNode;
 class TTransform;
 class WWidget;
 struct GwxWebSocketModel;
 
 // What the bar meter and the image meter share about the channel they show:
+// the settings of the panel file (rate, scale, channel name, index offset),
 // the poll rate table, the offset of outputs that report 24 dB low, the
 // digital-input test, the caption placeholders, the colour zone of a level
 // and the pick of the channel's level out of a GWX meter picture.
 class UMeterChannel
 {
 public:
+    QString meterRate = QStringLiteral("4x/s");
+    double minimum = -60.0;
+    double maximum = 0.0;
+    double colorBreak1 = -20.0;
+    double colorBreak2 = -6.0;
+    QString channelName;
+    int indexOffset = 0;
+
+    // Stores the rate; a rate of the table sets the timer's interval.
+    void setMeterRate(const QString& rate, QTimer& statusTimer);
+    // "meterRate", "channelName" and "indexOffset"; true when taken.
+    bool parseChannelKey(const QString& name, const QString& value, QTimer& statusTimer);
+    // "minimum", "maximum", "colorBreakValue1" and "colorBreakValue2": the
+    // field the key set, null for any other key.
+    double* parseScaleKey(const QString& name, const QString& value);
+    // The channel name (when set) and the index offset go to the transform
+    // the meter requests are made with.
+    void configureRequests(TTransform* pTransform) const;
+    // The widget's caption placeholder replaced in its item; a placeholder
+    // that names the channel also renames this channel and the transform's.
+    void expandCaption(WWidget& widget);
+
+    // The card pin of the attributes goes to the transform of a bound meter.
+    static void takeCardPin(WWidget& widget, const CAttributes* pAttributes);
+    // Asks the device for the level when the transform is enabled.
+    static void requestLevel(WWidget& widget);
+
     enum Zone { Unlit, Green, Yellow, Orange };
 
     // The texts a meter logs when the GWX picture lacks its channel or its
@@ -51,14 +81,6 @@ public:
     static bool expandPlaceholder(const QString& caption, const HNode& node, const CControl* pControl,
                                   const TTransform* pTransform, int indexOffset, QString& text,
                                   QString& channelName);
-
-    // The widget's caption placeholder replaced in its item; a placeholder
-    // that names the channel also renames the meter's channel and the
-    // transform's.
-    static void expandCaption(WWidget& widget, int indexOffset, QString& channelName);
-    // The channel name (when set) and the index offset go to the transform
-    // the meter requests are made with.
-    static void configureRequests(TTransform* pTransform, const QString& channelName, int indexOffset);
 
     // The meter feed of the widget's GWX device, now held in place of the
     // one held before (whose connections to the widget are dropped); null,

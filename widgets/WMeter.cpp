@@ -18,10 +18,14 @@
 
 namespace {
 
-const char* const kUnlit = "#C3C3C3";
-const char* const kGreen = "#21f321";
-const char* const kYellow = "#fff780";
-const char* const kOrange = "#ff8000";
+enum Colour { kUnlit, kGreen, kYellow, kOrange };
+
+const QColor& colourValue(int colour)
+{
+    static const QColor colours[] = { QColor(0xC3, 0xC3, 0xC3), QColor(0x21, 0xf3, 0x21), QColor(0xff, 0xf7, 0x80),
+                                      QColor(0xff, 0x80, 0x00) };
+    return colours[colour];
+}
 
 const int kPeakFallMs = 2500;
 const int kVisibilityCheckMs = 1000;
@@ -64,13 +68,12 @@ double WMeter::share(double decibels) const
 
 void WMeter::setAttributes(CAttributes* pAttributes)
 {
-    if (pAttributes && m_pBoundNode && m_pTransform)
-        m_pTransform->setCardPin(pAttributes->cardPin());
+    UMeterChannel::takeCardPin(*this, pAttributes);
 }
 
 void WMeter::updateValue()
 {
-    UMeterChannel::configureRequests(m_pTransform, m_channelName, m_indexOffset);
+    m_channel.configureRequests(m_pTransform);
     expandChannelLabel();
 }
 
@@ -96,18 +99,8 @@ bool WMeter::parseWidgetProperty(const QString& name, const QString& value)
         setMarkerLevel(value.toFloat());
         return true;
     }
-    if (name == QLatin1String("meterRate")) {
-        setMeterRate(value);
+    if (m_channel.parseChannelKey(name, value, m_statusTimer))
         return true;
-    }
-    if (name == QLatin1String("channelName")) {
-        m_channelName = value;
-        return true;
-    }
-    if (name == QLatin1String("indexOffset")) {
-        m_indexOffset = value.toInt(nullptr, 10);
-        return true;
-    }
     if (name == QLatin1String("unitsText")) {
         m_unitsText = value;
         emit unitsTextChanged();
@@ -116,39 +109,24 @@ bool WMeter::parseWidgetProperty(const QString& name, const QString& value)
     // The scale belongs to a bound channel.
     if (!m_pBoundNode)
         return false;
-    if (name == QLatin1String("minimum")) {
-        m_minimum = value.toDouble();
+    const double* pField = m_channel.parseScaleKey(name, value);
+    if (pField == &m_channel.minimum) {
         emit minimumChanged();
-        m_peakLevel = m_minimum;
-        return true;
-    }
-    if (name == QLatin1String("maximum")) {
-        m_maximum = value.toDouble();
+        m_peakLevel = m_channel.minimum;
+    } else if (pField == &m_channel.maximum) {
         emit maximumChanged();
-        return true;
     }
-    if (name == QLatin1String("colorBreakValue1")) {
-        m_colorBreak1 = value.toDouble();
-        return true;
-    }
-    if (name == QLatin1String("colorBreakValue2")) {
-        m_colorBreak2 = value.toDouble();
-        return true;
-    }
-    return false;
+    return pField;
 }
 
 void WMeter::setMeterRate(const QString& rate)
 {
-    m_meterRate = rate;
-    int intervalMs = 0;
-    if (UMeterChannel::rateInterval(rate, intervalMs))
-        m_statusTimer.setInterval(intervalMs);
+    m_channel.setMeterRate(rate, m_statusTimer);
 }
 
 void WMeter::setMarkerLevel(float decibels)
 {
-    const double above = std::clamp(double(decibels) - m_minimum, 0.0, std::max(range(), 0.0));
+    const double above = std::clamp(double(decibels) - m_channel.minimum, 0.0, std::max(range(), 0.0));
     setQmlProperty("markerLevelPoint", share(above));
 }
 
@@ -164,15 +142,9 @@ bool WMeter::isDigitalInput() const
 
 // --- Processor path ---
 
-void WMeter::requestLevel()
-{
-    if (m_pProtocol && m_pTransform && m_pTransform->isActive())
-        m_pProtocol->requestMeterStatus(m_pTransform);
-}
-
 void WMeter::onGetStatusTimerTimeout()
 {
-    requestLevel();
+    UMeterChannel::requestLevel(*this);
 }
 
 bool WMeter::isItemShown() const
@@ -189,7 +161,7 @@ void WMeter::onVisibleChanged()
         m_statusTimer.stop();
         return;
     }
-    requestLevel();
+    UMeterChannel::requestLevel(*this);
     m_statusTimer.start();
 }
 
@@ -203,7 +175,7 @@ void WMeter::setItemVisible(bool visible)
         m_statusTimer.stop();
         return;
     }
-    requestLevel();
+    UMeterChannel::requestLevel(*this);
     m_statusTimer.start();
 }
 
@@ -217,9 +189,9 @@ void WMeter::onOnlineStateChanged(bool online)
         return;
     }
     showUnlit();
-    setQmlProperty("isPeakEnabled", false);
-    setQmlProperty("peakLevelPoint", 0.0);
-    m_peakLevel = m_minimum;
+    enablePeak(false);
+    showPeak(0.0);
+    m_peakLevel = m_channel.minimum;
 }
 
 void WMeter::setState()
@@ -232,29 +204,36 @@ void WMeter::setState()
     const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
 
     followProcessorPeak(level);
-    setQmlProperty("isPeakEnabled", true);
-    showPeak(share(m_peakLevel - m_minimum - 0.1));
+    enablePeak(true);
+    showPeak(share(m_peakLevel - m_channel.minimum - 0.1));
     m_peakFallTimer.start(kPeakFallMs);
 
+    showSegments(level, m_channel.minimum, m_channel.colorBreak1, m_channel.colorBreak2, m_channel.maximum);
+}
+
+// The segments of a level on a scale from the bottom to the top with the two
+// colour breaks; a level above the top fills the bar and no more.
+void WMeter::showSegments(double level, double bottom, double break1, double break2, double top)
+{
     if (range() <= 0.0) {
         showUnlit();
         return;
     }
-    const double shown = std::min(level, m_maximum);
-    switch (UMeterChannel::zoneOf(level, m_minimum, m_colorBreak1, m_colorBreak2)) {
+    const double shown = std::min(level, top);
+    switch (UMeterChannel::zoneOf(level, bottom, break1, break2)) {
     case UMeterChannel::Unlit:
         showUnlit();
         return;
     case UMeterChannel::Green:
-        showStops(fraction(shown), 0.0, 0.0);
+        showStops(share(shown - bottom), 0.0, 0.0);
         showColours(kGreen, kUnlit, kUnlit);
         return;
     case UMeterChannel::Yellow:
-        showStops(fraction(m_colorBreak1), share(shown - m_colorBreak1), share(m_maximum - m_colorBreak2));
+        showStops(share(break1 - bottom), share(shown - break1), share(top - break2));
         showColours(kGreen, kYellow, kUnlit);
         return;
     case UMeterChannel::Orange:
-        showStops(fraction(m_colorBreak1), share(m_colorBreak2 - m_colorBreak1), share(shown - m_colorBreak2));
+        showStops(share(break1 - bottom), share(break2 - break1), share(shown - break2));
         showColours(kGreen, kYellow, kOrange);
         return;
     }
@@ -287,8 +266,8 @@ void WMeter::onSendDelayTimerTimeout()
     if (span <= 0.0)
         return;
     const double point = getQmlProperty("peakLevelPoint").toDouble();
-    const double decibels = point / ((100.0 / span) * 0.01) + m_minimum - 1.0;
-    if (decibels < m_minimum - 1.0 || decibels > m_maximum)
+    const double decibels = point / ((100.0 / span) * 0.01) + m_channel.minimum - 1.0;
+    if (decibels < m_channel.minimum - 1.0 || decibels > m_channel.maximum)
         return;
     m_peakLevel = decibels;
     showPeak(fraction(decibels));
@@ -296,25 +275,46 @@ void WMeter::onSendDelayTimerTimeout()
 
 void WMeter::showPeak(double barFraction)
 {
-    setQmlProperty("peakLevelPoint", clampUnit(barFraction));
+    const double point = clampUnit(barFraction);
+    if (point == m_shownPeak)
+        return;
+    m_shownPeak = point;
+    setQmlProperty("peakLevelPoint", point);
+}
+
+void WMeter::enablePeak(bool enabled)
+{
+    if (enabled == m_peakShown)
+        return;
+    m_peakShown = enabled;
+    setQmlProperty("isPeakEnabled", enabled);
 }
 
 void WMeter::showStops(double first, double second, double third)
 {
+    static const char* const names[] = { "colorStopPoint1", "colorStopPoint2", "colorStopPoint3" };
+    const double lengths[] = { first, second, third };
     double left = 1.0;
-    for (auto [name, length] : { std::pair { "colorStopPoint1", first }, std::pair { "colorStopPoint2", second },
-                                 std::pair { "colorStopPoint3", third } }) {
-        const double fitted = std::clamp(length, 0.0, left);
+    for (int i = 0; i < 3; ++i) {
+        const double fitted = std::clamp(lengths[i], 0.0, left);
         left -= fitted;
-        setQmlProperty(name, fitted);
+        if (fitted == m_shownStops[i])
+            continue;
+        m_shownStops[i] = fitted;
+        setQmlProperty(names[i], fitted);
     }
 }
 
-void WMeter::showColours(const char* first, const char* second, const char* third)
+void WMeter::showColours(int first, int second, int third)
 {
-    setQmlColor("colorAtPoint1", QLatin1String(first));
-    setQmlColor("colorAtPoint2", QLatin1String(second));
-    setQmlColor("colorAtPoint3", QLatin1String(third));
+    static const char* const names[] = { "colorAtPoint1", "colorAtPoint2", "colorAtPoint3" };
+    const int colours[] = { first, second, third };
+    for (int i = 0; i < 3; ++i) {
+        if (colours[i] == m_shownColours[i])
+            continue;
+        m_shownColours[i] = colours[i];
+        setQmlProperty(names[i], colourValue(colours[i]));
+    }
 }
 
 void WMeter::showUnlit()
@@ -363,33 +363,12 @@ void WMeter::applyGwxLevel(double level)
     const double above = level * kGwxSpan;
     const double barFraction = share(above);
     followGwxPeak(barFraction);
-    setQmlProperty("isPeakEnabled", true);
+    enablePeak(true);
     showPeak(m_peakLevel);
 
-    const double break1 = m_colorBreak1 + kGwxSpan;
-    const double break2 = m_colorBreak2 + kGwxSpan;
-    if (range() <= 0.0) {
-        showUnlit();
-        return;
-    }
-    const double shown = std::min(above, m_maximum + kGwxSpan);
-    switch (UMeterChannel::zoneOf(above, 0.0, break1, break2)) {
-    case UMeterChannel::Unlit:
-        showUnlit();
-        return;
-    case UMeterChannel::Green:
-        showStops(share(shown), 0.0, 0.0);
-        showColours(kGreen, kUnlit, kUnlit);
-        return;
-    case UMeterChannel::Yellow:
-        showStops(fraction(m_colorBreak1), share(shown - break1), share(m_maximum - m_colorBreak2));
-        showColours(kGreen, kYellow, kUnlit);
-        return;
-    case UMeterChannel::Orange:
-        showStops(fraction(m_colorBreak1), share(m_colorBreak2 - m_colorBreak1), share(shown - break2));
-        showColours(kGreen, kYellow, kOrange);
-        return;
-    }
+    // The GWX level counts from 60 dB below the top of its span.
+    showSegments(above, 0.0, m_channel.colorBreak1 + kGwxSpan, m_channel.colorBreak2 + kGwxSpan,
+                 m_channel.maximum + kGwxSpan);
 }
 
 // The GWX peak is a fraction of the bar: held for 30 frames, then sinking
@@ -425,5 +404,5 @@ void WMeter::setText(const QString& text)
 
 void WMeter::expandChannelLabel()
 {
-    UMeterChannel::expandCaption(*this, m_indexOffset, m_channelName);
+    m_channel.expandCaption(*this);
 }

@@ -1,6 +1,7 @@
 #ifndef WMETER_H
 #define WMETER_H
 
+#include "UMeterChannel.h"
 #include "WWidget.h"
 
 #include <QPointer>
@@ -24,8 +25,8 @@ public:
     explicit WMeter(QQuickItem* parent = nullptr);
     ~WMeter() override;
 
-    float minimum() const { return float(m_minimum); }
-    float maximum() const { return float(m_maximum); }
+    float minimum() const { return float(m_channel.minimum); }
+    float maximum() const { return float(m_channel.maximum); }
     QString unitsText() const { return m_unitsText; }
 
     void setAttributes(CAttributes* pAttributes) override;
@@ -45,9 +46,9 @@ public:
     void applyGwxLevel(double level);
     void expandChannelLabel();
 
-    const QString& meterRate() const { return m_meterRate; }
-    const QString& channelName() const { return m_channelName; }
-    int indexOffset() const { return m_indexOffset; }
+    const QString& meterRate() const { return m_channel.meterRate; }
+    const QString& channelName() const { return m_channel.channelName; }
+    int indexOffset() const { return m_channel.indexOffset; }
     double peakLevel() const { return m_peakLevel; }
     bool isOnline() const { return m_online; }
     const QTimer& statusTimer() const { return m_statusTimer; }
@@ -68,18 +69,21 @@ public slots:
     void onWebsocketDisconnect();
 
 private:
-    double range() const { return m_maximum - m_minimum; }
+    double range() const { return m_channel.maximum - m_channel.minimum; }
     // Length along the bar of a dB difference; 0 on a scale without range.
     double share(double decibels) const;
     // Position along the bar of a dB value.
-    double fraction(double decibels) const { return share(decibels - m_minimum); }
-    void requestLevel();
+    double fraction(double decibels) const { return share(decibels - m_channel.minimum); }
     void followProcessorPeak(double level);
     void followGwxPeak(double barFraction);
+    // The item parts below are written only when they change: a GWX meter
+    // is told 25 times a second per amplifier.
     void showPeak(double barFraction);
+    void enablePeak(bool enabled);
     // The three segment lengths, bottom first, cut so that they fit the bar.
     void showStops(double first, double second, double third);
-    void showColours(const char* first, const char* second, const char* third);
+    void showColours(int first, int second, int third);
+    void showSegments(double level, double bottom, double break1, double break2, double top);
     void showUnlit();
     void followGwxFeed();
     bool isItemShown() const;
@@ -89,19 +93,18 @@ private:
     double m_peakHoldCount = 4.0;
     QTimer m_peakFallTimer { this };
     QTimer m_statusTimer { this };
-    QString m_meterRate = QStringLiteral("4x/s");
-    double m_minimum = -60.0;
-    double m_maximum = 0.0;
-    double m_colorBreak1 = -20.0;
-    double m_colorBreak2 = -6.0;
-    QString m_channelName;
-    int m_indexOffset = 0;
+    UMeterChannel m_channel;
     QString m_unitsText = QStringLiteral("dBFS");
     bool m_online = false;
     QTimer m_visibilityTimer { this };
     // Decided when the transform is set: the level comes from the GWX feed.
     bool m_gwxPath = false;
     QPointer<QObject> m_pRepository;
+    // What the item shows now (the item's own defaults to begin with).
+    double m_shownStops[3] = { 0.667, 0.233, 0.1 };
+    int m_shownColours[3] = { 0, 0, 0 };
+    double m_shownPeak = 0.0;
+    bool m_peakShown = false;
 };
 
 #endif // WMETER_H

@@ -48,13 +48,12 @@ void WMeterImage::attachQmlItem()
 
 void WMeterImage::setAttributes(CAttributes* pAttributes)
 {
-    if (pAttributes && m_pBoundNode && m_pTransform)
-        m_pTransform->setCardPin(pAttributes->cardPin());
+    UMeterChannel::takeCardPin(*this, pAttributes);
 }
 
 void WMeterImage::updateValue()
 {
-    UMeterChannel::configureRequests(m_pTransform, m_channelName, m_indexOffset);
+    m_channel.configureRequests(m_pTransform);
     expandChannelLabel();
 }
 
@@ -80,38 +79,15 @@ bool WMeterImage::parseWidgetProperty(const QString& name, const QString& value)
         setText(value);
         return true;
     }
-    if (name == QLatin1String("meterRate")) {
-        setMeterRate(value);
+    if (m_channel.parseChannelKey(name, value, m_statusTimer))
         return true;
-    }
-    if (name == QLatin1String("channelName")) {
-        m_channelName = value;
-        return true;
-    }
-    if (name == QLatin1String("indexOffset")) {
-        m_indexOffset = value.toInt(nullptr, 10);
-        return true;
-    }
     // The scale belongs to a bound channel.
-    if (!m_pBoundNode)
-        return false;
-    double* const scaleFields[] = { &m_minimum, &m_maximum, &m_colorBreak1, &m_colorBreak2 };
-    const char* const scaleKeys[] = { "minimum", "maximum", "colorBreakValue1", "colorBreakValue2" };
-    for (int i = 0; i < 4; ++i) {
-        if (name == QLatin1String(scaleKeys[i])) {
-            *scaleFields[i] = value.toDouble();
-            return true;
-        }
-    }
-    return false;
+    return m_pBoundNode && m_channel.parseScaleKey(name, value);
 }
 
 void WMeterImage::setMeterRate(const QString& rate)
 {
-    m_meterRate = rate;
-    int intervalMs = 0;
-    if (UMeterChannel::rateInterval(rate, intervalMs))
-        m_statusTimer.setInterval(intervalMs);
+    m_channel.setMeterRate(rate, m_statusTimer);
 }
 
 double WMeterImage::levelOffset() const
@@ -143,8 +119,7 @@ bool WMeterImage::hasToolTip() const
 
 void WMeterImage::onGetStatusTimerTimeout()
 {
-    if (m_pProtocol && m_pTransform && m_pTransform->isActive())
-        m_pProtocol->requestMeterStatus(m_pTransform);
+    UMeterChannel::requestLevel(*this);
 }
 
 // Offline shows grey; the requests go on, the protocol drops them until the
@@ -163,7 +138,7 @@ void WMeterImage::setState()
         return;
     float reply = 0.0f;
     m_pTransform->getReplyFloat(reply);
-    showZonePicture(double(reply) + levelOffset(), m_minimum, m_colorBreak1, m_colorBreak2);
+    showZonePicture(double(reply) + levelOffset(), m_channel.minimum, m_channel.colorBreak1, m_channel.colorBreak2);
 }
 
 void WMeterImage::showZonePicture(double level, double bottom, double break1, double break2)
@@ -206,7 +181,7 @@ void WMeterImage::onGwxWebSocketUpdate(const GwxWebSocketModel& model)
 
 void WMeterImage::applyGwxLevel(double level)
 {
-    showZonePicture(level * kGwxSpan, 0.0, m_colorBreak1 + kGwxSpan, m_colorBreak2 + kGwxSpan);
+    showZonePicture(level * kGwxSpan, 0.0, m_channel.colorBreak1 + kGwxSpan, m_channel.colorBreak2 + kGwxSpan);
 }
 
 void WMeterImage::detach()
@@ -222,5 +197,5 @@ void WMeterImage::setText(const QString& text)
 
 void WMeterImage::expandChannelLabel()
 {
-    UMeterChannel::expandCaption(*this, m_indexOffset, m_channelName);
+    m_channel.expandCaption(*this);
 }

@@ -1,6 +1,7 @@
 #ifndef WMETERIMAGE_H
 #define WMETERIMAGE_H
 
+#include "UMeterChannel.h"
 #include "WWidget.h"
 
 #include <QPointer>
@@ -46,10 +47,10 @@ public:
     void setImageOpacity(double opacity);
     void applyGwxLevel(double level);
 
-    const QString& meterRate() const { return m_meterRate; }
-    const QString& channelName() const { return m_channelName; }
-    int indexOffset() const { return m_indexOffset; }
-    double minimum() const { return m_minimum; }
+    const QString& meterRate() const { return m_channel.meterRate; }
+    const QString& channelName() const { return m_channel.channelName; }
+    int indexOffset() const { return m_channel.indexOffset; }
+    double minimum() const { return m_channel.minimum; }
     const QTimer& statusTimer() const { return m_statusTimer; }
 
 public slots:
@@ -62,13 +63,7 @@ private:
     void followGwxFeed();
 
     QTimer m_statusTimer { this };
-    QString m_meterRate = QStringLiteral("4x/s");
-    double m_minimum = -60.0;
-    double m_maximum = 0.0;
-    double m_colorBreak1 = -20.0;
-    double m_colorBreak2 = -6.0;
-    QString m_channelName;
-    int m_indexOffset = 0;
+    UMeterChannel m_channel;
     QPointer<QObject> m_pRepository;
 };
 

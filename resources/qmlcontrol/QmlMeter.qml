@@ -55,49 +55,53 @@ Item {
         height: parent.height * 0.87
         readonly property real labelSize: Math.max(1, Math.min(width * 0.13, height / Math.max(majorCount, 1) * 0.8))
 
-        Item {
+        // Ticks every 6 dB with five minor ticks between them, and their
+        // numbers. Painted once per size or scale change: one node for the
+        // renderer whatever the number of ticks.
+        Canvas {
             id: scaleColumn
+            objectName: "scale"
             anchors.left: parent.left
             anchors.right: bar.left
             anchors.rightMargin: 2
-            anchors.top: bar.top
-            anchors.bottom: bar.bottom
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            readonly property real barTop: bar.y
+            readonly property real barHeight: bar.height
+            readonly property color tickColour: item.textColor
+            onWidthChanged: requestPaint()
+            onBarHeightChanged: requestPaint()
+            onTickColourChanged: requestPaint()
+            Connections {
+                target: item
+                function onScaleMinimumChanged() { scaleColumn.requestPaint() }
+                function onScaleMaximumChanged() { scaleColumn.requestPaint() }
+            }
 
-            Repeater {
-                model: item.majorCount
-                Item {
-                    readonly property real value: item.scaleMinimum + index * item.tickStep
-                    width: scaleColumn.width
-                    y: item.offsetOf(value, scaleColumn.height)
-
-                    Rectangle {
-                        anchors.right: parent.right
-                        width: Math.max(4, scaleColumn.width * 0.25)
-                        height: 1
-                        color: item.textColor
-                    }
-                    Text {
-                        anchors.right: parent.right
-                        anchors.rightMargin: Math.max(6, scaleColumn.width * 0.3)
-                        anchors.verticalCenter: parent.top
-                        text: Math.round(parent.value)
-                        color: item.textColor
-                        font.family: "Helvetica"
-                        font.pixelSize: gauge.labelSize
-                    }
-                    // Minor ticks towards the next major one.
-                    Repeater {
-                        model: index + 1 < item.majorCount ? item.minorTicks : 0
-                        Rectangle {
-                            anchors.right: parent.right
-                            width: Math.max(2, scaleColumn.width * 0.12)
-                            height: 1
-                            y: -(index + 1) * scaleColumn.height * item.tickStep
-                               / ((item.scaleMaximum - item.scaleMinimum) * (item.minorTicks + 1))
-                            color: item.textColor
-                            opacity: 0.6
-                        }
-                    }
+            onPaint: {
+                var context = getContext("2d")
+                context.reset()
+                if (item.majorCount <= 0 || barHeight <= 0)
+                    return
+                context.fillStyle = tickColour
+                context.font = Math.round(gauge.labelSize) + "px sans-serif"
+                context.textAlign = "right"
+                context.textBaseline = "middle"
+                var majorLength = Math.max(4, width * 0.25)
+                var minorLength = Math.max(2, width * 0.12)
+                var span = item.scaleMaximum - item.scaleMinimum
+                var minorStep = barHeight * item.tickStep / (span * (item.minorTicks + 1))
+                for (var i = 0; i < item.majorCount; ++i) {
+                    var value = item.scaleMinimum + i * item.tickStep
+                    var y = Math.round(barTop + item.offsetOf(value, barHeight))
+                    context.fillRect(width - majorLength, y, majorLength, 1)
+                    context.fillText(Math.round(value), width - Math.max(6, width * 0.3), y)
+                    if (i + 1 >= item.majorCount)
+                        continue
+                    context.globalAlpha = 0.6
+                    for (var m = 1; m <= item.minorTicks; ++m)
+                        context.fillRect(width - minorLength, Math.round(y - m * minorStep), minorLength, 1)
+                    context.globalAlpha = 1
                 }
             }
         }

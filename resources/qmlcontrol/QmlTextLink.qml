@@ -1,19 +1,73 @@
 import QtQuick
 import wtextlink 1.0
 
-// Text link: the item its widget drives by property name.
+// Text link: a rounded frame with a text or an image, lit in the accent
+// colour while its index is the device's current value.
 Item {
     id: item
+    property int index: 0
+    property int current: -1
     property string text: ""
+    property bool hasText: false
+    property bool hasImage: false
+    property bool hasBorder: true
+    property bool buttonMode: true
+    property real imageSize: 1.0
+    property string onImage: ""
+    property string offImage: ""
+
+    readonly property bool lit: index === current
+    readonly property color shade: lit ? intrf.accentColor : intrf.linkInActive
+
+    width: 75
+    height: 20
+    z: 1
+    visible: false
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: item.height * 0.5
+        color: "transparent"
+        border.width: item.hasBorder ? 2 : 0
+        border.color: item.shade
+
+        Timer {
+            id: flash
+            interval: 100
+            onTriggered: frame.color = "transparent"
+        }
+    }
 
     Text {
         anchors.fill: parent
+        visible: item.hasText
         text: item.text
-        color: intrf.linkInActive
-        font.pixelSize: intrf.textSize
+        color: item.shade
+        font.family: "Helvetica"
+        font.pixelSize: Math.max(1, item.height * 0.5625)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+    }
+
+    Image {
+        anchors.centerIn: parent
+        visible: item.hasImage && source != ""
+        height: item.height * item.imageSize * (item.hasBorder ? 0.8 : 1.0)
+        width: height
+        source: item.lit ? item.onImage : item.offImage
+        fillMode: Image.PreserveAspectFit
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: !intrf.editModeEnable
+        onClicked: {
+            frame.color = intrf.accentColor
+            flash.restart()
+            wwidget.outputClicked()
+        }
     }
 
     WTextLink {

@@ -174,7 +174,7 @@ private slots:
     void parseNotificationFindsTheKey();
     void addSubscriptionSequence();
     void pollingMergesTransformsOfOneKey();
-    void subscriptionModeSubscribesEachTransformOnce();
+    void subscriptionModeSubscribesEachKeyOnce();
     void offlineEmptiesTheRegistryAndResetUnsubscribes();
     void destroyedTransformIsSkippedAndPurged();
     void probeIsConnectedOnceHoweverOftenTheClientIsSet();
@@ -549,7 +549,10 @@ void TestZpdProtocol::addSubscriptionSequence()
     QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &a, QString()), QStringLiteral("SUB"));
     QCOMPARE(manager.addSubscription(QStringLiteral("SUB \"GN 1\""), 6, &a, QString()), QStringLiteral("SUB"));
     QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &a, QString()), QString());
-    QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &b, QString()), QStringLiteral("SUB"));
+    // A new transform on a subscribed key shares the subscription.
+    QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &b, QString()), QString());
+    QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &b, QString()), QString());
+    QCOMPARE(manager.addSubscription(QStringLiteral("GN 2\r"), 6, &b, QString()), QStringLiteral("SUB"));
 }
 
 void TestZpdProtocol::pollingMergesTransformsOfOneKey()
@@ -580,7 +583,7 @@ void TestZpdProtocol::pollingMergesTransformsOfOneKey()
     QCOMPARE(records.at(1)->target(), &a.transform);
 }
 
-void TestZpdProtocol::subscriptionModeSubscribesEachTransformOnce()
+void TestZpdProtocol::subscriptionModeSubscribesEachKeyOnce()
 {
     Fixture fixture;
     Binding a(0, 3, 0);
@@ -601,9 +604,10 @@ void TestZpdProtocol::subscriptionModeSubscribesEachTransformOnce()
     const QByteArray subscribe = "SUB \"GA\"Level 1\">3\"";
     fixture.protocol.getParameterValue(&a.transform);
     fixture.protocol.getParameterValue(&b.transform);
-    QCOMPARE(fixture.client.sentBytes(), (QList<QByteArray>{subscribe + "\r", subscribe + "\r"}));
+    QCOMPARE(fixture.client.sentBytes(), QList<QByteArray>{subscribe + "\r"});
     QCOMPARE(fixture.client.sent.first().expected, subscribe + ",yes");
     fixture.client.sent.clear();
+    fixture.client.hostTimerStarts = 0;
     for (int poll = 0; poll < 3; ++poll) {
         fixture.protocol.getParameterValue(&a.transform);
         fixture.protocol.getParameterValue(&b.transform);
@@ -725,6 +729,8 @@ void TestZpdProtocol::subscriptionsAgainstProcessor()
         if (message.startsWith("UNS"))
             unsubscribes << message;
     QCOMPARE(unsubscribes, QList<QByteArray>{"UNS \"" + key + "\""});
+    // Two transforms, one key: one subscription.
+    QCOMPARE(online.processor.count(subscribe), 1);
 
     online.protocol.onOnlineStateChanged(false);
     QCOMPARE(online.protocol.subscriptionManager().recordCount(), 0);

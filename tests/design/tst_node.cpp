@@ -79,6 +79,7 @@ private slots:
     void attributeByKey_data();
     void attributeByKey();
     void flagsAndSelection();
+    void indexCountsOnlyWhenGivenAndSortsStably();
     void deviceNameAndChassisWalk();
     void counterpartIsFirstFullMatch();
     void substitutePhoneLabel_data();
@@ -350,6 +351,23 @@ void TestNode::attributeByKey()
     chassis.setTitle("LUM-530");
     chassis.setTypenum("2");
     QCOMPARE(chassis.getAttribute(key), expected);
+}
+
+// A node the design gave no index sorts before every indexed one; nodes of
+// one index keep their order.
+void TestNode::indexCountsOnlyWhenGivenAndSortsStably()
+{
+    HNode a, b, c, d;
+    QVERIFY(!a.hasIndex());
+    parseProperty(a, "index", "0");
+    QVERIFY(a.hasIndex());
+    parseProperty(b, "index", "2");
+    parseProperty(d, "index", "0");
+    QList<HNode*> nodes { &b, &a, &c, nullptr, &d };
+    HNode parent;
+    parent.sortNodes(&nodes);
+    QCOMPARE(nodes, (QList<HNode*> { &c, nullptr, &a, &d, &b }));
+    parent.sortNodes(nullptr);
 }
 
 void TestNode::flagsAndSelection()

@@ -46,6 +46,8 @@ void FakeProcessor::onMessage(const QByteArray& message)
         reply(message + " [" + m_meters.value(message) + ']');
     } else if (message.startsWith("SA ")) {
         answerSet(message);
+    } else if (message.startsWith("MA \"")) {
+        answerLineCommand(message);
     }
 }
 
@@ -61,6 +63,48 @@ void FakeProcessor::answerSet(const QByteArray& message)
     if (!m_subscriptionsSupported)
         reply("\x06");
     pushValue(address, message.mid(equals + 1));
+}
+
+namespace {
+
+QByteArray lineQuery(const QByteArray& name, int query)
+{
+    return "GA\"" + name + "\">0>" + QByteArray::number(query);
+}
+
+} // namespace
+
+void FakeProcessor::setPhoneLine(const QByteArray& name, const QByteArray& status, const QByteArray& caller)
+{
+    m_phoneStatus.insert(name, status);
+    pushValue(lineQuery(name, 1), '"' + status + '"');
+    pushValue(lineQuery(name, 2), '"' + caller + '"');
+}
+
+QByteArray FakeProcessor::phoneStatus(const QByteArray& name) const
+{
+    return m_phoneStatus.value(name);
+}
+
+// MA "name">code or MA "name">code=text.
+void FakeProcessor::answerLineCommand(const QByteArray& message)
+{
+    const int close = message.indexOf('"', 4);
+    const int arrow = message.indexOf('>', close);
+    if (close < 0 || arrow < 0) {
+        reply("\x15");
+        return;
+    }
+    if (!m_subscriptionsSupported)
+        reply("\x06");
+    const QByteArray name = message.mid(4, close - 4);
+    if (!m_phoneStatus.contains(name))
+        return;
+    const int code = message.mid(arrow + 1).split('=').first().toInt();
+    if (code == 4 && m_phoneStatus.value(name) == "INCOMING")
+        setPhoneLine(name, "ACTIVE", m_values.value(lineQuery(name, 2)).replace('"', QByteArray()));
+    else if (code == 3)
+        setPhoneLine(name, "IDLE");
 }
 
 void FakeProcessor::reply(const QByteArray& text)

@@ -36,6 +36,14 @@ public:
     // A value changed on the device: subscribed addresses are told at once.
     void pushValue(const QByteArray& address, const QByteArray& value);
 
+    // A telephone line block: its call-status query GA"name">0>1 answers
+    // the status word, its caller-identity query GA"name">0>2 the caller,
+    // both quoted. Its commands (MA "name">code) are acknowledged and move
+    // the line on as a line would: 4 answers an "INCOMING" call, 3 ends the
+    // call.
+    void setPhoneLine(const QByteArray& name, const QByteArray& status, const QByteArray& caller = QByteArray());
+    QByteArray phoneStatus(const QByteArray& name) const;
+
     // How often the exact message came in.
     int count(const QByteArray& message) const;
     QSet<QByteArray> subscriptions() const { return m_subscribed; }
@@ -43,6 +51,7 @@ public:
 private:
     void onMessage(const QByteArray& message);
     void answerSet(const QByteArray& message);
+    void answerLineCommand(const QByteArray& message);
     void reply(const QByteArray& text);
     static QByteArray quotedPart(const QByteArray& message);
 
@@ -50,6 +59,7 @@ private:
     QHash<QByteArray, QByteArray> m_values;
     QHash<QByteArray, QByteArray> m_meters;
     QSet<QByteArray> m_subscribed;
+    QHash<QByteArray, QByteArray> m_phoneStatus;
     bool m_subscriptionsSupported = false;
 };
 

@@ -101,6 +101,7 @@ private slots:
     void captions();
     void bindingTwiceConnectsOnce();
     void detachStopsEverything();
+    void devicesGoneWhilePolling();
 
 private:
     WMeter* createMeter(MeterChannel& channel);
@@ -616,6 +617,36 @@ void TestMeter::detachStopsEverything()
     emit protocol.onlineStateChanged(true);
     QCOMPARE(coloursOf(pMeter), before);
     QVERIFY(!pMeter->statusTimer().isActive());
+}
+
+// The design tree with its devices and protocols may go before the panel's
+// items: a meter still shown asks nothing of what is gone.
+void TestMeter::devicesGoneWhilePolling()
+{
+    MeterChannel channel("GWX5307D", audioCard(1));
+    WMeter* pMeter = createMeter(channel);
+    QVERIFY(pMeter);
+    auto pProtocol = std::make_unique<RecordingProtocol>();
+    channel.bind(pMeter, pProtocol.get());
+    emit pProtocol->onlineStateChanged(true);
+    pMeter->onGetStatusTimerTimeout();
+    QCOMPARE(pProtocol->count("requestMeterStatus"), 1);
+
+    pProtocol.reset();
+    channel.ownDevice.reset();
+    QSignalSpy ticks(&pMeter->visibilityTimer(), &QTimer::timeout);
+    QVERIFY(ticks.wait());
+    pMeter->onGetStatusTimerTimeout();
+    pMeter->onSendDelayTimerTimeout();
+    pMeter->setState();
+    QTest::ignoreMessage(QtWarningMsg, "Attempting to get Transform Node and Transform doesn't have a Node set.");
+    QTest::ignoreMessage(QtWarningMsg, "The Meter does not have a transformNode");
+    QTest::ignoreMessage(QtWarningMsg, "Trying to get Meter IO Type and WMeter doesn't have a transform node.");
+    QTest::ignoreMessage(QtWarningMsg, "Trying to get Meter IO Type and WMeter doesn't have a transform node.");
+    QTest::ignoreMessage(QtWarningMsg, "WMeter can't tell if it is input or output.");
+    pMeter->onGwxWebSocketUpdate(outputLevels({ 0.5 }));
+    QVERIFY(!pMeter->protocol());
+    QVERIFY(!pMeter->boundNode());
 }
 
 SRA_TEST_MAIN(TestMeter)

@@ -29,6 +29,23 @@ QColor colourAt(const QImage& shot, WWidget* pWidget, const char* part, double f
     return shot.pixelColor(int(area.center().x()), int(area.top() + area.height() * fromTop));
 }
 
+// Whether the scale beside the bar has been painted: its numbers and ticks
+// leave dark pixels.
+bool scalePainted(QQuickWindow* pWindow, WWidget* pMeter)
+{
+    auto* pScale = qobject_cast<QQuickItem*>(pMeter->qmlItem())->findChild<QQuickItem*>("scale");
+    if (!pScale)
+        return false;
+    const QImage shot = pWindow->grabWindow();
+    const QRect area = pScale->mapRectToScene(QRectF(0, 0, pScale->width(), pScale->height())).toRect();
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark > 100;
+}
+
 bool closeTo(const QColor& actual, const char* expected)
 {
     const QColor want(expected);
@@ -100,6 +117,7 @@ void TestMeterPanel::panelShowsTheLevels()
 
     pWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+    QTRY_VERIFY(scalePainted(pWindow, pMeter));
     const QImage shot = pWindow->grabWindow();
     QVERIFY(!shot.isNull());
     const QByteArray folder = qgetenv("SRA_SHOT_DIR");

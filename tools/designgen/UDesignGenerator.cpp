@@ -31,6 +31,24 @@ int share(int total, int parts, int i)
     return total / parts + (i < total % parts ? 1 : 0);
 }
 
+QString deviceLabel(int i)
+{
+    return QStringLiteral("Device %1").arg(i + 1);
+}
+
+// The label of the block with that node id.
+QString blockLabel(int nodeId)
+{
+    return QStringLiteral("Block %1").arg(nodeId);
+}
+
+// The title of block b of a device, as writeBlock gives it.
+const char* blockTitle(int b)
+{
+    static const char* const titles[] = { "Gain", "Selector", "Tone EQ", "AMM 8", "Gain" };
+    return titles[b % 5];
+}
+
 class DesignWriter
 {
 public:
@@ -125,7 +143,7 @@ private:
                                        : OtherModels[(i - 1) % std::size(OtherModels)];
         startNode("Devices.LUM");
         property("title", QString::fromLatin1(model.title));
-        property("label", QStringLiteral("Device %1").arg(i + 1));
+        property("label", deviceLabel(i));
         property("deviceType", QString::fromLatin1(model.deviceType));
         if (main)
             property("isMainLUM", "True");
@@ -159,31 +177,31 @@ private:
     void writeBlock(int b)
     {
         const int kind = b % 5;
-        const QString label = QStringLiteral("Block %1").arg(m_nodeId + 1);
+        const QString label = blockLabel(m_nodeId + 1);
         if (kind == 1) {
             startNode("Selector");
-            property("title", "Selector");
+            property("title", blockTitle(b));
             property("label", label);
             property("leftLabelList", "Mic 1,Mic 2,Line,BGM 1,BGM 2");
             property("inputCount", "3");
             property("bgmCount", "2");
         } else if (kind == 2) {
             startNode("ToneEQ");
-            property("title", "Tone EQ");
+            property("title", blockTitle(b));
             property("label", label);
             range("low", "12", "-12");
             range("mid", "12", "-12");
             range("high", "12", "-12");
         } else if (kind == 3) {
             startNode("AMM");
-            property("title", "AMM 8");
+            property("title", blockTitle(b));
             property("label", label);
             property("channelCount", "8");
             for (int ch = 1; ch <= 4; ++ch)
                 property(QStringLiteral("inputLabel%1").arg(ch), QStringLiteral("Seat %1").arg(ch));
         } else {
             startNode("Gain");
-            property("title", "Gain");
+            property("title", blockTitle(b));
             property("label", label);
             property("inLchName1", "Left");
             property("inLchName2", "Right");
@@ -313,6 +331,23 @@ UDesignGenerator::Counts UDesignGenerator::countsFor(int nodes, Shape shape)
     counts.cards = content / 5;
     counts.blocks = content - counts.cards;
     return counts;
+}
+
+QList<UDesignGenerator::Block> UDesignGenerator::blocks(int nodes, Shape shape)
+{
+    // The node ids as the writer hands them out: a device, its cards, then
+    // its blocks.
+    const Counts counts = countsFor(nodes, shape);
+    QList<Block> list;
+    list.reserve(counts.blocks);
+    int nodeId = 0;
+    for (int i = 0; i < counts.devices; ++i) {
+        nodeId += 1 + share(counts.cards, counts.devices, i);
+        const int deviceBlocks = share(counts.blocks, counts.devices, i);
+        for (int b = 0; b < deviceBlocks; ++b)
+            list.append({ deviceLabel(i), blockLabel(++nodeId), QString::fromLatin1(blockTitle(b)) });
+    }
+    return list;
 }
 
 bool UDesignGenerator::write(const QString& path, int nodes, Shape shape)

@@ -1,6 +1,7 @@
 #ifndef UDESIGNGENERATOR_H
 #define UDESIGNGENERATOR_H
 
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -34,8 +35,19 @@ public:
         int total() const { return devices + cards + blocks + groups + parameterSets + panelLists; }
     };
 
+    // A block of a generated design as a panel names it: its device's
+    // label, its own label and its title (the kind of block).
+    struct Block
+    {
+        QString device;
+        QString label;
+        QString title;
+    };
+
     // At least one node: the main device.
     static Counts countsFor(int nodes, Shape shape = Shape::Spread);
+    // The blocks the design of that size has, device by device.
+    static QList<Block> blocks(int nodes, Shape shape = Shape::Spread);
     static bool write(const QString& path, int nodes, Shape shape = Shape::Spread);
     static void write(QIODevice& device, int nodes, Shape shape = Shape::Spread);
     // Blocks in the reverse order, the rest as write() has it: the same

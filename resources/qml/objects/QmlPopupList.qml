@@ -8,6 +8,8 @@ Item {
 
     property var model: []
     property int currentIndex: -1
+    // The name the drop-list widget writes the shown entry under.
+    property alias index: list.currentIndex
     // Set by the mode manager: the list closes as if clicked outside.
     property bool cancel: false
 

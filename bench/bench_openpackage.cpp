@@ -1,0 +1,152 @@
+// Opens generated packages of 100, 1,000 and 10,000 controls (or the counts
+// given) in the real desktop view and prints how long each stage of the
+// open took: the package extracted, the design read, the panel read, its
+// controls bound, and the first page shown (the model's work and the next
+// frame drawn). Each package is opened several times; the fastest time of
+// each stage counts. Run it on a RelWithDebInfo build.
+
+#include "DeferredDeletes.h"
+#include "DesktopView.h"
+#include "MModel.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "UArchiveWriter.h"
+#include "UDesignGenerator.h"
+#include "UPanelGenerator.h"
+#include "VQmlFrame.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+constexpr int runs = 3;
+
+// The model's stage times, the first page shown counting the frame drawn.
+using Stages = MModel::OpenTimes;
+
+qint64 total(const Stages& stages)
+{
+    return stages.extract + stages.design + stages.panel + stages.bind + stages.show;
+}
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QByteArray generated(int controls, bool design)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const int nodes = UPanelGenerator::designNodesFor(controls);
+    if (design)
+        UDesignGenerator::write(buffer, nodes);
+    else
+        UPanelGenerator::write(buffer, controls, nodes);
+    return buffer.data();
+}
+
+QString writePackage(int controls)
+{
+    UArchiveWriter writer;
+    writer.addMember(QStringLiteral("/Generated.cpf"), generated(controls, false));
+    writer.addMember(QStringLiteral("/Generated.mvt"), generated(controls, true));
+    const QString path =
+        sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/generated-%1.cpz").arg(controls);
+    if (!writer.write(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+Stages openOnce(sra::test::DesktopView& view, const QString& path)
+{
+    MModel* pModel = view.model();
+    pModel->closeProject();
+    sra::test::runDeferredDeletes();
+    QSignalSpy frames(view.view(), &QQuickWindow::frameSwapped);
+    QElapsedTimer clock;
+    pModel->openPanelFile(path);
+    pModel->showSceneAt(0);
+    clock.start();
+    view.view()->update();
+    if (!frames.wait(60000))
+        qFatal("no frame drawn after opening %s", qPrintable(path));
+    const qint64 frameNs = clock.nsecsElapsed();
+    Stages stages = pModel->lastOpenTimes();
+    stages.show += frameNs;
+    return stages;
+}
+
+Stages fastest(sra::test::DesktopView& view, const QString& path)
+{
+    Stages best;
+    for (int run = 0; run < runs; ++run) {
+        const Stages stages = openOnce(view, path);
+        if (run == 0 || total(stages) < total(best))
+            best = stages;
+    }
+    return best;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1.0e6;
+}
+
+void printRow(int controls, const Stages& stages)
+{
+    out() << qSetFieldWidth(8) << controls << qSetFieldWidth(10) << qSetRealNumberPrecision(1)
+          << Qt::fixed << ms(stages.extract) << ms(stages.design) << ms(stages.panel) << ms(stages.bind)
+          << ms(stages.show) << ms(total(stages)) << qSetFieldWidth(12) << qSetRealNumberPrecision(2)
+          << double(total(stages)) / 1000.0 / controls << qSetFieldWidth(0) << "\n";
+    out().flush();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    sra::test::TestEnvironment environment;
+    QApplication application(argc, argv);
+    environment.activate();
+    // The model's own debug lines would time the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false"));
+    sra::test::ScriptedPrompts prompts;
+
+    QList<int> counts;
+    for (const QString& argument : application.arguments().mid(1))
+        counts << argument.toInt();
+    counts.removeAll(0);
+    if (counts.isEmpty())
+        counts = { 100, 1000, 10000 };
+
+    out() << "Opening generated packages, fastest of " << runs << " opens (times in ms)\n";
+    out() << qSetFieldWidth(8) << "controls" << qSetFieldWidth(10) << "extract" << "design" << "panel" << "bind"
+          << "shown" << "total" << qSetFieldWidth(12) << "us/control" << qSetFieldWidth(0) << "\n";
+    QList<double> perControl;
+    for (int controls : std::as_const(counts)) {
+        const QString path = writePackage(controls);
+        sra::test::DesktopView view(QSize(300, 500));
+        const Stages stages = fastest(view, path);
+        if (!prompts.shown.isEmpty())
+            qFatal("the package of %d controls was refused: %s", controls, qPrintable(prompts.shown.constLast().text));
+        printRow(controls, stages);
+        perControl << double(total(stages)) / controls;
+        view.model()->closeProject();
+        sra::test::runDeferredDeletes();
+    }
+    if (perControl.size() > 1) {
+        out() << "time per control at " << counts.constLast() << " controls / at " << counts.constFirst()
+              << " controls: " << qSetRealNumberPrecision(2) << Qt::fixed
+              << perControl.constLast() / perControl.constFirst() << "\n";
+    }
+    return 0;
+}
