@@ -14,7 +14,14 @@ namespace sra::test {
 // of a panel whose controls operate both, written for their ports.
 struct TwoProcessorPanel
 {
-    bool listen() { return stage.listen() && hall.listen(); }
+    bool listen()
+    {
+        if (!stage.listen() || !hall.listen())
+            return false;
+        stagePort = stage.port();
+        hallPort = hall.port();
+        return true;
+    }
 
     // The ports are taken and given back: connecting is refused until a
     // processor listens again (listenAgain).
@@ -35,8 +42,8 @@ struct TwoProcessorPanel
         if (!templateFile.open(QIODevice::ReadOnly))
             return QByteArray();
         QByteArray panel = QString::fromUtf8(templateFile.readAll())
-                               .arg(stage.port())
-                               .arg(hall.port())
+                               .arg(stagePort)
+                               .arg(hallPort)
                                .arg(extraControl)
                                .toUtf8();
         const QByteArray open = "<!--";
@@ -49,6 +56,9 @@ struct TwoProcessorPanel
 
     FakeProcessor stage;
     FakeProcessor hall;
+    // Kept: a processor that stopped listening has no port.
+    quint16 stagePort = 0;
+    quint16 hallPort = 0;
 };
 
 inline HChassis* findDevice(const MModel& model, const QString& label)

@@ -25,6 +25,12 @@ const QString noSetupButtonText = QStringLiteral(
     "The Canvas does not include a toolbar and a\nSetup Button was not found in any of the panels.\nThe project "
     "must contain a Setup Button, or else\ndownloading a control panel will not be possible.");
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void setDesignsFolder(const QString& folder)
 {
     QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1")).setValue("Path/Designs", folder);
@@ -100,9 +106,163 @@ class TestMobile : public QObject
     Q_OBJECT
 
 private slots:
+    void setupButtonRule_data();
+    void setupButtonRule();
+    void closedPortIsReportedAndAddressKept();
+    void packageArrivesUnchanged_data();
+    void packageArrivesUnchanged();
+    void receivedPackageIsStoredOpenedAndOnline();
+    void cancelledReceiveKeepsThePreviousPackage_data();
+    void cancelledReceiveKeepsThePreviousPackage();
     void receivedFileOrDemo_data();
     void receivedFileOrDemo();
 };
+
+void TestMobile::setupButtonRule_data()
+{
+    QTest::addColumn<QString>("topRow");
+    QTest::addColumn<QString>("bottomRow");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("tool bar on top") << defaultTopRow << defaultBottomRow << "Spare" << true;
+    QTest::newRow("no tool bar, no button") << "?" << defaultBottomRow << "Spare" << false;
+    QTest::newRow("settings button") << "?" << "?" << "SettingsButton" << true;
+    QTest::newRow("tool bar below") << "?" << "qrc:/qml/objects/QmlToolBarObject.qml" << "Spare" << true;
+    QTest::newRow("case counts") << "qrc:/toolbar.qml" << "?" << "settingsbutton" << false;
+}
+
+// An allowed send goes on to ask for the address (refused here); a refused
+// one says why and asks nothing.
+void TestMobile::setupButtonRule()
+{
+    QFETCH(QString, topRow);
+    QFETCH(QString, bottomRow);
+    QFETCH(QString, control);
+    QFETCH(bool, allowed);
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(topRow, bottomRow);
+    QVERIFY(mobile.openPanel(TwoProcessorPanel().text(control)));
+
+    QCOMPARE(mobile.model.hasSetupButton(), allowed);
+    QVERIFY(!mobile.model.sendToMobileDevice());
+
+    QCOMPARE(prompts.shown.size(), 1);
+    if (allowed) {
+        QCOMPARE(prompts.shown.at(0).kind, QStringLiteral("address"));
+        QCOMPARE(prompts.shown.at(0).text, QStringLiteral("192.168.0.1"));
+    } else {
+        QCOMPARE(prompts.shown.at(0).kind, QStringLiteral("warning"));
+        QCOMPARE(prompts.shown.at(0).title, QStringLiteral("Error: "));
+        QCOMPARE(prompts.shown.at(0).text, noSetupButtonText);
+    }
+}
+
+void TestMobile::closedPortIsReportedAndAddressKept()
+{
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(defaultTopRow, defaultBottomRow);
+    QVERIFY(mobile.openPanel(TwoProcessorPanel().text()));
+    mobile.model.setTransferPort(sra::test::closedLoopbackPort());
+    prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+
+    QVERIFY(!mobile.model.sendToMobileDevice());
+
+    QCOMPARE(prompts.count("warning"), 1);
+    const ScriptedPrompts::Shown& warning = prompts.shown.last();
+    QCOMPARE(warning.title, QStringLiteral("Connection"));
+    QCOMPARE(warning.text, QStringLiteral("Could not connect to: 127.0.0.1"));
+    QCOMPARE(prompts.count("progress"), 0);
+    // The next send offers the address confirmed last.
+    QCOMPARE(mobile.model.mobileAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+    QVERIFY(!mobile.model.sendToMobileDevice());
+    QCOMPARE(prompts.shown.last().kind, QStringLiteral("address"));
+    QCOMPARE(prompts.shown.last().text, QStringLiteral("127.0.0.1"));
+}
+
+void TestMobile::packageArrivesUnchanged_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<qint64>>("progress");
+    QTest::newRow("one chunk") << 0 << QList<qint64>();
+    QTest::newRow("three chunks") << 10000 << QList<qint64> { 4096, 8192, 10000 };
+}
+
+void TestMobile::packageArrivesUnchanged()
+{
+    QFETCH(int, size);
+    QFETCH(QList<qint64>, progress);
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(defaultTopRow, defaultBottomRow);
+    const QByteArray package = TwoProcessorPanel().text(QStringLiteral("Spare"), size);
+    QVERIFY(mobile.openPanel(package));
+    FakeTcpPeer phone;
+    QVERIFY(phone.listen());
+    mobile.model.setTransferPort(phone.port());
+    prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+
+    QVERIFY(mobile.model.sendToMobileDevice());
+
+    QVERIFY(phone.waitForReceived(int(package.size())));
+    QVERIFY(phone.waitForDisconnected());
+    QCOMPARE(phone.received(), package);
+    QCOMPARE(prompts.count("warning"), 0);
+    if (!progress.isEmpty())
+        QCOMPARE(prompts.progressValues, progress);
+    QCOMPARE(prompts.openProgressCount, 0);
+}
+
+void TestMobile::receivedPackageIsStoredOpenedAndOnline()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    const QByteArray package = processors.text();
+    MobileModel mobile;
+    const QString designs = mobile.folder.filePath(QStringLiteral("Designs"));
+    setDesignsFolder(designs);
+    mobile.model.setTransferPort(0);
+    mobile.sendWhenListening(this, package, false);
+
+    QVERIFY(mobile.model.runReceiveMode());
+
+    QCOMPARE(readFile(designs + QStringLiteral("/download.cpn")), package);
+    QVERIFY(!mobile.model.receiveServer());
+    QVERIFY(!mobile.model.isReceiveModeRunning());
+    QVERIFY(mobile.model.isOnline());
+    QVERIFY(mobile.device(QStringLiteral("Stage DSP")));
+    QVERIFY(processors.stage.peer().waitForAccepted(1));
+    QVERIFY(processors.hall.peer().waitForAccepted(1));
+}
+
+void TestMobile::cancelledReceiveKeepsThePreviousPackage_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("before any byte") << QByteArray();
+    QTest::newRow("during the transfer") << QByteArray("<?xml version=\"1.0\"?><Panel><Scenes>");
+}
+
+void TestMobile::cancelledReceiveKeepsThePreviousPackage()
+{
+    QFETCH(QByteArray, sent);
+    MobileModel mobile;
+    const QString designs = mobile.folder.path();
+    setDesignsFolder(designs);
+    const QString stored = designs + QStringLiteral("/download.cpn");
+    const QByteArray previous = TwoProcessorPanel().text();
+    QVERIFY(sra::test::writeFile(stored, previous));
+    mobile.model.setTransferPort(0);
+    mobile.sendWhenListening(this, sent, true);
+
+    QVERIFY(!mobile.model.runReceiveMode());
+
+    QCOMPARE(readFile(stored), previous);
+    QVERIFY(!QFile::exists(stored + "t"));
+    QVERIFY(!mobile.model.isOnline());
+    QVERIFY(!mobile.device(QStringLiteral("Stage DSP")));
+    QVERIFY(!mobile.model.receiveServer());
+}
 
 void TestMobile::receivedFileOrDemo_data()
 {
