@@ -66,11 +66,14 @@ MModel::MModel(QObject* parent)
     , m_fileVersion(VER_FILEVERSION_STR)
 {
     m_pollingTimer.setObjectName("polling");
+    m_pollingTimer.setParent(this);
     connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling);
 }
 
 MModel::~MModel()
 {
+    // The device objects query the devices: they go before the design.
+    releaseDeviceStatusList();
     // The view services live as long as the model; none is made just to go.
     // The panel goes before the design its controls are bound to, and both
     // before the application context their widgets reach.
@@ -308,6 +311,7 @@ void MModel::clearDesign()
 
 void MModel::closeProject()
 {
+    releaseDeviceStatusList();
     if (m_pPanelRoot)
         m_pPanelRoot->clearAll();
     if (m_pDesignRoot)
@@ -575,40 +579,6 @@ QString MModel::projectSummary() const
     return m_pProject ? m_pProject->summary() : QString();
 }
 
-void MModel::setOnline(bool online)
-{
-    if (online)
-        m_pollingTimer.start(250);
-    else
-        m_pollingTimer.stop();
-    m_polling = online;
-    m_online = online;
-}
-
-void MModel::rebuildConnections()
-{
-}
-
-void MModel::pollCurrentPanel()
-{
-}
-
-void MModel::setPollingFlag(bool polling)
-{
-    m_polling = polling;
-    if (!polling && m_pollingTimer.isActive())
-        m_pollingTimer.start();
-}
-
-void MModel::doPolling()
-{
-    m_polling = true;
-}
-
-void MModel::interfaceStatusChanged(bool)
-{
-}
-
 bool MModel::onSetupMenuItem(const QString& item)
 {
     // First match wins: the names are translated, so only their beginnings
@@ -678,73 +648,6 @@ int MModel::showAboutDialog(const QString& title)
 bool MModel::panelSetup()
 {
     return false;
-}
-
-// Receive mode and the dashboard come with the online model.
-bool MModel::runReceiveMode()
-{
-    return false;
-}
-
-int MModel::openDeviceStatusDashboard()
-{
-    return 0;
-}
-
-QString MModel::networkStatusText() const
-{
-    return QString();
-}
-
-QString MModel::networkAddressesText() const
-{
-    return QString();
-}
-
-QString MModel::mobileIpText() const
-{
-    return QString();
-}
-
-bool MModel::hasDeviceStatusDevices()
-{
-    return false;
-}
-
-bool MModel::sendToMobileDevice()
-{
-    return false;
-}
-
-void MModel::showReceiveDialog(PProtocol* pProtocol, IInterface* pServer)
-{
-    if (!pProtocol || !pServer || !VModeManager::exists())
-        return;
-    const QPointer<MQmlInterface> pBridge = m_pInterface;
-    QMetaObject::Connection cancelToProtocol;
-    if (pBridge)
-        cancelToProtocol = connect(pBridge, SIGNAL(receiveDialogCanceled()), pProtocol, SLOT(connectionClose()));
-
-    DQmlMessageDialog dialog;
-    dialog.setContext(m_pContext);
-    const QPointer<QMessageBox> pBox = dialog.showReceiveBox(tr("Receive Control Panel..."), mobileIpText());
-    QMetaObject::Connection closedToBridge;
-    if (pBridge)
-        closedToBridge = connect(&dialog, &DQmlMessageDialog::receiveModeDialogClosed, pBridge,
-                                 &MQmlInterface::onReceiveModeDialogClosed);
-
-    QEventLoop loop;
-    connect(pServer, &IInterface::connectionClose, &loop, &QEventLoop::quit);
-    connect(pServer, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (pBridge)
-        connect(pBridge, &MQmlInterface::receiveDialogCanceled, &loop, &QEventLoop::quit);
-    loop.exec();
-
-    // Closing the box is no cancel: the transfer has ended already.
-    disconnect(closedToBridge);
-    disconnect(cancelToProtocol);
-    if (pBox)
-        pBox->reject();
 }
 
 QString MModel::aboutText() const

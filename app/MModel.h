@@ -1,8 +1,15 @@
 #ifndef MMODEL_H
 #define MMODEL_H
 
+#include "CControl.h"
+#include "DQmlDeviceStatusDialog.h"
+#include "IComposite.h"
+#include "ITcpServer.h"
 #include "MModelServices.h"
 #include "MQmlInterface.h"
+
+#include <QHostAddress>
+#include <QList>
 
 #include <QObject>
 #include <QPointer>
@@ -12,11 +19,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CCanvas;
 class CComposite;
 class CControl;
+class HChassis;
 class HRoot;
 class IComposite;
 class MProject;
@@ -103,6 +112,8 @@ public:
     // Reads a design into the design root, merging into a design read
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
+    // The dashboard's device objects, built when it opens.
+    const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_deviceStatusList; }
 
     // Online state and polling.
     bool isOnline() const { return m_online; }
@@ -138,6 +149,33 @@ public:
     QString aboutText() const;
     QString fileVersion() const { return m_fileVersion; }
     void setFileVersion(const QString& version) override { m_fileVersion = version; }
+
+    // Online state, network status and the dashboard hand-off.
+    // The local addresses the network texts list; the system's by default.
+    using AddressLister = std::function<QList<QHostAddress>()>;
+    void setAddressLister(AddressLister lister);
+    // The child timer of parent that has the object name, or null.
+    static QTimer* findTimer(QObject* parent, const QString& name);
+    bool isReceiveModeRunning() const { return m_receiveMode; }
+    // The devices the dashboard can show: loudspeaker arrays and GWX
+    // amplifiers that have their amplifier protocol, in design order.
+    QList<HChassis*> deviceStatusDevices() const;
+    void buildDeviceStatusList();
+    // Frees the dashboard's device objects; the open dashboard lets go first.
+    void releaseDeviceStatusList();
+
+    // Sending to and receiving from a mobile device.
+    static constexpr int MobileTransferPort = 10056;
+    // The port of both directions; 0 lets receive mode listen on a port the
+    // system picks (read it from receiveServer()).
+    void setTransferPort(int port) { m_transferPort = port; }
+    QHostAddress mobileAddress() const { return m_mobileAddress; }
+    bool hasSetupButton() const;
+    bool receiveDesign();
+    QString receiveFolderPaths(bool createFolder) const;
+    QString openReceivedOrDemo() const;
+    // The listening server while receive mode waits for a sender.
+    ITcpServer* receiveServer() const { return m_pReceiveServer.get(); }
 
 signals:
     void resetQMLFocus();
@@ -198,6 +236,24 @@ private:
     float m_viewHeight = 0.0f;
     float m_viewWidth = 0.0f;
     OpenTimes m_openTimes;
+
+    // Online state, network status and the dashboard hand-off.
+    QList<HChassis*> designDevices() const;
+    void setDeviceOnline(HChassis* pDevice, bool online);
+    void setPanelPolling(bool polling);
+    QString connectionIndicatorImage() const;
+    bool m_receiveMode = false;
+    AddressLister m_listAddresses;
+    // Owned; the controller, which goes first, only looks at them.
+    QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
+    DQmlDeviceStatusDialog m_deviceStatusController { this };
+
+    // Sending to and receiving from a mobile device.
+    bool sendPanelFile(const QHostAddress& address);
+    void openReceivedPackage();
+    QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
+    int m_transferPort = MobileTransferPort;
+    std::unique_ptr<ITcpServer> m_pReceiveServer;
 };
 
 #endif // MMODEL_H

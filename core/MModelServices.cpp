@@ -2,6 +2,10 @@
 
 #include "SraLog.h"
 
+namespace {
+QString g_connectionIndicator;
+} // namespace
+
 MModelServices::MModelServices(QObject* parent)
     : QObject(parent)
 {
@@ -22,4 +26,14 @@ bool MModelServices::followRegionLink(const QString& path)
 
 void MModelServices::removeControlFromCurrentPanel(CControl*, bool)
 {
+}
+
+QString MModelServices::connectionIndicator()
+{
+    return g_connectionIndicator;
+}
+
+void MModelServices::setConnectionIndicator(const QString& image)
+{
+    g_connectionIndicator = image;
 }

@@ -53,6 +53,11 @@ public:
     // control it held); deleteControl is passed on to the panel.
     virtual void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl);
 
+    // The image connection-indicator buttons show: one for the whole
+    // process, set by the model whenever a connection changes.
+    static QString connectionIndicator();
+    static void setConnectionIndicator(const QString& image);
+
 signals:
     void reloadCanvas();
     void resetCanvas();

@@ -1,0 +1,216 @@
+#include "MModel.h"
+
+#include "CComposite.h"
+#include "DQmlMessageDialog.h"
+#include "HRoot.h"
+#include "ITcpClient.h"
+#include "PProtocol.h"
+#include "PProtocolFactory.h"
+#include "SraLog.h"
+#include "UPrompts.h"
+#include "VModeManager.h"
+#include "version.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+const QString receivedPackageName = QStringLiteral("download.cpn");
+const QString receivedPanelName = QStringLiteral("download.cpf");
+const QString demoPackagePath = QStringLiteral(":/data/Sonmara/Demo.cpz");
+constexpr int transferConnectWaitMs = 1000;
+
+std::unique_ptr<PProtocol> makeFileProtocol()
+{
+    return std::unique_ptr<PProtocol>(PProtocolFactory().create(QStringLiteral("File")));
+}
+
+QString designsFolderSetting()
+{
+    const QSettings settings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin " VER_FILEVERSION_STR));
+    return settings.value(QStringLiteral("Path/Designs")).toString();
+}
+
+bool containsToolBar(const QObject* pCanvas, const char* row)
+{
+    return pCanvas->property(row).toString().contains(QLatin1String("ToolBar"));
+}
+
+} // namespace
+
+// --- Sending ---
+
+bool MModel::sendToMobileDevice()
+{
+    if (!m_pPanelRoot || !m_pDesignRoot)
+        return false;
+    UPrompts* pPrompts = UPrompts::instance();
+    if (!hasSetupButton()) {
+        pPrompts->warning(nullptr, tr("Error: "),
+                          tr("The Canvas does not include a toolbar and a\nSetup Button was not found in any of the "
+                             "panels.\nThe project must contain a Setup Button, or else\ndownloading a control panel "
+                             "will not be possible."));
+        return false;
+    }
+    if (m_panelPath.isEmpty() || m_modified) {
+        pPrompts->warning(nullptr, tr("Warning"), tr("Please Save before Sending to Mobile Device"));
+        return false;
+    }
+    QHostAddress address = m_mobileAddress;
+    if (!pPrompts->askMobileAddress(address))
+        return false;
+    m_mobileAddress = address;
+    return sendPanelFile(address);
+}
+
+// The package as it is on disk goes out, not the model's state of it.
+bool MModel::sendPanelFile(const QHostAddress& address)
+{
+    const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
+    if (!pProtocol)
+        return false;
+    const auto pClient = std::make_unique<ITcpClient>();
+    pClient->setProtocol(pProtocol.get());
+    pClient->setAddress(address);
+    pClient->setPort(m_transferPort);
+    pClient->setConnectWaitMs(transferConnectWaitMs);
+    if (!pClient->open()) {
+        UPrompts::instance()->warning(nullptr, tr("Connection"), tr("Could not connect to: ") + address.toString());
+        return false;
+    }
+    pProtocol->setInterface(pClient.get());
+    const bool sent = pProtocol->sendFile(m_panelPath);
+    pClient->close();
+    return sent;
+}
+
+bool MModel::hasSetupButton() const
+{
+    const QObject* pCanvas = VModeManager::exists() ? VModeManager::instance()->canvasObject() : nullptr;
+    if (!pCanvas || !m_pPanelRoot)
+        return false;
+    return containsToolBar(pCanvas, "topRow") || containsToolBar(pCanvas, "bottomRow")
+        || m_pPanelRoot->findControlByName(QStringLiteral("SettingsButton")) != nullptr;
+}
+
+// --- Receiving ---
+
+bool MModel::runReceiveMode()
+{
+    // The receive box runs its own event loop: a second receive from there
+    // would pull the server from under the first.
+    if (m_receiveMode) {
+        qCDebug(lcApp) << "Receive mode is already running.";
+        return false;
+    }
+    m_receiveMode = true;
+    const bool received = receiveDesign();
+    if (received)
+        openReceivedPackage();
+    m_receiveMode = false;
+    emit changedStatusIndicator();
+    return received;
+}
+
+bool MModel::receiveDesign()
+{
+    const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
+    if (!pProtocol) {
+        qCWarning(lcApp) << "Failed to get protocol for 'File'";
+        return false;
+    }
+    if (m_pReceiveServer) {
+        qCDebug(lcApp) << "Closing a pre-existing TCP server.";
+        m_pReceiveServer->close();
+        m_pReceiveServer.reset();
+    }
+    m_pReceiveServer = std::make_unique<ITcpServer>();
+    m_pReceiveServer->setProtocol(pProtocol.get());
+    m_pReceiveServer->setPort(m_transferPort);
+    m_pollingTimer.stop();
+    setPanelPolling(false);
+
+    bool received = false;
+    if (!m_pReceiveServer->open()) {
+        qCWarning(lcApp) << "Failed to open receive mode server.";
+    } else {
+        pProtocol->setInterface(m_pReceiveServer.get());
+        pProtocol->setModel(this);
+        received = pProtocol->receiveFile(receiveFolderPaths(true));
+        qCDebug(lcApp) << (received ? "Received new design." : "Did not receive new design.");
+        qCDebug(lcApp) << "Closing the server after receive process.";
+        m_pReceiveServer->close();
+    }
+    qCDebug(lcApp) << "Deleting the server, received or not.";
+    m_pReceiveServer.reset();
+    return received;
+}
+
+void MModel::openReceivedPackage()
+{
+    closeProject();
+    openPanelFile(openReceivedOrDemo());
+    showSceneAt(0);
+    setOnline(true);
+    rebuildConnections();
+    pollCurrentPanel();
+}
+
+// An unset folder is the current one.
+QString MModel::receiveFolderPaths(bool createFolder) const
+{
+    QDir folder(designsFolderSetting());
+    if (createFolder && !folder.exists()) {
+        const QString name = folder.dirName();
+        QDir parent(QFileInfo(folder.absolutePath()).path());
+        if (parent.exists() && parent.mkdir(name))
+            folder.setPath(parent.filePath(name));
+    }
+    return folder.path() + QLatin1Char('/') + receivedPackageName;
+}
+
+QString MModel::openReceivedOrDemo() const
+{
+    const QString package = receiveFolderPaths(false);
+    if (QFileInfo::exists(package))
+        return package;
+    const QString panel = QFileInfo(package).path() + QLatin1Char('/') + receivedPanelName;
+    if (QFileInfo::exists(panel))
+        return panel;
+    return demoPackagePath;
+}
+
+void MModel::showReceiveDialog(PProtocol* pProtocol, IInterface* pServer)
+{
+    if (!pProtocol || !pServer || !VModeManager::exists())
+        return;
+    const QPointer<MQmlInterface> pBridge = m_pInterface;
+    QMetaObject::Connection cancelToProtocol;
+    if (pBridge)
+        cancelToProtocol = connect(pBridge, SIGNAL(receiveDialogCanceled()), pProtocol, SLOT(connectionClose()));
+
+    DQmlMessageDialog dialog;
+    dialog.setContext(m_pContext);
+    const QPointer<QMessageBox> pBox = dialog.showReceiveBox(tr("Receive Control Panel..."), mobileIpText());
+    QMetaObject::Connection closedToBridge;
+    if (pBridge)
+        closedToBridge = connect(&dialog, &DQmlMessageDialog::receiveModeDialogClosed, pBridge,
+                                 &MQmlInterface::onReceiveModeDialogClosed);
+
+    QEventLoop loop;
+    connect(pServer, &IInterface::connectionClose, &loop, &QEventLoop::quit);
+    connect(pServer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (pBridge)
+        connect(pBridge, &MQmlInterface::receiveDialogCanceled, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    // Closing the box is no cancel: the transfer has ended already.
+    disconnect(closedToBridge);
+    disconnect(cancelToProtocol);
+    if (pBox)
+        pBox->reject();
+}

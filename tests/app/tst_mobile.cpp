@@ -1,0 +1,298 @@
+#include "FakeTcpPeer.h"
+#include "LoopbackPorts.h"
+#include "MModel.h"
+#include "MQmlInterface.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "TwoProcessorPanel.h"
+#include "VModeManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using sra::test::FakeTcpPeer;
+using sra::test::ScriptedPrompts;
+using sra::test::TwoProcessorPanel;
+
+namespace {
+
+const QString defaultTopRow = QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml");
+const QString defaultBottomRow = QStringLiteral("qrc:/qml/objects/QmlStatusBarObject.qml");
+const QString noSetupButtonText = QStringLiteral(
+    "The Canvas does not include a toolbar and a\nSetup Button was not found in any of the panels.\nThe project "
+    "must contain a Setup Button, or else\ndownloading a control panel will not be possible.");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setDesignsFolder(const QString& folder)
+{
+    QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1")).setValue("Path/Designs", folder);
+}
+
+// The desktop screen's rows, as the QML canvas names them.
+class CanvasRows : public QObject
+{
+public:
+    CanvasRows(const QString& topRow, const QString& bottomRow)
+    {
+        setProperty("topRow", topRow);
+        setProperty("bottomRow", bottomRow);
+        VModeManager::instance()->setCanvasObject(this);
+    }
+    ~CanvasRows() override { VModeManager::instance()->setCanvasObject(nullptr); }
+};
+
+struct MobileModel
+{
+    MobileModel()
+    {
+        bridge.setModel(&model);
+        model.initModel();
+    }
+    ~MobileModel() { model.setOnline(false); }
+
+    bool openPanel(const QByteArray& text)
+    {
+        path = folder.filePath(QStringLiteral("panel.cpf"));
+        if (!sra::test::writeFile(path, text))
+            return false;
+        model.openPanelFile(path);
+        return model.showSceneAt(0);
+    }
+
+    HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }
+
+    // Once receive mode listens, a sender connects, writes the bytes and
+    // then either finishes or waits until they are stored and the user
+    // cancels.
+    void sendWhenListening(QObject* pContext, const QByteArray& bytes, bool cancel)
+    {
+        QTimer::singleShot(0, pContext, [this, bytes, cancel] {
+            ITcpServer* pServer = model.receiveServer();
+            QVERIFY(pServer);
+            QVERIFY(sender.connectTo(pServer->serverPort()));
+            if (!bytes.isEmpty())
+                QVERIFY(sender.write(bytes));
+            if (!cancel) {
+                sender.disconnectPeer();
+                return;
+            }
+            const QString partial = model.receiveFolderPaths(false) + QLatin1Char('t');
+            QVERIFY(QTest::qWaitFor([&] { return QFile(partial).size() == bytes.size(); }, 10000));
+            emit bridge.receiveDialogCanceled();
+        });
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    MQmlInterface bridge;
+    MModel model;
+    FakeTcpPeer sender;
+};
+
+} // namespace
+
+// Sending the open package to a mobile device, and receive mode, which
+// takes a package from one.
+class TestMobile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setupButtonRule_data();
+    void setupButtonRule();
+    void closedPortIsReportedAndAddressKept();
+    void packageArrivesUnchanged_data();
+    void packageArrivesUnchanged();
+    void receivedPackageIsStoredOpenedAndOnline();
+    void cancelledReceiveKeepsThePreviousPackage_data();
+    void cancelledReceiveKeepsThePreviousPackage();
+    void receivedFileOrDemo_data();
+    void receivedFileOrDemo();
+};
+
+void TestMobile::setupButtonRule_data()
+{
+    QTest::addColumn<QString>("topRow");
+    QTest::addColumn<QString>("bottomRow");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("tool bar on top") << defaultTopRow << defaultBottomRow << "Spare" << true;
+    QTest::newRow("no tool bar, no button") << "?" << defaultBottomRow << "Spare" << false;
+    QTest::newRow("settings button") << "?" << "?" << "SettingsButton" << true;
+    QTest::newRow("tool bar below") << "?" << "qrc:/qml/objects/QmlToolBarObject.qml" << "Spare" << true;
+    QTest::newRow("case counts") << "qrc:/toolbar.qml" << "?" << "settingsbutton" << false;
+}
+
+// An allowed send goes on to ask for the address (refused here); a refused
+// one says why and asks nothing.
+void TestMobile::setupButtonRule()
+{
+    QFETCH(QString, topRow);
+    QFETCH(QString, bottomRow);
+    QFETCH(QString, control);
+    QFETCH(bool, allowed);
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(topRow, bottomRow);
+    QVERIFY(mobile.openPanel(TwoProcessorPanel().text(control)));
+
+    QCOMPARE(mobile.model.hasSetupButton(), allowed);
+    QVERIFY(!mobile.model.sendToMobileDevice());
+
+    QCOMPARE(prompts.shown.size(), 1);
+    if (allowed) {
+        QCOMPARE(prompts.shown.at(0).kind, QStringLiteral("address"));
+        QCOMPARE(prompts.shown.at(0).text, QStringLiteral("192.168.0.1"));
+    } else {
+        QCOMPARE(prompts.shown.at(0).kind, QStringLiteral("warning"));
+        QCOMPARE(prompts.shown.at(0).title, QStringLiteral("Error: "));
+        QCOMPARE(prompts.shown.at(0).text, noSetupButtonText);
+    }
+}
+
+void TestMobile::closedPortIsReportedAndAddressKept()
+{
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(defaultTopRow, defaultBottomRow);
+    QVERIFY(mobile.openPanel(TwoProcessorPanel().text()));
+    mobile.model.setTransferPort(sra::test::closedLoopbackPort());
+    prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+
+    QVERIFY(!mobile.model.sendToMobileDevice());
+
+    QCOMPARE(prompts.count("warning"), 1);
+    const ScriptedPrompts::Shown& warning = prompts.shown.last();
+    QCOMPARE(warning.title, QStringLiteral("Connection"));
+    QCOMPARE(warning.text, QStringLiteral("Could not connect to: 127.0.0.1"));
+    QCOMPARE(prompts.count("progress"), 0);
+    // The next send offers the address confirmed last.
+    QCOMPARE(mobile.model.mobileAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+    QVERIFY(!mobile.model.sendToMobileDevice());
+    QCOMPARE(prompts.shown.last().kind, QStringLiteral("address"));
+    QCOMPARE(prompts.shown.last().text, QStringLiteral("127.0.0.1"));
+}
+
+void TestMobile::packageArrivesUnchanged_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<qint64>>("progress");
+    QTest::newRow("one chunk") << 0 << QList<qint64>();
+    QTest::newRow("three chunks") << 10000 << QList<qint64> { 4096, 8192, 10000 };
+}
+
+void TestMobile::packageArrivesUnchanged()
+{
+    QFETCH(int, size);
+    QFETCH(QList<qint64>, progress);
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(defaultTopRow, defaultBottomRow);
+    const QByteArray package = TwoProcessorPanel().text(QStringLiteral("Spare"), size);
+    QVERIFY(mobile.openPanel(package));
+    FakeTcpPeer phone;
+    QVERIFY(phone.listen());
+    mobile.model.setTransferPort(phone.port());
+    prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+
+    QVERIFY(mobile.model.sendToMobileDevice());
+
+    QVERIFY(phone.waitForReceived(int(package.size())));
+    QVERIFY(phone.waitForDisconnected());
+    QCOMPARE(phone.received(), package);
+    QCOMPARE(prompts.count("warning"), 0);
+    if (!progress.isEmpty())
+        QCOMPARE(prompts.progressValues, progress);
+    QCOMPARE(prompts.openProgressCount, 0);
+}
+
+void TestMobile::receivedPackageIsStoredOpenedAndOnline()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    const QByteArray package = processors.text();
+    MobileModel mobile;
+    const QString designs = mobile.folder.filePath(QStringLiteral("Designs"));
+    setDesignsFolder(designs);
+    mobile.model.setTransferPort(0);
+    mobile.sendWhenListening(this, package, false);
+
+    QVERIFY(mobile.model.runReceiveMode());
+
+    QCOMPARE(readFile(designs + QStringLiteral("/download.cpn")), package);
+    QVERIFY(!mobile.model.receiveServer());
+    QVERIFY(!mobile.model.isReceiveModeRunning());
+    QVERIFY(mobile.model.isOnline());
+    QVERIFY(mobile.device(QStringLiteral("Stage DSP")));
+    QVERIFY(processors.stage.peer().waitForAccepted(1));
+    QVERIFY(processors.hall.peer().waitForAccepted(1));
+}
+
+void TestMobile::cancelledReceiveKeepsThePreviousPackage_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("before any byte") << QByteArray();
+    QTest::newRow("during the transfer") << QByteArray("<?xml version=\"1.0\"?><Panel><Scenes>");
+}
+
+void TestMobile::cancelledReceiveKeepsThePreviousPackage()
+{
+    QFETCH(QByteArray, sent);
+    MobileModel mobile;
+    const QString designs = mobile.folder.path();
+    setDesignsFolder(designs);
+    const QString stored = designs + QStringLiteral("/download.cpn");
+    const QByteArray previous = TwoProcessorPanel().text();
+    QVERIFY(sra::test::writeFile(stored, previous));
+    mobile.model.setTransferPort(0);
+    mobile.sendWhenListening(this, sent, true);
+
+    QVERIFY(!mobile.model.runReceiveMode());
+
+    QCOMPARE(readFile(stored), previous);
+    QVERIFY(!QFile::exists(stored + "t"));
+    QVERIFY(!mobile.model.isOnline());
+    QVERIFY(!mobile.device(QStringLiteral("Stage DSP")));
+    QVERIFY(!mobile.model.receiveServer());
+}
+
+void TestMobile::receivedFileOrDemo_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("package") << QStringList { "download.cpn" } << "download.cpn";
+    QTest::newRow("panel file") << QStringList { "download.cpf" } << "download.cpf";
+    QTest::newRow("both") << QStringList { "download.cpf", "download.cpn" } << "download.cpn";
+    QTest::newRow("neither") << QStringList() << ":/data/Sonmara/Demo.cpz";
+}
+
+void TestMobile::receivedFileOrDemo()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    // The folder does not exist yet: only a receive makes it.
+    const QString designs = root.filePath(QStringLiteral("Designs"));
+    setDesignsFolder(designs);
+    MModel model;
+    QCOMPARE(model.receiveFolderPaths(false), designs + QStringLiteral("/download.cpn"));
+    QVERIFY(!QDir(designs).exists());
+    QCOMPARE(model.receiveFolderPaths(true), designs + QStringLiteral("/download.cpn"));
+    QVERIFY(QDir(designs).exists());
+    for (const QString& name : present)
+        QVERIFY(sra::test::writeFile(designs + QLatin1Char('/') + name, "x"));
+
+    const QString expected = opened.startsWith(QLatin1Char(':')) ? opened : designs + QLatin1Char('/') + opened;
+    QCOMPARE(model.openReceivedOrDemo(), expected);
+}
+
+SRA_TEST_MAIN(TestMobile)
+#include "tst_mobile.moc"

@@ -1,0 +1,319 @@
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "DeviceStatusInterfaceObject.h"
+#include "FakeProcessor.h"
+#include "HChassis.h"
+#include "HRoot.h"
+#include "IInterface.h"
+#include "MModel.h"
+#include "MQmlInterface.h"
+#include "PProtocol.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "TwoProcessorPanel.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using sra::test::FakeProcessor;
+using sra::test::TwoProcessorPanel;
+
+namespace {
+
+const QString red = QStringLiteral("../../images/skins/Dark/indicator_red.png");
+const QString yellow = QStringLiteral("../../images/skins/Dark/indicator_ylw.png");
+const QString green = QStringLiteral("../../images/skins/Dark/indicator_grn.png");
+constexpr int reconnectWaitMs = 10000;
+
+QString dataFile(const QString& name)
+{
+    return QStringLiteral(SRA_TEST_DATA_DIR "/") + name;
+}
+
+void stop(FakeProcessor& processor)
+{
+    processor.peer().stopListening();
+    processor.peer().disconnectPeer();
+}
+
+// The model as the main window has it, a bridge for the screens' properties
+// and a canvas with its skin, with the two-processor panel open; a design
+// read after the panel joins it.
+struct OnlineModel
+{
+    OnlineModel()
+    {
+        canvas.setSkin(QStringLiteral("Dark"));
+        model.setCanvas(&canvas);
+        bridge.setModel(&model);
+        model.initModel();
+    }
+    ~OnlineModel() { model.setOnline(false); }
+
+    bool openPanel(const TwoProcessorPanel& processors)
+    {
+        const QString path = folder.filePath(QStringLiteral("two-processors.cpf"));
+        if (!sra::test::writeFile(path, processors.text()))
+            return false;
+        model.openPanelFile(path);
+        return model.showSceneAt(0);
+    }
+
+    // Also a processor and an array that no control uses.
+    bool openPanelBesideUnusedDevices(const TwoProcessorPanel& processors)
+    {
+        return openPanel(processors) && model.readDesign(dataFile(QStringLiteral("processor-and-array.mvt")));
+    }
+
+    QString indicator() const { return bridge.property("connectInd").toString(); }
+    HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }
+
+    QTemporaryDir folder;
+    CCanvas canvas;
+    MQmlInterface bridge;
+    MModel model;
+};
+
+// The last control of a page, counting the polls that reach it.
+class CountingControl : public CControl
+{
+public:
+    bool getState() override
+    {
+        ++polls;
+        return true;
+    }
+    int polls = 0;
+};
+
+} // namespace
+
+// Going online and offline, the connection indicator, polling and the
+// network texts of the setup menu.
+class TestOnline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void indicatorFollowsTheListeningDevices();
+    void eachProtocolHearsEachChangeOnce();
+    void writeSkipsExactlyOnePollTick();
+    void droppedProcessorResetsSubscriptionsButArrayReportDoesNot();
+    void networkStatusNamesEachDevice();
+    void addressText_data();
+    void addressText();
+    void dashboardListHoldsOnlyArraysAndAmplifiers();
+};
+
+void TestOnline::indicatorFollowsTheListeningDevices()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.reservePorts());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    QSignalSpy indicatorChanges(&online.model, &MModelServices::changedStatusIndicator);
+
+    online.model.setOnline(true);
+    online.model.rebuildConnections();
+    QCOMPARE(online.model.connections()->count(), 2);
+    QCOMPARE(online.indicator(), red);
+
+    QVERIFY(processors.stage.peer().listenAgain());
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), yellow, reconnectWaitMs);
+    QVERIFY(processors.hall.peer().listenAgain());
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
+    QCOMPARE(MModelServices::connectionIndicator(), green);
+
+    stop(processors.stage);
+    stop(processors.hall);
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), red, reconnectWaitMs);
+    QCOMPARE(MModelServices::connectionIndicator(), red);
+    QVERIFY(indicatorChanges.size() >= 4);
+}
+
+// However often the model goes online, a change reaches each protocol once,
+// whether its device passes it on (used by the panel) or not.
+void TestOnline::eachProtocolHearsEachChangeOnce()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanelBesideUnusedDevices(processors));
+    const QStringList labels = { "Stage DSP", "Hall DSP", "Main DSP", "Array West" };
+    QList<QSharedPointer<QSignalSpy>> spies;
+    for (const QString& label : labels) {
+        HChassis* pDevice = online.device(label);
+        QVERIFY2(pDevice && pDevice->protocol(), qPrintable(label));
+        spies.append(QSharedPointer<QSignalSpy>::create(pDevice->protocol(), &PProtocol::onlineStateChanged));
+    }
+
+    // Without the connection set, no transport's report makes the model
+    // reset subscriptions, which tells the processors' protocols as well.
+    for (bool state : { true, false, true, false, true })
+        online.model.setOnline(state);
+
+    for (int i = 0; i < labels.size(); ++i) {
+        QSignalSpy& spy = *spies.at(i);
+        QCOMPARE_EQ(spy.size(), 5);
+        const QList<bool> expected = { true, false, true, false, true };
+        for (int change = 0; change < expected.size(); ++change)
+            QVERIFY2(spy.at(change).at(0).toBool() == expected.at(change), qPrintable(labels.at(i)));
+    }
+    QVERIFY(online.model.isOnline());
+    QVERIFY(online.model.pollingTimer()->isActive());
+    QCOMPARE(online.model.pollingTimer()->interval(), 250);
+    QCOMPARE(MModel::findTimer(&online.model, QStringLiteral("polling")), online.model.pollingTimer());
+}
+
+// A write holds the poll back: the tick after it polls nothing, the one
+// after that polls again.
+void TestOnline::writeSkipsExactlyOnePollTick()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    auto* pPage = qobject_cast<CComposite*>(online.model.currentPanel());
+    QVERIFY(pPage);
+    auto* pCounter = new CountingControl;
+    pPage->addChild(pCounter);
+    QTimer* pTimer = MModel::findTimer(&online.model, QStringLiteral("polling"));
+    QVERIFY(pTimer);
+    QSignalSpy ticks(pTimer, &QTimer::timeout);
+
+    online.model.setOnline(true);
+    QVERIFY(ticks.wait());
+    QTRY_COMPARE(pCounter->polls, 1);
+
+    online.model.setPollingFlag(false);
+    QVERIFY(!pPage->isPollingEnabled());
+    QVERIFY(ticks.wait());
+    QCOMPARE(pCounter->polls, 1);
+    QVERIFY(pPage->isPollingEnabled());
+
+    QVERIFY(ticks.wait());
+    QTRY_COMPARE(pCounter->polls, 2);
+
+    online.model.setOnline(false);
+    QVERIFY(!pTimer->isActive());
+    QVERIFY(!pPage->isPollingEnabled());
+}
+
+void TestOnline::droppedProcessorResetsSubscriptionsButArrayReportDoesNot()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanelBesideUnusedDevices(processors));
+    online.model.setOnline(true);
+    online.model.rebuildConnections();
+    IInterface* pStage = online.device("Stage DSP")->getInterface();
+    IInterface* pHall = online.device("Hall DSP")->getInterface();
+    QTRY_VERIFY_WITH_TIMEOUT(pStage->isConnected() && pHall->isConnected(), reconnectWaitMs);
+    pStage->setSubscriptionSupported(true);
+    pHall->setSubscriptionSupported(true);
+
+    // The array lost its answers: it reports itself not connected.
+    IInterface* pArray = online.device("Array West")->getInterface();
+    QVERIFY(pArray);
+    QSignalSpy indicatorChanges(&online.model, &MModelServices::changedStatusIndicator);
+    emit pArray->interfaceStateChanged(false);
+    QCOMPARE(indicatorChanges.size(), 1);
+    QVERIFY(pStage->isSubscriptionStateKnown());
+    QVERIFY(pHall->isSubscriptionStateKnown());
+
+    stop(processors.stage);
+    QTRY_VERIFY_WITH_TIMEOUT(!pStage->isConnected(), reconnectWaitMs);
+    QVERIFY(!pStage->isSubscriptionStateKnown());
+    QVERIFY(!pHall->isSubscriptionStateKnown());
+}
+
+void TestOnline::networkStatusNamesEachDevice()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.reservePorts());
+    QVERIFY(processors.stage.peer().listenAgain());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    // No device has its transport before the first going online.
+    QCOMPARE(online.model.networkStatusText(), QStringLiteral("No network information available."));
+
+    online.model.setOnline(true);
+    online.model.rebuildConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), yellow, reconnectWaitMs);
+
+    const QString text = online.model.networkStatusText();
+    QVERIFY2(text.startsWith(QStringLiteral("Stage DSP - Online - Running\n\nHall DSP - Offline")), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("\n\n")));
+}
+
+void TestOnline::addressText_data()
+{
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("text");
+    // Addresses as text only: nothing is sent to them.
+    QTest::newRow("none") << QStringList() << "No network interfaces found.";
+    QTest::newRow("loopback and IPv6 only") << QStringList { "127.0.0.1", "::1", "fe80::1" }
+                                            << "No network connection detected.";
+    QTest::newRow("one kept") << QStringList { "127.0.0.1", "192.0.2.5" } << "192.0.2.5\n";
+    QTest::newRow("order kept") << QStringList { "198.51.100.7", "::1", "127.0.0.53", "192.0.2.5" }
+                                << "198.51.100.7\n192.0.2.5\n";
+}
+
+void TestOnline::addressText()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, text);
+    MModel model;
+    model.setAddressLister([addresses] {
+        QList<QHostAddress> list;
+        for (const QString& address : addresses)
+            list.append(QHostAddress(address));
+        return list;
+    });
+
+    QCOMPARE(model.networkAddressesText(), text);
+    QCOMPARE(model.mobileIpText(), QStringLiteral("Mobile IP Address:\n\n") + text);
+}
+
+void TestOnline::dashboardListHoldsOnlyArraysAndAmplifiers()
+{
+    OnlineModel online;
+    QVERIFY(!online.model.hasDeviceStatusDevices());
+    QVERIFY(online.model.readDesign(dataFile(QStringLiteral("three-families.mvt"))));
+    // An amplifier whose design was never read has no amplifier protocol.
+    auto* pBare = new HChassis;
+    pBare->setAttribute(QStringLiteral("title"), QStringLiteral("GWX5307D (Spare)"));
+    pBare->setMainChassis(true);
+    online.model.designRoot()->addChild(pBare);
+    QVERIFY(pBare->isGwx() && !pBare->gwxProtocol());
+
+    QStringList labels;
+    for (const HChassis* pDevice : online.model.deviceStatusDevices())
+        labels.append(pDevice->label());
+
+    QCOMPARE(labels, QStringList({ "Array West", "Zone Amp" }));
+    QVERIFY(online.model.hasDeviceStatusDevices());
+    // Asking builds nothing; opening builds the list, closing frees it.
+    QVERIFY(online.model.deviceStatusList().isEmpty());
+
+    QCOMPARE(online.model.openDeviceStatusDashboard(), 1);
+
+    const QList<DeviceStatusInterfaceObject*> objects = online.model.deviceStatusList();
+    QCOMPARE(objects.size(), 2);
+    QCOMPARE(objects.at(0)->title(), QStringLiteral("Array West"));
+    QCOMPARE(objects.at(0)->deviceType(), 1);
+    QCOMPARE(objects.at(0)->ipAddress(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(objects.at(0)->channel(), online.device("Array West")->protocol());
+    QCOMPARE(objects.at(1)->title(), QStringLiteral("Zone Amp"));
+    QCOMPARE(objects.at(1)->deviceType(), 2);
+    QCOMPARE(objects.at(1)->channel(), online.device("Zone Amp")->gwxProtocol());
+    const QPointer<DeviceStatusInterfaceObject> pFirst = objects.at(0);
+    online.model.closeProject();
+    QVERIFY(!pFirst);
+    QVERIFY(online.model.deviceStatusList().isEmpty());
+}
+
+SRA_TEST_MAIN(TestOnline)
+#include "tst_online.moc"
