@@ -313,7 +313,8 @@ void TestWidgetBase::scale()
     QFETCH(bool, withControl);
     QFETCH(QRectF, expected);
     CControl control;
-    WWidget* pWidget = m_pHarness->create("frame", withControl ? &control : nullptr);
+    // A text edit keeps the base's scaling and fractions.
+    WWidget* pWidget = m_pHarness->create("textedit", withControl ? &control : nullptr);
     QVERIFY(pWidget);
     pWidget->setItemRect(QRectF(10, 20, 30, 40));
     pWidget->parseWidgetProperty("xfract", "0.5");
@@ -325,7 +326,7 @@ void TestWidgetBase::scale()
 
 void TestWidgetBase::moveByKeepsFractions()
 {
-    WWidget* pWidget = m_pHarness->create("image");
+    WWidget* pWidget = m_pHarness->create("dialer");
     QVERIFY(pWidget);
     pWidget->setItemRect(QRectF(10, 20, 30, 40));
     pWidget->parseWidgetProperty("yfract", "0.25");
