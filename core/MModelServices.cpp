@@ -2,6 +2,14 @@
 
 #include "SraLog.h"
 
+namespace {
+QString& indicatorImage()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
 MModelServices::MModelServices(QObject* parent)
     : QObject(parent)
 {
@@ -12,4 +20,14 @@ MModelServices::~MModelServices() = default;
 void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
 {
     qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
+}
+
+QString MModelServices::connectionIndicatorImage()
+{
+    return indicatorImage();
+}
+
+void MModelServices::setConnectionIndicatorImage(const QString& path)
+{
+    indicatorImage() = path;
 }

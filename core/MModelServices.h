@@ -44,6 +44,13 @@ public:
     // returns at once.
     virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
 
+    // The image the connection indicator shows now (its path ends in
+    // "indicator_red.png", "indicator_ylw.png" or "indicator_grn.png"); one
+    // text for the whole program, which the model writes whenever the
+    // devices' connection state changes and the connection lamps read.
+    static QString connectionIndicatorImage();
+    static void setConnectionIndicatorImage(const QString& path);
+
 signals:
     void reloadCanvas();
     void resetCanvas();
