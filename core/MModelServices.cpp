@@ -22,6 +22,10 @@ void MModelServices::showReceiveDialog(PProtocol*, IInterface*)
     qCWarning(lcCore) << "No receive box: the model does not wait for a sender.";
 }
 
+void MModelServices::followRegionLink(const QString&)
+{
+}
+
 QString MModelServices::connectionIndicatorImage()
 {
     return indicatorImage();

@@ -44,6 +44,11 @@ public:
     // returns at once.
     virtual void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer);
 
+    // Shows the panel that the backslash-separated path of control names
+    // leads to (".." is the parent), or warns that no link is defined; the
+    // panel links and regions call it. A model without panels does nothing.
+    virtual void followRegionLink(const QString& path);
+
     // The image the connection indicator shows now (its path ends in
     // "indicator_red.png", "indicator_ylw.png" or "indicator_grn.png"); one
     // text for the whole program, which the model writes whenever the

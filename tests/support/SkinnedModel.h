@@ -3,10 +3,12 @@
 
 #include "MModelServices.h"
 
+#include <QStringList>
+
 namespace sra::test {
 
-// The model as the widgets see it: the canvas's skin and accent names, and
-// nothing else.
+// The model as the widgets see it: the canvas's skin and accent names; the
+// panel links it was asked to follow are kept.
 class SkinnedModel : public MModelServices
 {
 public:
@@ -21,6 +23,9 @@ public:
     QString canvasSkinName() const override { return m_skin; }
     QString canvasAccentName() const override { return m_accent; }
     QVariant viewProperty(const char*) const override { return QVariant(); }
+    void followRegionLink(const QString& path) override { followedLinks << path; }
+
+    QStringList followedLinks;
 
 private:
     QString m_skin;

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "WButton.h"
 #include "WLabel.h"
+#include "WPanelLink.h"
 #include "WSlider.h"
 #include "WidgetHarness.h"
 
@@ -135,9 +136,21 @@ void TestWidgetLook::panelOfWidgets()
                                { "text", "A long caption that wraps onto a second line" }, { "color", "#1D98D5" },
                                { "align", "center" } });
 
+    // Panel links: framed as a button, as plain text and as an image.
+    CControl* pLinks = control("Links", "PanelLink");
+    widget(pLinks, "panellink", { { "x", "900" }, { "y", "240" }, { "width", "160" }, { "height", "48" },
+                                  { "text", "Lobby" }, { "buttonmode", "Button" }, { "imagevalid", "Text" } });
+    widget(pLinks, "panellink", { { "x", "1080" }, { "y", "240" }, { "width", "160" }, { "height", "48" },
+                                  { "text", "<u>Back</u>" }, { "imagevalid", "Text" } });
+    widget(pLinks, "panellink", { { "x", "900" }, { "y", "300" }, { "width", "160" }, { "height", "60" },
+                                  { "imagepath", "../images/skins/Light/arrow_right.png" }, { "imagevalid", "Image" },
+                                  { "keepImageInBounds", "1" }, { "hasBorder", "1" } });
+
     QTRY_VERIFY(QTest::qWaitFor([&] {
         for (QQuickItem* pChild : m_pHarness->rootItem()->childItems()) {
-            for (QObject* pImage : pChild->findChildren<QObject*>("buttonImage")) {
+            const QList<QObject*> images = pChild->findChildren<QObject*>("buttonImage")
+                    + pChild->findChildren<QObject*>("linkImage");
+            for (QObject* pImage : images) {
                 if (pImage->property("visible").toBool() && pImage->property("status").toInt() != 1)
                     return false;
             }
