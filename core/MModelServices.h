@@ -53,8 +53,10 @@ public:
     // control it held); deleteControl is passed on to the panel.
     virtual void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl);
 
-    // The image connection-indicator buttons show: one for the whole
-    // process, set by the model whenever a connection changes.
+    // The image the connection indicator shows now (its path ends in
+    // "indicator_red.png", "indicator_ylw.png" or "indicator_grn.png"); one
+    // text for the whole program, which the model writes whenever the
+    // devices' connection state changes and the connection lamps read.
     static QString connectionIndicator();
     static void setConnectionIndicator(const QString& image);
 
