@@ -2,6 +2,14 @@
 
 #include "SraLog.h"
 
+namespace {
+QString& indicatorImage()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
 MModelServices::MModelServices(QObject* parent)
     : QObject(parent)
 {
@@ -21,4 +29,14 @@ bool MModelServices::followRegionLink(const QString&)
 
 void MModelServices::removeControlFromCurrentPanel(CControl*, bool)
 {
+}
+
+QString MModelServices::connectionIndicatorImage()
+{
+    return indicatorImage();
+}
+
+void MModelServices::setConnectionIndicatorImage(const QString& path)
+{
+    indicatorImage() = path;
 }

@@ -51,6 +51,13 @@ public:
     // removes it with its widgets.
     virtual void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl);
 
+    // The image the connection indicator shows now (its path ends in
+    // "indicator_red.png", "indicator_ylw.png" or "indicator_grn.png"); one
+    // text for the whole program, which the model writes whenever the
+    // devices' connection state changes and the connection lamps read.
+    static QString connectionIndicatorImage();
+    static void setConnectionIndicatorImage(const QString& path);
+
 signals:
     void reloadCanvas();
     void resetCanvas();

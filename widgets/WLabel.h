@@ -3,13 +3,35 @@
 
 #include "WWidget.h"
 
-// Static text on a panel.
+// Static rich text on a panel, optionally carrying the name of the device or
+// room its control is bound to ("*LABEL*"). It sends nothing and shows no
+// device value; everything it shows lives in its item's properties.
 class WLabel : public WWidget
 {
     Q_OBJECT
 
 public:
     explicit WLabel(QQuickItem* parent = nullptr);
+
+    bool parseWidgetProperty(const QString& name, const QString& value) override;
+    // Shows the text as rich text.
+    void setText(const QString& text) override;
+
+    // What "*LABEL*" stands for: the bound node's name, escaped for rich
+    // text; a "Room Name" control shows only the room part of "[Proc-Room]".
+    QString labelText() const;
+
+public slots:
+    void properties();
+    void redraw(QQuickItem* pItem);
+
+protected:
+    // The label's own keys; false for a key it does not know.
+    bool processLabelKey(const QString& name, const QString& value);
+
+private:
+    void applyText(const QString& value);
+    void applyFace(const QString& value);
 };
 
 #endif // WLABEL_H

@@ -1,16 +1,138 @@
 import QtQuick
 import wslider 1.0
 
-// Fader: the item its widget drives by property name.
+// Fader: a knob on a vertical groove, with the level filled in from the
+// bottom (or from the centre of a range around zero). A drag reports each
+// new whole position to the widget; a value the widget writes only moves the
+// knob.
 Item {
-    id: item
+    id: fader
+
     property string text: ""
+    property real value: 0
+    property real minimumValue: 0
+    property real maximumValue: 100
+    property bool bipolar: false
+    property color knobColor: "#D9DADB"
+    // True only while the user's drag changes the value.
+    property bool userChange: false
+
+    readonly property bool toneEq: wwidget.isToneEqControl
+    readonly property real range: maximumValue - minimumValue
+    readonly property real fraction: range > 0 ? Math.max(0, Math.min(1, (value - minimumValue) / range)) : 0
+    readonly property real knobHeight: Math.max(8, Math.min(width * 0.5, height * 0.11))
+    readonly property real knobWidth: Math.min(width * 0.9, knobHeight * 2.4)
+    readonly property real travel: Math.max(0, height - knobHeight)
+    readonly property real knobCentre: knobHeight / 2 + travel * (1 - fraction)
+    readonly property real zeroCentre: knobHeight / 2 + travel * (bipolar ? 0.5 : 1)
+    readonly property real grooveWidth: Math.max(3, width * 0.07)
+
+    // The whole position nearest to a point of the groove.
+    function positionAt(y) {
+        if (travel <= 0 || range <= 0)
+            return minimumValue
+        var f = 1 - (y - knobHeight / 2) / travel
+        f = Math.max(0, Math.min(1, f))
+        return Math.round(minimumValue + f * range)
+    }
+
+    function dragTo(y) {
+        wwidget.setIsSendNeeded(true)
+        var position = positionAt(y)
+        if (position === value)
+            return
+        userChange = true
+        value = position
+        userChange = false
+    }
+
+    onValueChanged: {
+        if (userChange) {
+            wwidget.setIsSendNeeded(true)
+            wwidget.outputValue(Math.round(value))
+        } else {
+            wwidget.setIsSendNeeded(false)
+        }
+    }
 
     Rectangle {
+        id: groove
+        objectName: "faderGroove"
+        x: (fader.width - width) / 2
+        y: fader.knobHeight / 2
+        width: fader.grooveWidth
+        height: fader.travel
+        radius: width / 2
+        color: fader.toneEq ? intrf.accentColor : intrf.grooveColor1
+        opacity: fader.toneEq ? 0.5 : 1.0
+    }
+
+    Rectangle {
+        objectName: "faderLevel"
+        x: groove.x
+        width: groove.width
+        y: Math.min(fader.zeroCentre, fader.knobCentre)
+        height: Math.abs(fader.zeroCentre - fader.knobCentre)
+        radius: width / 2
+        color: intrf.accentColor
+    }
+
+    // Scale marks on both sides of the groove, longer every fifth.
+    Repeater {
+        model: 11
+        Item {
+            readonly property real markY: fader.knobHeight / 2 + fader.travel * index / 10
+            readonly property real markLength: fader.width * (index % 5 === 0 ? 0.2 : 0.12)
+            Rectangle {
+                x: groove.x - fader.width * 0.06 - width
+                y: parent.markY
+                width: parent.markLength
+                height: 1
+                color: intrf.borderColor
+            }
+            Rectangle {
+                x: groove.x + groove.width + fader.width * 0.06
+                y: parent.markY
+                width: parent.markLength
+                height: 1
+                color: intrf.borderColor
+            }
+        }
+    }
+
+    Rectangle {
+        id: knob
+        objectName: "faderKnob"
+        x: (fader.width - width) / 2
+        y: fader.knobCentre - height / 2
+        width: fader.knobWidth
+        height: fader.knobHeight
+        radius: height * 0.2
+        border.color: Qt.darker(fader.knobColor, 1.6)
+        border.width: 1
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.lighter(fader.knobColor, 1.12) }
+            GradientStop { position: 0.5; color: fader.knobColor }
+            GradientStop { position: 1.0; color: Qt.darker(fader.knobColor, 1.25) }
+        }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: parent.width * 0.8
+            height: Math.max(2, parent.height * 0.12)
+            color: mouse.pressed ? intrf.accentColor : Qt.darker(fader.knobColor, 2.4)
+        }
+    }
+
+    MouseArea {
+        id: mouse
+        objectName: "faderMouseArea"
         anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
+        enabled: !intrf.editModeEnable
+        preventStealing: true
+        onPressed: (event) => fader.dragTo(event.y)
+        onPositionChanged: (event) => fader.dragTo(event.y)
+        onReleased: wwidget.setIsSendNeeded(true)
     }
 
     WSlider {

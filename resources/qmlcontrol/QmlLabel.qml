@@ -1,21 +1,62 @@
 import QtQuick
 import wlabel 1.0
 
-// Label: the item its widget drives by property name.
+// Label: static rich text, sized and coloured by the panel file's keys.
 Item {
     id: item
+
     property string text: ""
-    // Set when the label belongs to a fader.
+    // "RichText" once the widget has set the text; plain before.
+    property string textFormat: "PlainText"
+    // Qt.AlignLeft (1), Qt.AlignRight (2) or Qt.AlignHCenter (4).
+    property int horizontalAlignment: Text.AlignHCenter
+    property color textColor: intrf.textColor
+    property real textScale: 1.0
+    property bool enableEdit: false
+    property bool selEnable: false
+    // The text shrinks to fit the item instead of being cut.
+    property bool autoSize: false
+    // Set when the label belongs to a fader: a caption under it.
     property bool sliderLabel: false
 
+    readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
+    readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
+    readonly property bool editable: enableEdit || selEnable
+
     Text {
+        id: shown
+        objectName: "labelText"
         anchors.fill: parent
+        visible: !item.editable
         text: item.text
-        color: intrf.textColor
-        font.pixelSize: intrf.textSize
-        horizontalAlignment: Text.AlignHCenter
+        textFormat: item.shownFormat
+        color: item.textColor
+        font.family: "Helvetica"
+        font.pixelSize: item.pixelSize
+        font.bold: item.sliderLabel
+        fontSizeMode: item.autoSize ? Text.Fit : Text.FixedSize
+        minimumPixelSize: intrf.minimumTextSize
+        horizontalAlignment: item.horizontalAlignment
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: item.sliderLabel ? Text.NoWrap : Text.WordWrap
+        elide: item.sliderLabel ? Text.ElideRight : Text.ElideNone
+    }
+
+    TextEdit {
+        objectName: "labelEdit"
+        anchors.fill: parent
+        visible: item.editable
+        text: item.text
+        textFormat: item.shownFormat
+        color: item.textColor
+        font.family: "Helvetica"
+        font.pixelSize: item.pixelSize
+        horizontalAlignment: item.horizontalAlignment
+        verticalAlignment: TextEdit.AlignVCenter
+        wrapMode: TextEdit.WordWrap
+        readOnly: !item.enableEdit || intrf.editModeEnable
+        selectByMouse: item.selEnable || item.enableEdit
+        selectionColor: intrf.accentColor
     }
 
     WLabel {

@@ -344,8 +344,9 @@ void TestPanelReader::realWidgetsFromTheirQmlFiles()
     CControl* pLevel = project.root.findControlByName("Level");
     auto* pLabel = qobject_cast<WWidget*>(pLevel->widgets().value(1).data());
     QVERIFY(pLabel);
-    QCOMPARE(pLabel->linkedWidget(), pLevel->widgets().value(0).data());
-    QCOMPARE(pLabel->getItemText(), QString(" Hall Level "));
+    // A label takes neither links nor titles: its text comes with "text".
+    QCOMPARE(pLabel->linkedWidget(), nullptr);
+    QCOMPARE(pLabel->getItemText(), QString());
     QCOMPARE(pLevel->boundingRect(), QRectF(10, 20, 60, 230));
 }
 

@@ -44,6 +44,8 @@ public:
     bool setParameterValue(TTransform* pTransform) override;
     bool getParameterValue(TTransform* pTransform) override;
     void requestMeterStatus(TTransform* pTransform) override;
+    // What the test says: a processor in subscription mode pushes changes.
+    bool isSubscriptionMode() const override { return subscribed; }
 
     QList<QByteArray> lines() const { return m_lines; }
     QStringList replyTexts() const { return m_replyTexts; }
@@ -56,6 +58,7 @@ public:
     int count(const QString& call) const;
     // What setParameterValue and getParameterValue answer.
     bool answer = true;
+    bool subscribed = false;
 
 signals:
     void dataReceived(const QByteArray& line);

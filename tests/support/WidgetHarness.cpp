@@ -34,6 +34,11 @@ QQmlEngine* WidgetHarness::engine() const
     return m_pView->engine();
 }
 
+QQuickView* WidgetHarness::view() const
+{
+    return m_pView.get();
+}
+
 MQmlInterface* WidgetHarness::bridge() const
 {
     return m_pView->bridge();

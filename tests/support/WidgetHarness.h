@@ -15,6 +15,7 @@
 class CControl;
 class MQmlInterface;
 class QQmlEngine;
+class QQuickView;
 class VQmlFrame;
 class WWidget;
 
@@ -32,6 +33,8 @@ public:
     ~WidgetHarness();
 
     QQmlEngine* engine() const;
+    // The view the root item lies in; tests that click or drag show it.
+    QQuickView* view() const;
     MQmlInterface* bridge() const;
     QQuickItem* rootItem() const { return m_pRootItem; }
     WWidgetFactory& factory() { return m_factory; }

@@ -1,0 +1,252 @@
+#include "CControl.h"
+#include "HNode.h"
+#include "TestEnvironment.h"
+#include "WLabel.h"
+#include "WidgetHarness.h"
+
+#include <QColor>
+#include <QRegularExpression>
+
+#include <memory>
+
+using sra::test::WidgetHarness;
+
+namespace {
+
+using Keys = QList<std::pair<QString, QString>>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+// The label with its real QML file: its keys in file order, the device or
+// room name it puts into its rich text, and the keys it leaves alone.
+class TestLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void text_data();
+    void text();
+    void withoutControlTheTextStaysAsWritten();
+    void alignment_data();
+    void alignment();
+    void switches_data();
+    void switches();
+    void styleKeys();
+    void keysOfOtherWidgetsAreRefused_data();
+    void keysOfOtherWidgetsAreRefused();
+    void everyWrittenPropertyIsDeclared();
+    void redrawWithoutItem();
+
+private:
+    WLabel* createLabel(CControl* pControl);
+
+    std::unique_ptr<WidgetHarness> m_pHarness;
+};
+
+void TestLabel::init()
+{
+    m_pHarness = std::make_unique<WidgetHarness>();
+}
+
+void TestLabel::cleanup()
+{
+    m_pHarness.reset();
+}
+
+WLabel* TestLabel::createLabel(CControl* pControl)
+{
+    return qobject_cast<WLabel*>(m_pHarness->create("label", pControl));
+}
+
+void TestLabel::text_data()
+{
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QString>("nodeName");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("placeholder") << "Level" << "Main DSP" << Keys { { "text", "*LABEL* Level" } }
+                                 << "Main DSP Level";
+    QTest::newRow("every placeholder") << "Level" << "Hall" << Keys { { "text", "*LABEL*/*LABEL*" } } << "Hall/Hall";
+    QTest::newRow("placeholder is case-sensitive") << "Level" << "Hall" << Keys { { "text", "*label*" } }
+                                                   << "*label*";
+    QTest::newRow("template markup stays") << "Level" << "Hall" << Keys { { "text", "<b>Main</b>" } }
+                                           << "<b>Main</b>";
+    QTest::newRow("unbound control") << "Level" << "" << Keys { { "text", "[*LABEL*]" } } << "[]";
+    QTest::newRow("face before text is lost") << "Level" << "Hall" << Keys { { "face", "bold" }, { "text", "Hall" } }
+                                              << "Hall";
+    QTest::newRow("bold after text") << "Level" << "Hall" << Keys { { "text", "Hall" }, { "face", "bold" } }
+                                     << "<b>Hall</b>";
+    QTest::newRow("italic and underline") << "Level" << "Hall"
+                                          << Keys { { "text", "Hall" }, { "face", "italic" }, { "face", "underline" } }
+                                          << "<u><i>Hall</i></u>";
+    QTest::newRow("other face") << "Level" << "Hall" << Keys { { "text", "Hall" }, { "face", "Bold" } } << "Hall";
+    QTest::newRow("room name") << "Room Name" << "[Proc-Hall A]" << Keys { { "text", "*LABEL*" } } << "[Hall A]";
+    QTest::newRow("room name of three pieces") << "Room Name" << "[Proc-Hall-A]" << Keys { { "text", "*LABEL*" } }
+                                               << "[Proc-Hall-A]";
+    QTest::newRow("room split only for Room Name") << "Room" << "[Proc-Hall A]" << Keys { { "text", "*LABEL*" } }
+                                                   << "[Proc-Hall A]";
+    // A device name is text; only the panel's own template is markup.
+    QTest::newRow("device name escaped") << "Level" << "Bass & <Treble>" << Keys { { "text", "<i>*LABEL*</i>" } }
+                                         << "<i>Bass &amp; &lt;Treble&gt;</i>";
+    QTest::newRow("room name escaped") << "Room Name" << "[Proc-<b>Hall</b>]" << Keys { { "text", "*LABEL*" } }
+                                       << "[&lt;b&gt;Hall&lt;/b&gt;]";
+}
+
+void TestLabel::text()
+{
+    QFETCH(QString, controlName);
+    QFETCH(QString, nodeName);
+    QFETCH(Keys, keys);
+    QFETCH(QString, shown);
+
+    HNode node;
+    node.setLabel(nodeName);
+    CControl control;
+    control.setName(controlName);
+    if (!nodeName.isEmpty())
+        control.setChassis(&node);
+    WLabel* pLabel = createLabel(&control);
+    QVERIFY(pLabel);
+    for (const auto& [name, value] : keys)
+        QVERIFY2(pLabel->parseWidgetProperty(name, value), qPrintable(name));
+
+    QCOMPARE(pLabel->getItemText(), shown);
+    QCOMPARE(pLabel->getQmlProperty("textFormat").toString(), QStringLiteral("RichText"));
+}
+
+void TestLabel::withoutControlTheTextStaysAsWritten()
+{
+    WLabel* pLabel = createLabel(nullptr);
+    QTest::ignoreMessage(QtDebugMsg, "Null parent found when processing WLabel");
+    QVERIFY(pLabel->parseWidgetProperty("text", "*LABEL* <b>x</b>"));
+    QCOMPARE(pLabel->getItemText(), QStringLiteral("*LABEL* <b>x</b>"));
+}
+
+void TestLabel::alignment_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("center") << "center" << int(Qt::AlignHCenter);
+    QTest::newRow("CENTER") << "CENTER" << int(Qt::AlignHCenter);
+    QTest::newRow("right") << "right" << int(Qt::AlignRight);
+    QTest::newRow("Right") << "Right" << int(Qt::AlignRight);
+    QTest::newRow("left") << "left" << int(Qt::AlignLeft);
+    QTest::newRow("middle") << "middle" << int(Qt::AlignLeft);
+    QTest::newRow("empty") << "" << int(Qt::AlignLeft);
+}
+
+void TestLabel::alignment()
+{
+    QFETCH(QString, value);
+    QFETCH(int, alignment);
+    CControl control;
+    WLabel* pLabel = createLabel(&control);
+    QVERIFY(pLabel->parseWidgetProperty("align", value));
+    QCOMPARE(pLabel->getQmlProperty("horizontalAlignment").toInt(), alignment);
+    auto* pText = pLabel->qmlItem()->findChild<QObject*>("labelText");
+    QVERIFY(pText);
+    QCOMPARE(pText->property("horizontalAlignment").toInt(), alignment);
+}
+
+void TestLabel::switches_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+    for (const auto& [key, property] : { std::pair { "edit", "enableEdit" }, std::pair { "select", "selEnable" },
+                                         std::pair { "autosize", "autoSize" } }) {
+        QTest::addRow("%s true", key) << key << property << "true" << true;
+        QTest::addRow("%s True", key) << key << property << "True" << false;
+        QTest::addRow("%s 1", key) << key << property << "1" << false;
+        QTest::addRow("%s false", key) << key << property << "false" << false;
+    }
+}
+
+void TestLabel::switches()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+    CControl control;
+    WLabel* pLabel = createLabel(&control);
+    pLabel->setQmlProperty(property.toLatin1().constData(), !on);
+    QVERIFY(pLabel->parseWidgetProperty(key, value));
+    QCOMPARE(pLabel->getQmlProperty(property.toLatin1().constData()).toBool(), on);
+}
+
+void TestLabel::styleKeys()
+{
+    CControl control;
+    WLabel* pLabel = createLabel(&control);
+    QVERIFY(pLabel->parseWidgetProperty("color", "#FF8000"));
+    QVERIFY(pLabel->parseWidgetProperty("rotation", "90"));
+    QVERIFY(pLabel->parseWidgetProperty("scale", "1.5"));
+    QVERIFY(pLabel->parseWidgetProperty("xfract", "0.25"));
+    QCOMPARE(pLabel->getQmlProperty("textColor").value<QColor>(), QColor("#FF8000"));
+    QCOMPARE(pLabel->getQmlProperty("rotation").toDouble(), 90.0);
+    QCOMPARE(pLabel->getQmlProperty("textScale").toDouble(), 1.5);
+    QCOMPARE(pLabel->xfract(), 0.25);
+    QCOMPARE(pLabel->widthfract(), 0.75);
+
+    // A word that is no colour leaves the colour as it was.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is no colour for textColor"));
+    QVERIFY(pLabel->parseWidgetProperty("color", "not a colour"));
+    QCOMPARE(pLabel->getQmlProperty("textColor").value<QColor>(), QColor("#FF8000"));
+}
+
+// The label takes neither links nor the base's "title".
+void TestLabel::keysOfOtherWidgetsAreRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("id") << "id";
+    QTest::newRow("link") << "link";
+    QTest::newRow("title") << "title";
+    QTest::newRow("Text") << "Text";
+}
+
+void TestLabel::keysOfOtherWidgetsAreRefused()
+{
+    QFETCH(QString, key);
+    CControl control;
+    WLabel* pLabel = createLabel(&control);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Unexpected value for WLabel attribute name: " + key));
+    QVERIFY(!pLabel->parseWidgetProperty(key, "7"));
+    QCOMPARE(pLabel->id(), 0);
+    QCOMPARE(pLabel->link(), 0);
+    QCOMPARE(pLabel->getItemText(), QString());
+}
+
+void TestLabel::everyWrittenPropertyIsDeclared()
+{
+    CControl control;
+    control.setType("Slider");
+    WLabel* pLabel = createLabel(&control);
+    QTest::failOnWarning(QRegularExpression("declares no property"));
+    for (const auto& [key, value] : Keys { { "x", "1" }, { "y", "2" }, { "width", "80" }, { "height", "20" },
+                                           { "z", "3" }, { "text", "Hall" }, { "face", "bold" }, { "align", "right" },
+                                           { "color", "red" }, { "rotation", "5" }, { "scale", "2" },
+                                           { "edit", "true" }, { "select", "true" }, { "autosize", "true" },
+                                           { "yfract", "0.5" } })
+        QVERIFY2(pLabel->parseWidgetProperty(key, value), qPrintable(key));
+    QCOMPARE(pLabel->getQmlProperty("sliderLabel").toBool(), true);
+    QCOMPARE(pLabel->getItemRect(), QRectF(1, 2, 80, 20));
+}
+
+void TestLabel::redrawWithoutItem()
+{
+    CControl control;
+    WLabel* pLabel = createLabel(&control);
+    QTest::ignoreMessage(QtDebugMsg, "No parent lebel for WLabel");
+    pLabel->redraw(nullptr);
+    pLabel->redraw(qobject_cast<QQuickItem*>(pLabel->qmlItem()));
+}
+
+SRA_TEST_MAIN(TestLabel)
+#include "tst_label.moc"

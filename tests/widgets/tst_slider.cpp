@@ -1,0 +1,670 @@
+#include "../design/PropertyAttributes.h"
+
+#include "CControl.h"
+#include "HMirabus.h"
+#include "HNode.h"
+#include "RecordingProtocol.h"
+#include "TStrV.h"
+#include "TestEnvironment.h"
+#include "WLabel.h"
+#include "WSlider.h"
+#include "WidgetHarness.h"
+
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <memory>
+
+using sra::test::RecordingProtocol;
+using sra::test::WidgetHarness;
+
+namespace {
+
+using Attributes = QList<std::pair<QString, QString>>;
+
+// A fader bound as its control binds it, optionally with the control's
+// label: widgets made, keys read, transform, attributes, protocol, value.
+struct BoundFader
+{
+    HNode node;
+    CControl control;
+    TTransform* transform = nullptr;
+    RecordingProtocol protocol;
+    WSlider* pFader = nullptr;
+    WLabel* pLabel = nullptr;
+
+    BoundFader(WidgetHarness& harness, const Attributes& attributes, const QString& labelText = QString(),
+               HNode* pNode = nullptr)
+    {
+        control.setName(QStringLiteral("Level"));
+        control.setType(QStringLiteral("Slider"));
+        node.setLabel(QStringLiteral("Main DSP"));
+        control.setChassis(pNode ? pNode : &node);
+        control.setAttribute(QStringLiteral("range"), QStringLiteral("transform"), QStringLiteral("strV"));
+        for (const auto& [key, value] : attributes)
+            control.setAttribute(QStringLiteral("range"), key, value);
+        control.computePrecision();
+        control.ensureTransform();
+        transform = control.transform();
+        pFader = qobject_cast<WSlider*>(harness.create(QStringLiteral("slider"), &control));
+        pFader->parseWidgetProperty(QStringLiteral("height"), QStringLiteral("300"));
+        pFader->parseWidgetProperty(QStringLiteral("width"), QStringLiteral("60"));
+        if (!labelText.isNull()) {
+            pLabel = qobject_cast<WLabel*>(harness.create(QStringLiteral("label"), &control));
+            pLabel->setText(labelText);
+        }
+        bind();
+    }
+
+    void bind()
+    {
+        for (const QPointer<CControlWidget>& pWidget : control.widgets()) {
+            pWidget->setTransform(transform);
+            pWidget->setAttributes(&control.attributes());
+            pWidget->setProtocol(&protocol);
+        }
+        for (const QPointer<CControlWidget>& pWidget : control.widgets())
+            pWidget->updateValue();
+        // The user takes hold of the knob.
+        pFader->setIsSendNeeded(true);
+    }
+
+    // The data texts sent so far, in order.
+    QStringList sent() const
+    {
+        QStringList texts;
+        for (const RecordingProtocol::TransformCall& call : protocol.calls()) {
+            if (call.call == QLatin1String("setParameterValue"))
+                texts << call.dataText;
+        }
+        return texts;
+    }
+    // Waits for the send that the delay lets out.
+    bool waitForSend(int count)
+    {
+        return QTest::qWaitFor([&] { return sent().size() >= count; });
+    }
+    double knob() const { return pFader->getQmlProperty("value").toDouble(); }
+};
+
+const Attributes kLevel { { "transform", "strV" }, { "minimum", "-60" }, { "maximum", "10" }, { "step", "0.5" },
+                          { "format", "nn.n" } };
+
+// A control of a design block whose title and range Properties the test
+// gives.
+struct Block
+{
+    HNode node;
+    explicit Block(const QString& title) { parseProperty(node, "title", title); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Attributes)
+
+// The fader with its real QML file: the 20 ms send delay, the device's
+// replies shown without echo, linked widgets, the range and percent maths,
+// the design's range limits and the label placeholders.
+class TestSlider : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void burstSendsOnceWithTheNewestValue();
+    void valueEqualToTheLastOneStartsNothing();
+    void replyMovesTheKnobWithoutWriteBack_data();
+    void replyMovesTheKnobWithoutWriteBack();
+    void dragBackAfterADeviceUpdateSendsAgain();
+    void updateDuringTheDelayDoesNotCancelTheSend();
+    void subscriptionReplyClearsSendNeeded();
+    void attributes_data();
+    void attributes();
+    void percentDisplay_data();
+    void percentDisplay();
+    void valueText_data();
+    void valueText();
+    void linkedFadersPassTheValueOnce();
+    void ringOfThreeStopsAtTheSource();
+    void rangeLimits_data();
+    void rangeLimits();
+    void labelPlaceholders_data();
+    void labelPlaceholders();
+    void keys_data();
+    void keys();
+    void toneEqFader();
+    void isTypeIsASubstringTest();
+    void withoutTransformOrProtocolNothingIsSent();
+    void detachStopsTheSendDelay();
+    void dragOnTheItemSends();
+
+private:
+    std::unique_ptr<WidgetHarness> m_pHarness;
+};
+
+void TestSlider::init()
+{
+    m_pHarness = std::make_unique<WidgetHarness>();
+}
+
+void TestSlider::cleanup()
+{
+    m_pHarness.reset();
+}
+
+void TestSlider::burstSendsOnceWithTheNewestValue()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    for (int position = -10; position >= -40; position -= 5)
+        bound.pFader->outputValue(position);
+    QVERIFY(bound.pFader->sendDelayTimer().isActive());
+    QCOMPARE(bound.pFader->sendDelayTimer().interval(), WSlider::sendDelayMs);
+    QVERIFY(bound.sent().isEmpty());
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(bound.sent(), QStringList { "-20.0" });
+    QCOMPARE(bound.pFader->lastValue(), -20.0f);
+
+    // Sentinel: the next burst goes out on its own, and nothing came between.
+    bound.pFader->outputValue(-30);
+    bound.pFader->outputValue(-31);
+    QVERIFY(bound.waitForSend(2));
+    QCOMPARE(bound.sent(), (QStringList { "-20.0", "-15.5" }));
+}
+
+void TestSlider::valueEqualToTheLastOneStartsNothing()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.pFader->outputValue(-12);
+    QVERIFY(bound.waitForSend(1));
+    bound.pFader->outputValue(-12);
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    // Away and back within one delay: the device has the value already.
+    bound.pFader->outputValue(-13);
+    bound.pFader->outputValue(-12);
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->onSendDelayTimerTimeout();
+    QCOMPARE(bound.sent(), QStringList { "-6.0" });
+    bound.pFader->outputValue(-14);
+    QVERIFY(bound.waitForSend(2));
+    QCOMPARE(bound.sent(), (QStringList { "-6.0", "-7.0" }));
+}
+
+void TestSlider::replyMovesTheKnobWithoutWriteBack_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<double>("knob");
+    QTest::newRow("in range") << "-20.0" << -40.0;
+    QTest::newRow("below") << "-80" << -120.0;
+    QTest::newRow("above") << "30" << 20.0;
+    QTest::newRow("no number") << "loud" << 0.0;
+    QTest::newRow("off the grid") << "-20.25" << -40.5;
+}
+
+void TestSlider::replyMovesTheKnobWithoutWriteBack()
+{
+    QFETCH(QString, reply);
+    QFETCH(double, knob);
+
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.transform->setReplyText(reply);
+    QCOMPARE(bound.knob(), knob);
+    QVERIFY(bound.pFader->isSendEnabled());
+    QCOMPARE(bound.transform->getDisplayText(), QString::number(knob * 0.5, 'f', 1));
+    // The item told the widget the change was not the user's; nothing waits.
+    QVERIFY(!bound.pFader->isSendNeeded());
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    QCOMPARE(bound.protocol.count("setParameterValue"), 0);
+}
+
+// The device moved away from what was sent; going back must reach it.
+void TestSlider::dragBackAfterADeviceUpdateSendsAgain()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(0);
+    QVERIFY(bound.waitForSend(1));
+    bound.transform->setReplyText("-20.0");
+    QCOMPARE(bound.knob(), -40.0);
+
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(0);
+    QVERIFY(bound.waitForSend(2));
+    QCOMPARE(bound.sent(), (QStringList { "0.0", "0.0" }));
+    // The position the device reported is the one not sent again.
+    bound.transform->setReplyText("-20.0");
+    bound.pFader->outputValue(-40);
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+}
+
+void TestSlider::updateDuringTheDelayDoesNotCancelTheSend()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.protocol.subscribed = true;
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(-8);
+    // The device's echo of an earlier value arrives within the delay.
+    bound.transform->setReplyText("-2.0");
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(bound.sent(), QStringList { "-4.0" });
+}
+
+void TestSlider::subscriptionReplyClearsSendNeeded()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.protocol.subscribed = true;
+    // Written straight to the widget, as a file without the item's help.
+    bound.pFader->setWidget(nullptr);
+    bound.pFader->setIsSendNeeded(true);
+    bound.transform->setReplyText("-3.0");
+    QVERIFY(!bound.pFader->isSendNeeded());
+    bound.protocol.subscribed = false;
+    bound.pFader->setIsSendNeeded(true);
+    bound.transform->setReplyText("-4.0");
+    QVERIFY(bound.pFader->isSendNeeded());
+    QCOMPARE(bound.protocol.count("setParameterValue"), 0);
+}
+
+void TestSlider::attributes_data()
+{
+    QTest::addColumn<Attributes>("attributes");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("minimumValue");
+    QTest::addColumn<double>("maximumValue");
+    QTest::addColumn<bool>("bipolar");
+
+    QTest::newRow("gain") << kLevel << 0.5 << -120.0 << 20.0 << false;
+    QTest::newRow("step 0") << Attributes { { "minimum", "-60" }, { "maximum", "60" }, { "step", "0" } } << 1.0
+                            << -60.0 << 60.0 << true;
+    QTest::newRow("step 0.01") << Attributes { { "minimum", "-60" }, { "maximum", "0" }, { "step", "0.01" } } << 1.0
+                               << -60.0 << 0.0 << false;
+    QTest::newRow("step 0.02") << Attributes { { "minimum", "-1" }, { "maximum", "1" }, { "step", "0.02" } } << 0.02
+                               << -50.0 << 50.0 << true;
+    QTest::newRow("empty range") << Attributes { { "minimum", "5" }, { "maximum", "5" }, { "step", "1" } } << 1.0
+                                 << 5.0 << 5.0 << false;
+}
+
+void TestSlider::attributes()
+{
+    QFETCH(Attributes, attributes);
+    QFETCH(double, step);
+    QFETCH(double, minimumValue);
+    QFETCH(double, maximumValue);
+    QFETCH(bool, bipolar);
+
+    BoundFader bound(*m_pHarness, attributes);
+    QCOMPARE(bound.pFader->step(), float(step));
+    QCOMPARE(bound.pFader->getQmlProperty("minimumValue").toDouble(), minimumValue);
+    QCOMPARE(bound.pFader->getQmlProperty("maximumValue").toDouble(), maximumValue);
+    QCOMPARE(bound.pFader->getQmlProperty("bipolar").toBool(), bipolar);
+}
+
+void TestSlider::percentDisplay_data()
+{
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("half of 0 to 200") << "0" << "200" << 100 << "50%";
+    QTest::newRow("bottom of -10 to 10") << "-10" << "10" << -10 << "0%";
+    QTest::newRow("empty range") << "7" << "7" << 6 << "0%";
+}
+
+void TestSlider::percentDisplay()
+{
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
+    QFETCH(int, position);
+    QFETCH(QString, display);
+
+    BoundFader bound(*m_pHarness, { { "minimum", minimum }, { "maximum", maximum }, { "step", "1" },
+                                    { "units", "pct" }, { "format", "nn.n" } });
+    QVERIFY(bound.pFader->isPercent());
+    QCOMPARE(bound.control.attributes().precision(), 0);
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(position);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(bound.transform->getDisplayText(), display);
+    QCOMPARE(bound.sent(), QStringList { QString::number(position) + ".0" });
+}
+
+void TestSlider::valueText_data()
+{
+    QTest::addColumn<float>("step");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("step 1") << 1.0f << -12 << "-12.0";
+    QTest::newRow("step 0.5") << 0.5f << -25 << "-12.5";
+    QTest::newRow("step 0.1") << 0.1f << 3 << "0.3";
+    QTest::newRow("step 0.05") << 0.05f << 3 << "0.15";
+    QTest::newRow("step 0.05 on a tenth") << 0.05f << 2 << "0.10";
+    QTest::newRow("step 0.25") << 0.25f << 1 << "0.25";
+    QTest::newRow("step 0.02") << 0.02f << -7 << "-0.14";
+    QTest::newRow("step 0.025") << 0.025f << 5 << "0.125";
+}
+
+// One decimal would send 0.15 as 0.1 or 0.2.
+void TestSlider::valueText()
+{
+    QFETCH(float, step);
+    QFETCH(int, position);
+    QFETCH(QString, sent);
+
+    BoundFader bound(*m_pHarness, { { "minimum", "-100" }, { "maximum", "100" },
+                                    { "step", QString::number(double(step)) } });
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(position);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(bound.sent(), QStringList { sent });
+    float read = 0.0f;
+    bound.transform->getDataFloat(read);
+    QCOMPARE(read, float(position) * step);
+}
+
+void TestSlider::linkedFadersPassTheValueOnce()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    auto* pTwin = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
+    pTwin->setLinkedWidget(bound.pFader);
+    bound.pFader->setLinkedWidget(pTwin);
+    bound.bind();
+
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(-20);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(pTwin->getQmlProperty("value").toDouble(), -20.0);
+    QCOMPARE(pTwin->lastValue(), -10.0f);
+    QVERIFY(!pTwin->sendDelayTimer().isActive());
+    // A device reply reaches both, and neither sends it back.
+    bound.transform->setReplyText("-5.0");
+    QCOMPARE(bound.knob(), -10.0);
+    QCOMPARE(pTwin->getQmlProperty("value").toDouble(), -10.0);
+    QCOMPARE(bound.protocol.count("setParameterValue"), 1);
+}
+
+void TestSlider::ringOfThreeStopsAtTheSource()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    auto* pSecond = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
+    auto* pThird = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
+    bound.pFader->setLinkedWidget(pSecond);
+    pSecond->setLinkedWidget(pThird);
+    pThird->setLinkedWidget(bound.pFader);
+    bound.bind();
+
+    bound.pFader->outputValue(-30);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(pSecond->getQmlProperty("value").toDouble(), -30.0);
+    QCOMPARE(pThird->getQmlProperty("value").toDouble(), -30.0);
+    // Back at the source the ring ends: the source's own item is the user's.
+    QCOMPARE(bound.pFader->lastValue(), -15.0f);
+    QCOMPARE(pThird->lastValue(), -15.0f);
+    QCOMPARE(bound.protocol.count("setParameterValue"), 1);
+}
+
+void TestSlider::rangeLimits_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QString>("channelLabel");
+    QTest::addColumn<QString>("labelText");
+    QTest::addColumn<QStringList>("properties"); // name, max, min triples
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<float>("maxLimit");
+    QTest::addColumn<float>("minLimit");
+
+    QTest::newRow("block level") << "Gain" << "Level" << "" << "" << QStringList { "level", "10", "-60" } << true
+                                 << 10.0f << -60.0f;
+    QTest::newRow("block without range") << "Gain" << "Level" << "" << "" << QStringList {} << false << 0.0f
+                                         << -40.0f;
+    QTest::newRow("equal limits") << "Gain" << "Level" << "" << "" << QStringList { "level", "0", "0" } << false
+                                  << 0.0f << -40.0f;
+    QTest::newRow("group") << "Group" << "Level" << "" << "" << QStringList { "level", "12", "-80" } << true << 12.0f
+                           << -60.0f;
+    QTest::newRow("group at -60") << "Group" << "Level" << "" << "" << QStringList { "level", "-60", "-80" } << false
+                                  << 0.0f << -40.0f;
+    QTest::newRow("tone low") << "Tone EQ" << "Level 1" << "" << "LOW"
+                              << QStringList { "low", "12", "-12", "mid", "6", "-6" } << true << 12.0f << -12.0f;
+    QTest::newRow("tone mid") << "ToneEQ" << "Level 2" << "" << "MID"
+                              << QStringList { "low", "12", "-12", "mid", "6", "-6" } << true << 6.0f << -6.0f;
+    QTest::newRow("tone without band") << "Tone EQ" << "Level 1" << "" << "Bass"
+                                       << QStringList { "low", "12", "-12" } << false << 0.0f << -40.0f;
+    QTest::newRow("router program") << "Conference Room Router" << "Program Level" << "" << ""
+                                    << QStringList { "programLevel", "6", "-70" } << true << 6.0f << -70.0f;
+    QTest::newRow("router far end") << "Conference Room Router" << "Far End 1 Level" << "" << ""
+                                    << QStringList { "teleconLevel1", "0", "-30" } << true << 0.0f << -30.0f;
+    QTest::newRow("combiner music") << "Standard Room Combiner" << "Background Music Level" << "" << ""
+                                    << QStringList { "bgmLevel", "3", "-50" } << true << 3.0f << -50.0f;
+    QTest::newRow("combiner output") << "Standard Room Combiner" << "Output Level" << "" << ""
+                                     << QStringList { "level", "4", "-44" } << true << 4.0f << -44.0f;
+    QTest::newRow("link channel 2") << "Tessbus" << "Output 2" << "Ch 2" << ""
+                                    << QStringList { "level1", "1", "-1", "level2", "2", "-2" } << true << 2.0f
+                                    << -2.0f;
+    QTest::newRow("link channel by its label") << "Mirabus" << "Output 2" << "Gtr" << ""
+                                               << QStringList { "level1", "1", "-1", "level2", "2", "-2" } << true
+                                               << 2.0f << -2.0f;
+}
+
+void TestSlider::rangeLimits()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, controlName);
+    QFETCH(QString, channelLabel);
+    QFETCH(QString, labelText);
+    QFETCH(QStringList, properties);
+    QFETCH(bool, written);
+    QFETCH(float, maxLimit);
+    QFETCH(float, minLimit);
+
+    HMirabus link;
+    HNode block;
+    HNode& node = title.endsWith("bus") ? link : block;
+    parseProperty(node, "title", title);
+    if (&node == &link) {
+        parseProperty(link, "label1", "Vox");
+        parseProperty(link, "label2", "Gtr");
+    }
+    for (int i = 0; i + 2 < properties.size(); i += 3)
+        parseProperty(node, properties.at(i), QString(), properties.at(i + 1), properties.at(i + 2));
+
+    BoundFader bound(*m_pHarness, {}, labelText.isEmpty() ? QString() : labelText, &node);
+    bound.control.setName(controlName);
+    bound.control.setAttribute("range", "channelLabel", channelLabel);
+    // The first binding reads the design; the control's name counts then.
+    auto* pFresh = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
+    CAttributes& attributes = bound.control.attributes();
+    attributes.setMaxLimit(0.0f);
+    attributes.setMinLimit(-40.0f);
+    pFresh->setAttributes(&attributes);
+    QCOMPARE(attributes.maxLimit() != 0.0f || attributes.minLimit() != -40.0f, written);
+    QCOMPARE(attributes.maxLimit(), maxLimit);
+    QCOMPARE(attributes.minLimit(), minLimit);
+    // Later bindings leave the limits alone.
+    attributes.setMaxLimit(99.0f);
+    pFresh->setAttributes(&attributes);
+    QCOMPARE(attributes.maxLimit(), 99.0f);
+}
+
+void TestSlider::labelPlaceholders_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QString>("labelText");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("device name") << "Gain" << "Level" << "*LABEL*" << "Main DSP";
+    QTest::newRow("device name first") << "Gain" << "Level" << "*LABEL* Mix *LABEL*" << "Main DSP Mix Main DSP";
+    QTest::newRow("placeholder later") << "Gain" << "Level" << "Mix *LABEL*" << "Mix *LABEL*";
+    QTest::newRow("title of a link channel") << "Tessbus" << "Output 3" << "*TITLE*" << "Link A-Ch 3";
+    QTest::newRow("title, second word no number") << "Mirabus" << "Output x" << "*TITLE*" << "";
+    QTest::newRow("title, one word") << "Mirabus" << "Output" << "*TITLE*" << "";
+    QTest::newRow("title of another block") << "Gain" << "Output 3" << "*TITLE*" << "*TITLE*";
+    QTest::newRow("title without node") << "" << "Hall <Level>" << "*TITLE*" << "Hall <Level>";
+    QTest::newRow("other text") << "Gain" << "Level" << "Hall" << "Hall";
+}
+
+void TestSlider::labelPlaceholders()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, controlName);
+    QFETCH(QString, labelText);
+    QFETCH(QString, shown);
+
+    HMirabus link;
+    parseProperty(link, "label", "Link A");
+    for (const char* name : { "label1", "label2", "label3" })
+        parseProperty(link, name, QString("Ch ") + name[5]);
+    parseProperty(link, "title", title);
+    CControl control;
+    control.setName(controlName);
+    control.setType("Slider");
+    if (!title.isEmpty())
+        control.setChassis(&link);
+    if (title == "Gain")
+        link.setLabel("Main DSP");
+    auto* pFader = qobject_cast<WSlider*>(m_pHarness->create("slider", &control));
+    auto* pLabel = qobject_cast<WLabel*>(m_pHarness->create("label", &control));
+    pLabel->setText(labelText);
+    pFader->updateValue();
+    QCOMPARE(pLabel->getItemText(), shown);
+}
+
+void TestSlider::keys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("orient") << "orient" << "vertical" << true;
+    QTest::newRow("knob colour") << "knobcolor" << "#336699" << true;
+    QTest::newRow("rotation") << "rotation" << "90" << true;
+    QTest::newRow("rotation no integer") << "rotation" << "12.5" << true;
+    QTest::newRow("id") << "id" << "4" << true;
+    QTest::newRow("fraction") << "heightfract" << "0.5" << true;
+    QTest::newRow("title is not the fader's") << "title" << "Level" << false;
+    QTest::newRow("case-sensitive") << "Rotation" << "90" << false;
+}
+
+void TestSlider::keys()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, taken);
+    CControl control;
+    auto* pFader = qobject_cast<WSlider*>(m_pHarness->create("slider", &control));
+    QTest::failOnWarning(QRegularExpression("declares no property"));
+    QCOMPARE(pFader->parseWidgetProperty(key, value), taken);
+    if (key == "rotation") {
+        const int degrees = value.toInt();
+        QCOMPARE(pFader->rotation(), degrees);
+        QCOMPARE(pFader->getQmlProperty("rotation").toDouble(), double(degrees));
+    } else if (key == "knobcolor") {
+        QCOMPARE(pFader->getQmlProperty("knobColor").value<QColor>(), QColor(value));
+    } else if (key == "title") {
+        QCOMPARE(pFader->getItemText(), QString());
+    }
+}
+
+void TestSlider::toneEqFader()
+{
+    Block tone("Tone EQ");
+    Block gain("Gain");
+    CControl control;
+    auto* pFader = qobject_cast<WSlider*>(m_pHarness->create("slider", &control));
+    QSignalSpy changed(pFader, &WSlider::isToneEqControlChanged);
+    pFader->setChassis(&tone.node);
+    QVERIFY(pFader->isToneEqControl());
+    QVERIFY(pFader->qmlItem()->property("toneEq").toBool());
+    pFader->setChassis(&gain.node);
+    QVERIFY(!pFader->isToneEqControl());
+    QVERIFY(!pFader->qmlItem()->property("toneEq").toBool());
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestSlider::isTypeIsASubstringTest()
+{
+    CControl control;
+    WWidget* pFader = m_pHarness->create("slider", &control);
+    QVERIFY(pFader->isType("slider"));
+    QVERIFY(pFader->isType("levelslider"));
+    QVERIFY(!pFader->isType("Slider"));
+    QVERIFY(!pFader->isType(""));
+}
+
+void TestSlider::withoutTransformOrProtocolNothingIsSent()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.pFader->setProtocol(nullptr);
+    bound.pFader->outputValue(-2);
+    QTRY_VERIFY(!bound.pFader->sendDelayTimer().isActive());
+    // The pending value is dropped: the knob's value counts as sent.
+    QCOMPARE(bound.pFader->lastValue(), -1.0f);
+    QTest::ignoreMessage(QtWarningMsg, "Setting a null TTransform on WSlider");
+    bound.pFader->setTransform(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, "Cannot set state on WSlider with no TTransform");
+    bound.pFader->setState();
+    QCOMPARE(bound.protocol.count("setParameterValue"), 0);
+}
+
+void TestSlider::detachStopsTheSendDelay()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    bound.pFader->outputValue(-2);
+    QVERIFY(bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->detach();
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->onSendDelayTimerTimeout();
+    QCOMPARE(bound.protocol.count("setParameterValue"), 0);
+    // Replies no longer reach it.
+    bound.transform->setReplyText("-30");
+    QCOMPARE(bound.knob(), 0.0);
+}
+
+// The item in a shown view: a press and a drag on it are the user's.
+void TestSlider::dragOnTheItemSends()
+{
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(400, 400);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+
+    BoundFader bound(*m_pHarness, { { "minimum", "-60" }, { "maximum", "0" }, { "step", "1" } });
+    auto* pItem = qobject_cast<QQuickItem*>(bound.pFader->qmlItem());
+    pItem->setPosition(QPointF(20, 20));
+    pItem->setSize(QSizeF(60, 310));
+    pItem->setVisible(true);
+    const qreal knob = pItem->property("knobHeight").toReal();
+    const qreal travel = pItem->property("travel").toReal();
+    auto scenePoint = [&](double fraction) {
+        return pItem->mapToScene(QPointF(30, knob / 2 + travel * (1 - fraction))).toPoint();
+    };
+
+    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(0.5));
+    for (double fraction : { 0.55, 0.6, 0.65, 0.7, 0.75 })
+        QTest::mouseMove(pView, scenePoint(fraction));
+    QVERIFY(bound.waitForSend(1));
+    QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(0.75));
+    QCOMPARE(bound.knob(), -15.0);
+    // The moves within one delay went out as their newest position.
+    QTRY_COMPARE(bound.sent().last(), QStringLiteral("-15.0"));
+    QVERIFY(bound.sent().size() <= 2);
+
+    // A device reply moves the knob; the item does not send it back.
+    bound.transform->setReplyText("-42");
+    QCOMPARE(bound.knob(), -42.0);
+    const QPointF knobCentre = pItem->findChild<QQuickItem*>("faderKnob")->mapToItem(pItem, QPointF(0, knob / 2));
+    QCOMPARE(knobCentre.y(), knob / 2 + travel * 42 / 60);
+    const int sentBefore = bound.sent().size();
+    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(1.0 - 41.0 / 60));
+    QTest::mouseMove(pView, scenePoint(1.0 - 42.0 / 60));
+    QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(1.0 - 42.0 / 60));
+    // Away and back within the delay: the device is where the knob is.
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(0.0));
+    QVERIFY(bound.waitForSend(sentBefore + 1));
+    QCOMPARE(bound.sent().mid(sentBefore), QStringList { "-60.0" });
+    QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(0.0));
+}
+
+SRA_TEST_MAIN(TestSlider)
+#include "tst_slider.moc"

@@ -1,0 +1,156 @@
+#include "CControl.h"
+#include "HNode.h"
+#include "MModelServices.h"
+#include "SkinnedModel.h"
+#include "TestEnvironment.h"
+#include "WButton.h"
+#include "WLabel.h"
+#include "WSlider.h"
+#include "WidgetHarness.h"
+
+#include <QQuickView>
+
+#include <memory>
+
+using sra::test::SkinnedModel;
+using sra::test::WidgetHarness;
+
+namespace {
+
+using Keys = QList<std::pair<QString, QString>>;
+
+} // namespace
+
+// The fader, button and label files drawn together as a panel of the
+// usual size shows them: every image they name loads, every widget lies
+// where the panel file put it. With SRA_GRAB_DIR set the panel is also
+// saved as "widgets.png" there, for a look at it.
+class TestWidgetLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void panelOfWidgets();
+
+private:
+    CControl* control(const QString& name, const QString& type);
+    WWidget* widget(CControl* pControl, const QString& type, const Keys& keys);
+
+    std::unique_ptr<WidgetHarness> m_pHarness;
+    std::unique_ptr<SkinnedModel> m_pModel;
+    HNode m_node;
+    std::vector<std::unique_ptr<CControl>> m_controls;
+};
+
+CControl* TestWidgetLook::control(const QString& name, const QString& type)
+{
+    m_controls.push_back(std::make_unique<CControl>());
+    CControl* pControl = m_controls.back().get();
+    pControl->setName(name);
+    pControl->setType(type);
+    pControl->setChassis(&m_node);
+    pControl->setModel(m_pModel.get());
+    return pControl;
+}
+
+WWidget* TestWidgetLook::widget(CControl* pControl, const QString& type, const Keys& keys)
+{
+    WWidget* pWidget = m_pHarness->create(type, pControl);
+    for (const auto& [name, value] : keys)
+        pWidget->parseWidgetProperty(name, value);
+    pWidget->setItemVisible(true);
+    return pWidget;
+}
+
+void TestWidgetLook::panelOfWidgets()
+{
+    m_pHarness = std::make_unique<WidgetHarness>();
+    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
+    m_node.setLabel(QStringLiteral("Hall Level"));
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(1280, 800);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    m_pHarness->rootItem()->setSize(QSizeF(1280, 800));
+
+    // Three faders: a level, a tone control, one at its bottom.
+    const struct
+    {
+        const char* name;
+        double value;
+        double minimum;
+        double maximum;
+    } faders[] = { { "Program", -12, -120, 20 }, { "Bass", 4, -12, 12 }, { "Paging", -60, -60, 0 } };
+    int x = 40;
+    for (const auto& fader : faders) {
+        CControl* pControl = control(fader.name, "Slider");
+        WWidget* pFader = widget(pControl, "slider", { { "x", QString::number(x) }, { "y", "40" },
+                                                        { "width", "90" }, { "height", "340" } });
+        pFader->setQmlProperty("minimumValue", fader.minimum);
+        pFader->setQmlProperty("maximumValue", fader.maximum);
+        pFader->setQmlProperty("bipolar", -fader.maximum == fader.minimum);
+        pFader->setQmlProperty("value", fader.value);
+        widget(pControl, "label", { { "x", QString::number(x - 15) }, { "y", "390" }, { "width", "120" },
+                                    { "height", "30" }, { "align", "center" }, { "text", fader.name } });
+        x += 130;
+    }
+
+    // Buttons of every look: texts, the mute images, lamps, the logic
+    // block's, the setup menu and the connection lamp.
+    const QList<Keys> buttons {
+        { { "offtext", "MUTE" }, { "ontext", "MUTED" }, { "hasBorder", "1" } },
+        { { "offtext", "MUTE" }, { "ontext", "MUTED" }, { "hasBorder", "1" }, { "checked", "" } },
+        { { "offimage", "mute_off" }, { "onimage", "mute_on" } },
+        { { "offimage", "mute_off" }, { "onimage", "mute_on" }, { "checked", "" } },
+        { { "offtext", "Zone 1" }, { "offimage", "green_led_off" }, { "onimage", "led_on" }, { "hasBorder", "1" } },
+        { { "offtext", "Zone 2" }, { "ontext", "Zone 2" }, { "offimage", "green_led_off" }, { "onimage", "led_on" },
+          { "hasBorder", "1" }, { "checked", "" } },
+        { { "offtext", "Fire" }, { "offimage", "led_off" }, { "onimage", "red_led" }, { "checked", "" } },
+        { { "offimage", "set_all" } },
+        { { "offimage", "reset_all" } },
+        { { "action", "showSetupMenu" }, { "offimage", "setup_button" } },
+        { { "action", "showConnectionStatus" }, { "offimage", "connection_indicator_off" },
+          { "onimage", "connection_indicator_on" }, { "partialImage", "connection_indicator_partial" } },
+    };
+    int row = 0;
+    for (const Keys& keys : buttons) {
+        CControl* pControl = control(QStringLiteral("Button %1").arg(row), "Button");
+        Keys placed { { "x", QString::number(480 + (row % 2) * 200) }, { "y", QString::number(40 + (row / 2) * 60) },
+                      { "width", "180" }, { "height", "48" } };
+        WWidget* pButton = widget(pControl, "button", placed + keys);
+        for (const auto& [name, value] : keys) {
+            if (name == QLatin1String("checked"))
+                pButton->setQmlProperty("checked", true);
+        }
+        ++row;
+    }
+
+    // Labels: rich text with the device's name, faces and alignments.
+    CControl* pLabels = control("Labels", "Label");
+    widget(pLabels, "label", { { "x", "900" }, { "y", "40" }, { "width", "340" }, { "height", "40" },
+                               { "text", "Room: *LABEL*" }, { "face", "bold" }, { "align", "left" } });
+    widget(pLabels, "label", { { "x", "900" }, { "y", "90" }, { "width", "340" }, { "height", "40" },
+                               { "text", "<i>Italic</i> and <u>underlined</u>" }, { "align", "right" } });
+    widget(pLabels, "label", { { "x", "900" }, { "y", "140" }, { "width", "340" }, { "height", "80" },
+                               { "text", "A long caption that wraps onto a second line" }, { "color", "#1D98D5" },
+                               { "align", "center" } });
+
+    QTRY_VERIFY(QTest::qWaitFor([&] {
+        for (QQuickItem* pChild : m_pHarness->rootItem()->childItems()) {
+            for (QObject* pImage : pChild->findChildren<QObject*>("buttonImage")) {
+                if (pImage->property("visible").toBool() && pImage->property("status").toInt() != 1)
+                    return false;
+            }
+        }
+        return true;
+    }));
+    const QImage picture = pView->grabWindow();
+    QVERIFY(!picture.isNull());
+    if (qEnvironmentVariableIsSet("SRA_GRAB_DIR"))
+        QVERIFY(picture.save(qEnvironmentVariable("SRA_GRAB_DIR") + "/widgets.png"));
+    m_controls.clear();
+    m_pHarness.reset();
+}
+
+SRA_TEST_MAIN(TestWidgetLook)
+#include "tst_widgetlook.moc"
