@@ -98,6 +98,7 @@ Item {
                 }
                 Timer {
                     id: repeat
+                    objectName: "repeat"
                     interval: 200
                     repeat: true
                     onTriggered: modelData.up ? item.stepUp() : item.stepDown()

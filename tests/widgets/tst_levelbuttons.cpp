@@ -7,6 +7,7 @@
 #include "WidgetHarness.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <memory>
 
@@ -14,6 +15,23 @@ using sra::test::MeterChannel;
 using sra::test::RecordingProtocol;
 using sra::test::WidgetHarness;
 using sra::test::audioCard;
+
+namespace {
+
+// The item of that name among the visual descendants (a repeater's items
+// are not the item's QObject children).
+QQuickItem* findItem(QQuickItem* pItem, const QString& name)
+{
+    for (QQuickItem* pChild : pItem->childItems()) {
+        if (pChild->objectName() == name)
+            return pChild;
+        if (QQuickItem* pFound = findItem(pChild, name))
+            return pFound;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 // Level buttons and the value text beside them: presses go out at once,
 // device values come in without an echo, and the text follows the linked
@@ -27,6 +45,7 @@ private slots:
     void cleanup();
     void eachPressIsSentAtOnce();
     void plusAtMaximumSendsTheSameValueAgain();
+    void heldButtonRepeats();
     void valueText_data();
     void valueText();
     void replyBelowMinimumKeepsLastValue();
@@ -42,6 +61,8 @@ private:
     // text edit linked to them.
     WLevelButtons* createButtons(MeterChannel& channel, const QString& units = "pct");
     WTextEdit* createLinkedText(MeterChannel& channel, WLevelButtons* pButtons);
+    // The same, bound to the channel and the protocol.
+    WLevelButtons* bindButtons(MeterChannel& channel, RecordingProtocol& protocol);
 
     std::unique_ptr<WidgetHarness> m_pHarness;
 };
@@ -68,6 +89,14 @@ WLevelButtons* TestLevelButtons::createButtons(MeterChannel& channel, const QStr
     return qobject_cast<WLevelButtons*>(m_pHarness->create("levelbutton", &channel.control));
 }
 
+WLevelButtons* TestLevelButtons::bindButtons(MeterChannel& channel, RecordingProtocol& protocol)
+{
+    WLevelButtons* pButtons = createButtons(channel);
+    if (pButtons)
+        channel.bind(pButtons, &protocol);
+    return pButtons;
+}
+
 WTextEdit* TestLevelButtons::createLinkedText(MeterChannel& channel, WLevelButtons* pButtons)
 {
     auto* pText = qobject_cast<WTextEdit*>(m_pHarness->create("textedit", &channel.control));
@@ -82,10 +111,9 @@ WTextEdit* TestLevelButtons::createLinkedText(MeterChannel& channel, WLevelButto
 void TestLevelButtons::eachPressIsSentAtOnce()
 {
     MeterChannel channel("ZPD-1200", audioCard(1));
-    WLevelButtons* pButtons = createButtons(channel);
-    QVERIFY(pButtons);
     RecordingProtocol protocol;
-    channel.bind(pButtons, &protocol);
+    WLevelButtons* pButtons = bindButtons(channel, protocol);
+    QVERIFY(pButtons);
     QObject* pItem = pButtons->qmlItem();
     QVERIFY(QMetaObject::invokeMethod(pItem, "stepUp"));
     QCOMPARE(protocol.count("setParameterValue"), 1);
@@ -106,10 +134,9 @@ void TestLevelButtons::eachPressIsSentAtOnce()
 void TestLevelButtons::plusAtMaximumSendsTheSameValueAgain()
 {
     MeterChannel channel("ZPD-1200", audioCard(1));
-    WLevelButtons* pButtons = createButtons(channel);
-    QVERIFY(pButtons);
     RecordingProtocol protocol;
-    channel.bind(pButtons, &protocol);
+    WLevelButtons* pButtons = bindButtons(channel, protocol);
+    QVERIFY(pButtons);
     QObject* pItem = pButtons->qmlItem();
     pItem->setProperty("value", 128);
     QVERIFY(QMetaObject::invokeMethod(pItem, "stepUp"));
@@ -118,6 +145,35 @@ void TestLevelButtons::plusAtMaximumSendsTheSameValueAgain()
     QCOMPARE(protocol.count("setParameterValue"), 2);
     QCOMPARE(protocol.calls().last().dataText, QString("128.0"));
     QCOMPARE(pButtons->getQmlProperty("valueText").toString(), QString("100%"));
+}
+
+// A held plus button steps on every 200 ms until it is let go.
+void TestLevelButtons::heldButtonRepeats()
+{
+    MeterChannel channel("ZPD-1200", audioCard(1));
+    RecordingProtocol protocol;
+    WLevelButtons* pButtons = bindButtons(channel, protocol);
+    QVERIFY(pButtons);
+    auto* pItem = qobject_cast<QQuickItem*>(pButtons->qmlItem());
+    pButtons->setItemRect(QRectF(0, 0, 200, 200));
+    QQuickWindow* pWindow = pItem->window();
+    pWindow->resize(400, 400);
+    pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+    QQuickItem* pPlus = findItem(pItem, "plusButton");
+    QVERIFY(pPlus);
+    const QPoint centre = pPlus->mapToScene(QPointF(pPlus->width() / 2, pPlus->height() / 2)).toPoint();
+    QObject* pRepeat = pPlus->findChild<QObject*>("repeat");
+    QVERIFY(pRepeat);
+
+    QTest::mousePress(pWindow, Qt::LeftButton, {}, centre);
+    QCOMPARE(protocol.count("setParameterValue"), 1);
+    QTRY_VERIFY(protocol.count("setParameterValue") >= 3);
+    QTest::mouseRelease(pWindow, Qt::LeftButton, {}, centre);
+    QVERIFY(!pRepeat->property("running").toBool());
+    const int sent = protocol.count("setParameterValue");
+    QCOMPARE(pItem->property("value").toInt(), sent);
+    QCOMPARE(protocol.calls().last().dataText, QString::number(sent) + ".0");
 }
 
 void TestLevelButtons::valueText_data()
@@ -163,10 +219,9 @@ void TestLevelButtons::valueText()
 void TestLevelButtons::replyBelowMinimumKeepsLastValue()
 {
     MeterChannel channel("ZPD-1200", audioCard(1));
-    WLevelButtons* pButtons = createButtons(channel);
-    QVERIFY(pButtons);
     RecordingProtocol protocol;
-    channel.bind(pButtons, &protocol);
+    WLevelButtons* pButtons = bindButtons(channel, protocol);
+    QVERIFY(pButtons);
     pButtons->outputValue(40);
     QCOMPARE(pButtons->lastValue(), 40.0f);
 

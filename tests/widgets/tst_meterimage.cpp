@@ -4,10 +4,14 @@
 #include "MeterChannel.h"
 #include "RecordingProtocol.h"
 #include "TestEnvironment.h"
+#include "UArchive.h"
+#include "UArchiveWriter.h"
 #include "WMeterImage.h"
 #include "WidgetHarness.h"
 
+#include <QFile>
 #include <QQuickItem>
+#include <QUrl>
 
 #include <memory>
 
@@ -44,6 +48,7 @@ private slots:
     void keys_data();
     void keys();
     void picturesAreCompiledIn();
+    void packagedPicturesForAttachAndPathKeyOnly();
 
 private:
     WMeterImage* createImage(MeterChannel& channel);
@@ -205,6 +210,34 @@ void TestMeterImage::picturesAreCompiledIn()
         QVERIFY2(!picture.isNull(), qPrintable(resource));
         QVERIFY(picture.height() > picture.width());
     }
+}
+
+// A package may bring its own pictures: the first picture and the "path"
+// key take the packaged file, the level updates write the program's paths.
+void TestMeterImage::packagedPicturesForAttachAndPathKeyOnly()
+{
+    UArchiveWriter writer;
+    for (const char* name : { "meterGrey.png", "meterOrange.png" }) {
+        QFile picture(QStringLiteral(":/images/") + name);
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        writer.addMember(QStringLiteral("/skin/") + name, picture.readAll());
+    }
+    const QString package = sra::test::TestEnvironment::current()->workFolder() + "/meters.cpz";
+    QVERIFY(writer.write(package));
+    QVERIFY(UArchive::instance()->open(package));
+
+    MeterChannel channel("ZPD-1200", audioCard(1));
+    WMeterImage* pImage = createImage(channel);
+    QVERIFY(pImage);
+    const QUrl first(pImage->getQmlProperty("path").toString());
+    QVERIFY(first.isLocalFile());
+    QVERIFY(first.toLocalFile().endsWith("/skin/meterGrey.png"));
+    QVERIFY(pImage->parseWidgetProperty("path", kOrange));
+    QVERIFY(QUrl(pImage->getQmlProperty("path").toString()).toLocalFile().endsWith("/skin/meterOrange.png"));
+
+    channel.bind(pImage, nullptr);
+    channel.transform.setReplyText("-3");
+    QCOMPARE(pImage->getQmlProperty("path").toString(), kOrange);
 }
 
 SRA_TEST_MAIN(TestMeterImage)
