@@ -1,6 +1,5 @@
 #include "WLevelButtons.h"
 
-#include "CAttributes.h"
 #include "CControl.h"
 #include "HNode.h"
 #include "PProtocol.h"
@@ -17,7 +16,6 @@ namespace {
 const QString kLabel = QStringLiteral("*LABEL*");
 const QString kTitle = QStringLiteral("*TITLE*");
 
-
 } // namespace
 
 WLevelButtons::WLevelButtons(QQuickItem* parent)
@@ -25,38 +23,11 @@ WLevelButtons::WLevelButtons(QQuickItem* parent)
 {
 }
 
-void WLevelButtons::setAttributes(CAttributes* pAttributes)
-{
-    if (!pAttributes)
-        return;
-    m_step = pAttributes->step() < 0.02f ? 1.0f : pAttributes->step();
-    m_minimum = pAttributes->minimum() / m_step;
-    m_maximum = pAttributes->maximum() / m_step;
-    if (m_lastValue < m_minimum || m_lastValue > m_maximum)
-        m_lastValue = m_maximum;
-    if (!m_attributesSeen)
-        setQmlProperty("value", double(m_lastValue));
-    m_attributesSeen = true;
-    m_percent = pAttributes->units() == QLatin1String("pct");
-    if (m_percent)
-        pAttributes->setPrecision(0);
-    setQmlProperty("maximumValue", double(m_maximum));
-    setQmlProperty("minimumValue", double(m_minimum));
-    setQmlProperty("bipolar", -m_maximum == m_minimum);
-}
-
 float WLevelButtons::formatValueText(float position)
 {
-    float shown = 0.0f;
-    QString text;
-    if (m_percent) {
-        const float width = m_maximum - m_minimum;
-        shown = width > 0.0f ? 100.0f * (position - m_minimum) / width : 0.0f;
-        text = QString::number(double(shown), 'f', 0) + QLatin1Char('%');
-    } else {
-        shown = m_step * position;
-        text = QString::number(double(shown), 'f', 1);
-    }
+    const float shown = displayValue(position);
+    const QString text = isPercent() ? QString::number(double(shown), 'f', 0) + QLatin1Char('%')
+                                     : QString::number(double(shown), 'f', 1);
     setQmlProperty("valueText", text);
     return shown;
 }
@@ -65,21 +36,20 @@ float WLevelButtons::formatValueText(float position)
 // fader's delay, and is sent even when it repeats the last value.
 void WLevelButtons::outputValue(int position)
 {
-    m_pendingValue = float(position) * m_step;
-    m_pendingPosition = position;
+    setPending(float(position) * step(), position);
     sendValue();
     passToLinkedWidget();
 }
 
 void WLevelButtons::sendValue()
 {
-    m_lastValue = m_pendingValue;
+    setLastValue(pendingValue());
     if (m_pTransform && m_pProtocol && m_sendEnabled && !m_applyingLinkedValue) {
-        m_pTransform->setDataFloat(m_pendingValue);
-        m_pTransform->setDisplayValue(formatValueText(float(m_pendingPosition)));
+        m_pTransform->setDataFloat(pendingValue());
+        m_pTransform->setDisplayValue(formatValueText(float(pendingPosition())));
         m_pProtocol->setParameterValue(m_pTransform);
     }
-    m_pendingValue = kNoValue;
+    clearPending();
 }
 
 // A device value moves the buttons' value without sending it back; the
@@ -90,39 +60,22 @@ void WLevelButtons::setState()
         return;
     float reply = 0.0f;
     m_pTransform->getReplyFloat(reply);
-    const float position = std::clamp(reply / m_step, m_minimum, std::max(m_minimum, m_maximum));
+    const float position = std::clamp(reply / step(), minimum(), std::max(minimum(), maximum()));
     m_pTransform->setDisplayValue(formatValueText(position));
     const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
     setQmlProperty("value", double(position));
     passToLinkedWidget();
 }
 
-void WLevelButtons::linkValue(WWidget* pSource)
-{
-    if (pSource == this || !m_pTransform)
-        return;
-    float value = 0.0f;
-    m_pTransform->getDataFloat(value);
-    if (value == m_lastValue)
-        return;
-    {
-        const QScopedValueRollback<bool> applying(m_applyingLinkedValue, true);
-        setQmlProperty("value", double(value / m_step));
-    }
-    m_lastValue = value;
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(pSource);
-}
-
 void WLevelButtons::updateValue()
 {
     if (linkedWidget() && m_pTransform) {
-        m_pTransform->setDataFloat(m_lastValue);
-        m_pTransform->setDisplayValue(formatValueText(m_lastValue / m_step));
+        m_pTransform->setDataFloat(lastValue());
+        m_pTransform->setDisplayValue(formatValueText(lastValue() / step()));
         passToLinkedWidget();
     }
     expandLabel();
-    formatValueText(m_lastValue / m_step);
+    formatValueText(lastValue() / step());
 }
 
 void WLevelButtons::setTransform(TTransform* pTransform)

@@ -77,6 +77,17 @@ protected:
     // Writes the design's range of the bound block into the attributes.
     void readRangeLimits(CAttributes* pAttributes);
 
+    // The value model, for widgets that step it their own way.
+    void setLastValue(float value) { m_lastValue = value; }
+    void setPending(float value, int position)
+    {
+        m_pendingValue = value;
+        m_pendingPosition = position;
+    }
+    float pendingValue() const { return m_pendingValue; }
+    int pendingPosition() const { return m_pendingPosition; }
+    void clearPending() { m_pendingValue = noPendingValue; }
+
 private:
     // The design value that holds the block's range, by the block's kind;
     // empty when the kind keeps it elsewhere.

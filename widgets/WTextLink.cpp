@@ -65,6 +65,12 @@ bool WTextLink::parseWidgetProperty(const QString& name, const QString& value)
         setQmlProperty("hasImage", false);
         return true;
     }
+    if (name == QLatin1String("title")) {
+        // The link's item has one "text", not the button's on and off texts.
+        setQmlProperty("text", value);
+        setQmlProperty("hasText", true);
+        return true;
+    }
     if (name == QLatin1String("buttonmode")) {
         setQmlProperty("buttonMode", value == QLatin1String("Button"));
         return true;

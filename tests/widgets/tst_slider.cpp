@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "WLabel.h"
 #include "WSlider.h"
+#include "WTextEdit.h"
 #include "WidgetHarness.h"
 
 #include <QQuickView>
@@ -128,6 +129,7 @@ private slots:
     void valueText();
     void linkedFadersPassTheValueOnce();
     void ringOfThreeStopsAtTheSource();
+    void textEditShowsTheFadersValue();
     void rangeLimits_data();
     void rangeLimits();
     void labelPlaceholders_data();
@@ -401,6 +403,39 @@ void TestSlider::ringOfThreeStopsAtTheSource()
     QCOMPARE(bound.pFader->lastValue(), -15.0f);
     QCOMPARE(pThird->lastValue(), -15.0f);
     QCOMPARE(bound.protocol.count("setParameterValue"), 1);
+}
+
+// The fader and the value text beside it share the control's transform and
+// link to each other: every change reaches the text once, and nothing comes
+// back to the fader as a second send.
+void TestSlider::textEditShowsTheFadersValue()
+{
+    const Attributes percent { { "transform", "strV" }, { "minimum", "0" }, { "maximum", "200" },
+                               { "step", "1" }, { "units", "pct" } };
+    BoundFader bound(*m_pHarness, percent);
+    auto* pText = qobject_cast<WTextEdit*>(m_pHarness->create("textedit", &bound.control));
+    QVERIFY(pText);
+    pText->setLinkedWidget(bound.pFader);
+    bound.pFader->setLinkedWidget(pText);
+    bound.bind();
+
+    bound.pFader->outputValue(100);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(pText->getItemText(), QString("50%"));
+    QVERIFY(!pText->isApplyingLinkedValue());
+
+    // A device reply reaches the text through the fader and is not sent.
+    bound.transform->setReplyText("50");
+    QCOMPARE(bound.knob(), 50.0);
+    QCOMPARE(pText->getItemText(), QString("25%"));
+
+    // Sentinel: the next drag is the second send; nothing came between.
+    bound.pFader->setIsSendNeeded(true);
+    bound.pFader->outputValue(150);
+    QVERIFY(bound.waitForSend(2));
+    QCOMPARE(bound.sent().size(), 2);
+    QCOMPARE(pText->getItemText(), QString("75%"));
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
 }
 
 void TestSlider::rangeLimits_data()
