@@ -113,8 +113,9 @@ private:
             m_xml.writeTextElement("id", QString::number(id));
         if (link)
             m_xml.writeTextElement("link", QString::number(link));
+        // A label shows its "text"; the other widgets take the shared "title".
         if (!title.isEmpty())
-            m_xml.writeTextElement("title", title);
+            m_xml.writeTextElement(qstrcmp(type, "label") == 0 ? "text" : "title", title);
         m_xml.writeTextElement("x", QString::number(x));
         m_xml.writeTextElement("y", QString::number(y));
         m_xml.writeTextElement("width", QString::number(width));
