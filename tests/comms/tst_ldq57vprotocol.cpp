@@ -1,3 +1,4 @@
+#include "ArrayLink.h"
 #include "FakeLoudspeakerArray.h"
 #include "HChassis.h"
 #include "IUDPClient.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 using sra::test::FakeLoudspeakerArray;
+using sra::test::ArrayLink;
 using Behaviour = FakeLoudspeakerArray::Behaviour;
 
 namespace {
@@ -52,24 +54,10 @@ void setDesignProperty(HNode& node, const QString& name, const QString& value)
     node.parseProperty(attributes);
 }
 
-// The protocol on a UDP client pointed at a fake array; online unless told
-// otherwise.
-struct Link
+// The array link with the waits these tests share.
+struct Link : ArrayLink
 {
-    FakeLoudspeakerArray array;
-    IUDPClient client;
-    PLDQ57VProtocol protocol;
-
-    explicit Link(bool online = true)
-    {
-        array.listen();
-        client.setAddress(FakeLoudspeakerArray::address());
-        client.setPort(array.port());
-        client.setProtocol(&protocol);
-        protocol.setInterface(&client);
-        if (online)
-            protocol.onOnlineStateChanged(true);
-    }
+    using ArrayLink::ArrayLink;
 
     // Asks for the bank setting and waits for the array's answer:
     // everything sent before has been worked off.

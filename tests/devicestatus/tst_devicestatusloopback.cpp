@@ -1,4 +1,5 @@
 #include "ArrayHealthScript.h"
+#include "ArrayLink.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
@@ -13,30 +14,12 @@
 #include <memory>
 
 using sra::test::ArrayHealthScript;
+using sra::test::ArrayLink;
 using sra::test::FakeLoudspeakerArray;
 using sra::test::rowTexts;
 using Device = DeviceStatusInterfaceObject;
 
 namespace {
-
-// The array protocol on a UDP client pointed at the fake array.
-struct ArrayLink
-{
-    FakeLoudspeakerArray array;
-    IUDPClient client;
-    PLDQ57VProtocol protocol;
-
-    explicit ArrayLink(bool online = true)
-    {
-        array.listen();
-        client.setAddress(FakeLoudspeakerArray::address());
-        client.setPort(array.port());
-        client.setProtocol(&protocol);
-        protocol.setInterface(&client);
-        if (online)
-            protocol.onOnlineStateChanged(true);
-    }
-};
 
 std::unique_ptr<Device> makeDevice(const QString& type, PProtocol* pChannel)
 {
