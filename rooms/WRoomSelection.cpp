@@ -10,6 +10,19 @@
 
 #include <QColor>
 #include <QMutexLocker>
+#include <QSGFlatColorMaterial>
+#include <QSGGeometryNode>
+
+namespace {
+
+// A name that is no colour shows the room as free.
+QColor fieldColourOf(const QString& name)
+{
+    const QColor colour = QColor::fromString(name);
+    return colour.isValid() ? colour : QColor::fromString(RCGroup::defaultColor());
+}
+
+} // namespace
 
 WRoomSelection::WRoomSelection(QQuickItem* parent)
     : WPolygon(parent)
@@ -20,7 +33,7 @@ WRoomSelection::WRoomSelection(QQuickItem* parent)
 void WRoomSelection::attachQmlItem()
 {
     WPolygon::attachQmlItem();
-    setQmlColor("fieldColor", m_colour);
+    setFieldColor(fieldColourOf(m_colour));
 }
 
 bool WRoomSelection::parseWidgetProperty(const QString& name, const QString& value)
@@ -39,37 +52,10 @@ bool WRoomSelection::parseWidgetProperty(const QString& name, const QString& val
         emit unselectedOpacityChanged();
         return true;
     }
+    // The fill follows the room's combination, not the panel file.
     if (name == QLatin1String("path") || name == QLatin1String("fieldcolor"))
         return true;
-    if (name == QLatin1String("polygon")) {
-        m_outline.parse(value);
-        showOutline();
-        return true;
-    }
-    if (name == QLatin1String("bordercolor")) {
-        setQmlColor("borderColor", value);
-        return true;
-    }
-    if (name == QLatin1String("borderwidth")) {
-        setQmlProperty("borderWidth", double(value.toFloat()));
-        return true;
-    }
     return WPolygon::parseWidgetProperty(name, value);
-}
-
-void WRoomSelection::showOutline()
-{
-    setQmlProperty("model", m_outline.pointList());
-    setQmlProperty("polygon", m_outline.json());
-}
-
-void WRoomSelection::scale(float factor, bool scaleX)
-{
-    WPolygon::scale(factor, scaleX);
-    if (!m_pWidget || !control() || !(factor > 0.0f))
-        return;
-    m_outline.scale(scaleX ? factor : 1.0 / factor, factor);
-    showOutline();
 }
 
 void WRoomSelection::setState()
@@ -118,7 +104,29 @@ void WRoomSelection::applyColour(const QString& name)
         emit isSelectedChanged();
     }
     const QMutexLocker locking(&m_colourMutex);
-    setQmlColor("fieldColor", QColor::fromString(name).isValid() ? name : RCGroup::defaultColor());
+    setFieldColor(fieldColourOf(name));
+}
+
+void WRoomSelection::applyFillColor(const QColor& colour, int nodeIndex, bool noUpdate)
+{
+    m_fillColour = colour;
+    m_fillNodeIndex = nodeIndex;
+    if (!noUpdate)
+        update();
+}
+
+QSGNode* WRoomSelection::updatePaintNode(QSGNode* pOldNode, UpdatePaintNodeData* pData)
+{
+    QSGNode* pNode = WPolygon::updatePaintNode(pOldNode, pData);
+    if (!pNode || m_fillNodeIndex < 0 || m_fillNodeIndex >= pNode->childCount())
+        return pNode;
+    auto* pGeometry = dynamic_cast<QSGGeometryNode*>(pNode->childAtIndex(m_fillNodeIndex));
+    auto* pMaterial = pGeometry ? dynamic_cast<QSGFlatColorMaterial*>(pGeometry->material()) : nullptr;
+    if (pMaterial && pMaterial->color() != m_fillColour) {
+        pMaterial->setColor(m_fillColour);
+        pGeometry->markDirty(QSGNode::DirtyMaterial);
+    }
+    return pNode;
 }
 
 // The indicator shows red while the device is offline, and nothing before
@@ -137,7 +145,7 @@ bool WRoomSelection::outputPressed(float x, float y)
     if (!isDeviceOnline())
         return true;
     HNode* pNode = boundNode();
-    if (pNode && m_outline.contains(x, y))
+    if (pNode && containsPoint(x, y))
         pNode->clickRoomControl();
     return true;
 }

@@ -1,9 +1,9 @@
 #ifndef WROOMSELECTION_H
 #define WROOMSELECTION_H
 
-#include "URoomOutline.h"
 #include "WPolygon.h"
 
+#include <QColor>
 #include <QMutex>
 #include <QString>
 
@@ -28,11 +28,13 @@ public:
     bool isSelected() const { return m_isSelected; }
     // The name of the colour last given for the room.
     const QString& colourName() const { return m_colour; }
-    const URoomOutline& outline() const { return m_outline; }
+
+    // Recolours the flat-colour fill of a child of the item's scene-graph
+    // node, on the next repaint; nothing when there is no such fill.
+    void applyFillColor(const QColor& colour, int nodeIndex, bool noUpdate) override;
 
     void attachQmlItem() override;
     bool parseWidgetProperty(const QString& name, const QString& value) override;
-    void scale(float factor, bool scaleX) override;
     void setState() override;
     void setChassis(HNode* pNode) override;
     bool hasToolTip() const override;
@@ -40,7 +42,7 @@ public:
 
 public slots:
     // A press at the point, in item coordinates; always taken.
-    bool outputPressed(float x, float y);
+    bool outputPressed(float x, float y) override;
     void onQueryResponseReady();
     void onUpdateRoomColor(const QString& colour, int room);
     void onSendMessage(const QString& command, int room);
@@ -51,9 +53,11 @@ signals:
     void unselectedOpacityChanged();
     void isSelectedChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* pOldNode, UpdatePaintNodeData* pData) override;
+
 private:
     void applyColour(const QString& name);
-    void showOutline();
     // Presses count only while the device is known to be online.
     bool isDeviceOnline() const;
 
@@ -62,7 +66,8 @@ private:
     bool m_isSelected = false;
     float m_selectedOpacity = 0.3f;
     float m_unselectedOpacity = 0.3f;
-    URoomOutline m_outline;
+    QColor m_fillColour;
+    int m_fillNodeIndex = -1;
 };
 
 #endif // WROOMSELECTION_H

@@ -112,8 +112,9 @@ bool WPolygon::containsPoint(float x, float y) const
     return crossings % 2 == 1 || touches == 1;
 }
 
-void WPolygon::setFieldColor(const QColor&)
+void WPolygon::setFieldColor(const QColor& colour)
 {
+    setQmlProperty("fieldColor", colour);
 }
 
 QString WPolygon::getVertexJson() const

@@ -36,6 +36,7 @@ public:
     // once.
     bool containsPoint(float x, float y) const;
 
+    // Fills the item with the colour.
     Q_INVOKABLE void setFieldColor(const QColor& colour);
     Q_INVOKABLE QString getVertexJson() const;
     // Replaces the vertex list by the one the item reports.

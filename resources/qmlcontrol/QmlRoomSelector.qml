@@ -4,7 +4,9 @@ import wroomselection 1.0
 
 // Room of a room-combiner group: its outline over the floor plan, filled
 // with its combination's colour while it is in one. The widget sets the
-// outline ("model", "polygon") and the colours; a press goes to the widget.
+// outline ("model", "polygon") and the colours; the polygon is reported
+// back, so that the outline that takes presses is the one drawn. A press
+// goes to the widget.
 Item {
     id: item
     property string text: ""
@@ -13,6 +15,8 @@ Item {
     property color fieldColor: "lightgray"
     property color borderColor: intrf.borderColor
     property real borderWidth: 1
+
+    onPolygonChanged: wwidget.saveVertices(polygon)
 
     Shape {
         anchors.fill: parent

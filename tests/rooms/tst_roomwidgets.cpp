@@ -11,7 +11,6 @@
 #include "ScriptedPrompts.h"
 #include "TPassThrough.h"
 #include "TestEnvironment.h"
-#include "URoomOutline.h"
 #include "WActiveCombo.h"
 #include "WComboSelection.h"
 #include "WRoomSelection.h"
@@ -29,8 +28,6 @@ using sra::test::ScriptedPrompts;
 using sra::test::WidgetHarness;
 
 namespace {
-
-using Points = QList<QPointF>;
 
 // Group 1 of a device, its rooms named as given (free rooms), built into
 // room nodes.
@@ -82,10 +79,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void vertexText_data();
-    void vertexText();
-    void pointInOutline_data();
-    void pointInOutline();
     void roomSelectorKeys();
     void selectionFollowsTheColour();
     void pressesReachTheRoomOnlyInsideAndOnline();
@@ -109,59 +102,6 @@ void TestRoomWidgets::initTestCase()
 void TestRoomWidgets::cleanupTestCase()
 {
     delete m_pHarness;
-}
-
-void TestRoomWidgets::vertexText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<Points>("vertices");
-    QTest::newRow("three pairs") << "10,20 30,20 20,40" << Points{ { 10, 20 }, { 30, 20 }, { 20, 40 } };
-    QTest::newRow("two blanks between") << "10,20  30,20" << Points{ { 10, 20 }, { 30, 20 } };
-    QTest::newRow("a comma first is skipped") << ",5 7,8" << Points{ { 7, 8 } };
-    QTest::newRow("no comma is skipped, numbers that are none read 0") << "1;2 a,b 3,4" << Points{ { 0, 0 }, { 3, 4 } };
-    QTest::newRow("nothing") << "" << Points{};
-}
-
-void TestRoomWidgets::vertexText()
-{
-    QFETCH(QString, text);
-    QFETCH(Points, vertices);
-    URoomOutline outline;
-    outline.parse(text);
-    QCOMPARE(outline.vertices(), vertices);
-    const QJsonArray json = QJsonDocument::fromJson(outline.json().toUtf8()).array();
-    QCOMPARE(json.size(), vertices.size());
-}
-
-void TestRoomWidgets::pointInOutline_data()
-{
-    QTest::addColumn<QString>("outline");
-    QTest::addColumn<QPointF>("point");
-    QTest::addColumn<bool>("inside");
-    const QString square = "0,0 10,0 10,10 0,10";
-    const QString diamond = "0,5 5,0 10,5 5,10";
-    const QString ell = "0,0 10,0 10,4 4,4 4,10 0,10";
-    QTest::newRow("square, centre") << square << QPointF(5, 5) << true;
-    QTest::newRow("square, right of it") << square << QPointF(15, 5) << false;
-    QTest::newRow("square, left of it") << square << QPointF(-5, 5) << false;
-    QTest::newRow("diamond, left") << diamond << QPointF(2, 5) << true;
-    QTest::newRow("diamond, centre") << diamond << QPointF(5, 5) << true;
-    QTest::newRow("diamond, right") << diamond << QPointF(8, 5) << true;
-    QTest::newRow("diamond, corner outside") << diamond << QPointF(1, 1) << false;
-    QTest::newRow("L, in the foot") << ell << QPointF(8, 2) << true;
-    QTest::newRow("L, in the notch") << ell << QPointF(8, 8) << false;
-    QTest::newRow("template room, cut corner") << "0,0 90,0 90,60 90,90 60,90 0,90" << QPointF(45, 45) << true;
-    QTest::newRow("empty") << "" << QPointF(0, 0) << false;
-}
-
-void TestRoomWidgets::pointInOutline()
-{
-    QFETCH(QString, outline);
-    QFETCH(QPointF, point);
-    QFETCH(bool, inside);
-    URoomOutline room;
-    room.parse(outline);
-    QCOMPARE(room.contains(float(point.x()), float(point.y())), inside);
 }
 
 void TestRoomWidgets::roomSelectorKeys()
@@ -188,6 +128,11 @@ void TestRoomWidgets::roomSelectorKeys()
     QVERIFY(room->parseWidgetProperty("polygon", "0,0 90,0 90,60 90,90 60,90 0,90"));
     QCOMPARE(room->qmlItem()->property("model").toList().size(), 6);
     QCOMPARE(QJsonDocument::fromJson(room->qmlItem()->property("polygon").toString().toUtf8()).array().size(), 6);
+    // The item reports the outline it draws back to the widget.
+    QCOMPARE(room->vertices().size(), 6);
+    QCOMPARE(room->vertices().at(2), QPointF(90, 60));
+    QVERIFY(room->parseWidgetProperty("bordercolor", "navy"));
+    QCOMPARE(room->qmlItem()->property("borderColor").value<QColor>(), QColor("navy"));
     QVERIFY(room->hasToolTip());
 }
 
@@ -423,7 +368,7 @@ void TestRoomWidgets::controlTemplates()
         QCOMPARE(layout->attributes().transform(), QString("passThrough"));
         QCOMPARE(int(layout->attributes().structType()), 9);
         auto* room = qobject_cast<WRoomSelection*>(layout->widgets().constFirst().data());
-        QCOMPARE(room->outline().vertices().size(), 6);
+        QCOMPARE(room->vertices().size(), 6);
         QCOMPARE(room->qmlItem()->property("width").toDouble(), 90.0);
         auto* active = qobject_cast<WActiveCombo*>(root.findControlByName("Active Combination")->widgets().constFirst().data());
         QCOMPARE(active->separator(), QString(", "));

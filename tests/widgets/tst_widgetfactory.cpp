@@ -238,8 +238,11 @@ void TestWidgetFactory::everyWrittenPropertyIsDeclared_data()
     QTest::newRow("bounds") << "bounds" << "Slider" << noText << geometry;
     QTest::newRow("frame") << "frame" << "Slider" << noText << geometry;
     QTest::newRow("image") << "image" << "Slider" << noText << (geometry + links);
-    QTest::newRow("region") << "region" << "Slider" << noText << geometry;
-    QTest::newRow("roomselector") << "roomselector" << "Slider" << base << geometry;
+    // Polygons also take their outline and colours.
+    const QStringList polygon { "model", "polygon", "fieldColor", "borderColor", "borderWidth" };
+    const QStringList polygonKeys { "polygon", "path", "fieldcolor", "bordercolor", "borderwidth" };
+    QTest::newRow("region") << "region" << "Slider" << (noText + polygon) << (geometry + polygonKeys);
+    QTest::newRow("roomselector") << "roomselector" << "Slider" << (base + polygon) << (geometry + polygonKeys);
     // The room-combining line and cells take the geometry and fractions only.
     QTest::newRow("activeroomcombo") << "activeroomcombo" << "Slider" << base << (geometry + fractions);
     QTest::newRow("comboselector") << "comboselector" << "Slider" << base << (geometry + fractions);
