@@ -18,7 +18,7 @@ QByteArray amplifierFixture(const QString& name)
 
 } // namespace
 
-bool GwxAmplifierLink::start()
+bool GwxAmplifierLink::serve()
 {
     if (!httpPeer.listen() || !socketPeer.listen())
         return false;
@@ -27,13 +27,23 @@ bool GwxAmplifierLink::start()
                                 "pilot-tone-faults.json" };
     for (int i = 0; i < keys.size(); ++i)
         httpPeer.setResponseFor("SRA-" + keys.at(i), 200, amplifierFixture(files.at(i)));
+    return true;
+}
+
+QStringList GwxAmplifierLink::readings()
+{
+    return { QString::fromUtf8(amplifierFixture("meters-frame.txt")),
+             QString::fromUtf8(amplifierFixture("slows-frame.txt")) };
+}
+
+bool GwxAmplifierLink::start()
+{
+    if (!serve())
+        return false;
     protocol.setAddressText(httpPeer.address());
     protocol.setWebSocketClient(&socket);
     socket.open(socketPeer.address());
-    return socketPeer.waitForOpenConnection(1)
-        && framesTaken(socketPeer, socket,
-                       { QString::fromUtf8(amplifierFixture("meters-frame.txt")),
-                         QString::fromUtf8(amplifierFixture("slows-frame.txt")) });
+    return socketPeer.waitForOpenConnection(1) && framesTaken(socketPeer, socket, readings());
 }
 
 } // namespace sra::test

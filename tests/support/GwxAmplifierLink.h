@@ -20,6 +20,11 @@ struct GwxAmplifierLink
 
     // Listens, connects and hands over the readings; true when all went.
     bool start();
+    // Only listens, with the status query's four answers set: a client of
+    // the test's choosing connects.
+    bool serve();
+    // The readings the amplifier pushes over its WebSocket.
+    static QStringList readings();
 };
 
 } // namespace sra::test

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "UArchive.h"
 #include "UArchiveWriter.h"
+#include "WPanelLink.h"
 #include "WRegion.h"
 #include "WidgetHarness.h"
 
@@ -62,6 +63,31 @@ bool isShown(CControl* pControl)
     return pRegion && pRegion->getQmlProperty("visible").toBool();
 }
 
+// The fixture folder packed with the real writer and opened, its panel
+// file loaded under root, whose jumps the model follows.
+struct LinkedPanels
+{
+    QTemporaryDir folder;
+    NavigatingModel model;
+    HRoot design;
+    CComposite root;
+
+    bool open()
+    {
+        UArchiveWriter writer;
+        const QString package = folder.filePath(QStringLiteral("linked-panels.cpz"));
+        if (!writer.addFolder(QStringLiteral(SRA_TEST_DATA_DIR "/linked-panels")) || !writer.write(package))
+            return false;
+        if (!UArchive::instance()->open(package)) {
+            qWarning() << UArchive::instance()->errorString();
+            return false;
+        }
+        root.setType(QStringLiteral("Scenes"));
+        model.pRoot = &root;
+        return root.loadProject(UArchive::instance()->findFileContaining(QStringLiteral(".cpf")), &design, &model);
+    }
+};
+
 const QString kDiamond = QStringLiteral("0,5 5,0 10,5 5,10");
 const QString kSquare = QStringLiteral("0,0 10,0 10,10 0,10");
 const QString kLShape = QStringLiteral("0,0 10,0 10,4 4,4 4,10 0,10");
@@ -95,9 +121,11 @@ private slots:
     void pressesInsideJumpOnce();
     void detachStopsTheJump();
     void regionsJoinThePanelsOfAPackage();
+    void panelLinkShowsTheOtherPanelOnce();
 
 private:
     WRegion* createRegion(const QString& vertexText = QString());
+    QQuickWindow* showHall(NavigatingModel& model);
 
     CControl m_control;
     NavigatingModel m_model;
@@ -300,32 +328,31 @@ void TestRegions::detachStopsTheJump()
     QVERIFY(m_model.followed.isEmpty());
 }
 
+// Shows the harness window with the hall page on it; no jump recorded.
+QQuickWindow* TestRegions::showHall(NavigatingModel& model)
+{
+    QQuickWindow* pWindow = m_pHarness->rootItem()->window();
+    pWindow->resize(400, 280);
+    pWindow->show();
+    if (!QTest::qWaitForWindowExposed(pWindow) || !model.followRegionLink(QStringLiteral("..\\Main\\Hall")))
+        return nullptr;
+    model.followed.clear();
+    return pWindow;
+}
+
 void TestRegions::regionsJoinThePanelsOfAPackage()
 {
-    QTemporaryDir folder;
-    UArchiveWriter writer;
-    QVERIFY(writer.addFolder(QStringLiteral(SRA_TEST_DATA_DIR "/linked-panels")));
-    const QString package = folder.filePath(QStringLiteral("linked-panels.cpz"));
-    QVERIFY(writer.write(package));
-    QVERIFY2(UArchive::instance()->open(package), qPrintable(UArchive::instance()->errorString()));
-
-    NavigatingModel model;
-    HRoot design;
-    CComposite root;
-    root.setType(QStringLiteral("Scenes"));
-    model.pRoot = &root;
-    QVERIFY(root.loadProject(UArchive::instance()->findFileContaining(QStringLiteral(".cpf")), &design, &model));
+    LinkedPanels panels;
+    QVERIFY(panels.open());
+    CComposite& root = panels.root;
+    NavigatingModel& model = panels.model;
     CControl* pHallRegion = root.findControlByName(QStringLiteral("To stage"));
     CControl* pStageRegion = root.findControlByName(QStringLiteral("To hall"));
     QVERIFY(regionOf(pHallRegion) && regionOf(pStageRegion));
     QCOMPARE(root.getPath(pStageRegion->parentControl()), QStringLiteral("..\\Main\\Stage"));
 
-    QQuickWindow* pWindow = m_pHarness->rootItem()->window();
-    pWindow->resize(400, 280);
-    pWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pWindow));
-    QVERIFY(model.followRegionLink(QStringLiteral("..\\Main\\Hall")));
-    model.followed.clear();
+    QQuickWindow* pWindow = showHall(model);
+    QVERIFY(pWindow);
     QVERIFY(isShown(pHallRegion) && !isShown(pStageRegion));
 
     // The hall's diamond spans (290, 160) to (380, 250); a press in its box
@@ -351,6 +378,41 @@ void TestRegions::regionsJoinThePanelsOfAPackage()
     QTRY_COMPARE(model.followed.size(), 2);
     QCOMPARE(model.followed.last(), QStringLiteral("..\\Main\\Hall"));
     QVERIFY(isShown(pHallRegion) && !isShown(pStageRegion));
+    pWindow->hide();
+}
+
+void TestRegions::panelLinkShowsTheOtherPanelOnce()
+{
+    LinkedPanels panels;
+    QVERIFY(panels.open());
+    CComposite& root = panels.root;
+    NavigatingModel& model = panels.model;
+    CControl* pLinkControl = root.findControlByName(QStringLiteral("Stage"));
+    QVERIFY(pLinkControl);
+    auto* pLink = qobject_cast<WPanelLink*>(pLinkControl->findWidgetByType(QStringLiteral("panellink")));
+    QVERIFY(pLink);
+    QCOMPARE(pLink->targetPath(), QStringLiteral("..\\Main\\Stage"));
+    CControl* pStageRegion = root.findControlByName(QStringLiteral("To hall"));
+    CControl* pHallRegion = root.findControlByName(QStringLiteral("To stage"));
+
+    QQuickWindow* pWindow = showHall(model);
+    QVERIFY(pWindow);
+    QVERIFY(isShown(pHallRegion) && !isShown(pStageRegion));
+
+    // A click on the link, (170, 110) to (270, 142), shows the stage from
+    // the event loop, not from inside the click.
+    QTest::mouseClick(pWindow, Qt::LeftButton, {}, QPoint(220, 126));
+    QVERIFY(pLink->jumpTimer().isActive());
+    QVERIFY(model.followed.isEmpty());
+    QTRY_COMPARE(model.followed, QStringList { "..\\Main\\Stage" });
+    QVERIFY(isShown(pStageRegion) && !isShown(pHallRegion));
+
+    // Once: the stage's square leads back, and nothing came between.
+    QTest::mouseClick(pWindow, Qt::LeftButton, {}, QPoint(70, 110));
+    QTRY_COMPARE(model.followed.size(), 2);
+    QCOMPARE(model.followed, (QStringList { "..\\Main\\Stage", "..\\Main\\Hall" }));
+    QVERIFY(isShown(pHallRegion) && !isShown(pStageRegion));
+    QVERIFY(!pLink->jumpTimer().isActive());
     pWindow->hide();
 }
 
