@@ -68,4 +68,14 @@ QUrl WidgetHarness::writeQml(const QString& fileName, const QByteArray& text)
     return QUrl::fromLocalFile(path);
 }
 
+QPoint WidgetHarness::faderPoint(const QQuickItem* pFader, double position)
+{
+    const double minimum = pFader->property("minimumValue").toDouble();
+    const double maximum = pFader->property("maximumValue").toDouble();
+    const double knob = pFader->property("knobHeight").toDouble();
+    const double travel = pFader->property("travel").toDouble();
+    const double y = knob / 2 + travel * (1 - (position - minimum) / (maximum - minimum));
+    return pFader->mapToScene(QPointF(pFader->width() / 2, y)).toPoint();
+}
+
 } // namespace sra::test

@@ -45,6 +45,8 @@ public:
     WWidget* create(const QString& type, CControl* pControl = nullptr);
     // Writes a QML document of the test's own into a private folder.
     QUrl writeQml(const QString& fileName, const QByteArray& text);
+    // The scene point of a knob position of a vertical fader's item.
+    static QPoint faderPoint(const QQuickItem* pFader, double position);
 
 private:
     std::unique_ptr<VQmlFrame> m_pView;

@@ -120,17 +120,7 @@ struct OnlinePanel
     WSlider* fader() const { return qobject_cast<WSlider*>(pLevel->findWidgetByType("slider")); }
     WButton* button() const { return qobject_cast<WButton*>(pMute->findWidgetByType("button")); }
     QQuickItem* item(CControlWidget* pWidget) const { return qobject_cast<QQuickItem*>(pWidget->qmlItem()); }
-    // The scene point of a fader position.
-    QPoint faderPoint(double position) const
-    {
-        QQuickItem* pItem = item(fader());
-        const double minimum = pItem->property("minimumValue").toDouble();
-        const double maximum = pItem->property("maximumValue").toDouble();
-        const double knob = pItem->property("knobHeight").toDouble();
-        const double travel = pItem->property("travel").toDouble();
-        const double y = knob / 2 + travel * (1 - (position - minimum) / (maximum - minimum));
-        return pItem->mapToScene(QPointF(pItem->width() / 2, y)).toPoint();
-    }
+    QPoint faderPoint(double position) const { return WidgetHarness::faderPoint(item(fader()), position); }
     void drag(const QList<double>& positions)
     {
         QTest::mousePress(harness.view(), Qt::LeftButton, {}, faderPoint(positions.first()));
