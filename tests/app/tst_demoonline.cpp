@@ -1,3 +1,4 @@
+#include "CCanvas.h"
 #include "CComposite.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
@@ -99,8 +100,11 @@ void TestDemoOnline::faderFollowsAndDrivesTheProcessor()
     QVERIFY(writeDemoPackage(package, processor.port()));
 
     sra::test::ScriptedPrompts prompts;
+    // The canvas takes the package's skin, as the main window's does.
+    CCanvas canvas;
     DesktopView desktop(QSize(1024, 600));
     MModel& model = *desktop.model();
+    model.setCanvas(&canvas);
     model.openPanelFile(package);
     QCOMPARE(prompts.count("warning"), 0);
     QVERIFY(model.showSceneAt(0));
