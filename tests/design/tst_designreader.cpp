@@ -7,6 +7,7 @@
 #include "MProject.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "TreeText.h"
 #include "UDesignGenerator.h"
 #include "UProxySettings.h"
 #include "XmlHandler.h"
@@ -19,6 +20,8 @@ using sra::test::dumpDesignTree;
 using sra::test::nestedElements;
 using sra::test::runWithStack;
 using sra::test::ScriptedPrompts;
+using sra::test::compareTree;
+using sra::test::readText;
 using Shape = UDesignGenerator::Shape;
 
 Q_DECLARE_METATYPE(UDesignGenerator::Shape)
@@ -28,14 +31,6 @@ namespace {
 QString fixture(const QString& name)
 {
     return QStringLiteral(SRA_TEST_DATA_DIR "/") + name;
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    return QString::fromUtf8(file.readAll());
 }
 
 // A design written for one test, in the working folder.
@@ -95,19 +90,6 @@ void clearProxyStore()
     QSettings store = UProxySettings::store();
     store.clear();
     store.sync();
-}
-
-// Compares line by line, so that a failure names the first line that
-// differs; the whole tree is logged for the fixture's author.
-void compareTree(const QString& actual, const QString& expected)
-{
-    if (actual != expected)
-        qInfo().noquote() << "Tree read:\n" + actual;
-    const QStringList actualLines = actual.split(QLatin1Char('\n'));
-    const QStringList expectedLines = expected.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::min(actualLines.size(), expectedLines.size()); ++i)
-        QCOMPARE(actualLines.at(i), expectedLines.at(i));
-    QCOMPARE(actualLines.size(), expectedLines.size());
 }
 
 // Counts the parse-error lines while a read runs.
