@@ -8,8 +8,14 @@
 //
 // The time is the reading thread's CPU time, which on a shared machine is
 // far steadier than the wall clock; the reader runs on that one thread.
+// Each case runs in rounds, and every round reads every size once with
+// about the same number of nodes at each (a design of 1,000 nodes read 100
+// times beside one of 100,000 read once), so that a slow spell of the
+// machine falls on all sizes alike and no size gets more tries at a lucky
+// reading than another. Per size the fastest round counts.
 //
-//   bench_designreader [nodes ...]      (default: 1000 10000 100000)
+//   bench_designreader [--rounds N] [nodes ...]   (default: 5 rounds;
+//                                                   1000 10000 100000)
 #include "HRoot.h"
 #include "MDeviceLinks.h"
 #include "UDesignGenerator.h"
@@ -94,42 +100,69 @@ double timeRead(const QString& path, bool secondRead)
     return root->childCount() > 0 ? ms : -1;
 }
 
-bool runCase(const Case& run, const std::vector<int>& sizes, const QTemporaryDir& folder, QTextStream& out)
+struct Size
+{
+    int nodes = 0;
+    QString path;
+    // Reads per round.
+    int reads = 1;
+    // Fastest round so far, ms per read; negative before the first.
+    double bestMs = -1;
+};
+
+// One round's reads of one size; false when a read failed.
+bool readRound(Size& size, bool secondRead)
+{
+    double total = 0;
+    for (int i = 0; i < size.reads; ++i) {
+        const double ms = timeRead(size.path, secondRead);
+        if (ms < 0) {
+            QTextStream(stderr) << "the design of " << size.nodes << " nodes was not read\n";
+            return false;
+        }
+        total += ms;
+    }
+    const double perRead = total / size.reads;
+    if (size.bestMs < 0 || perRead < size.bestMs)
+        size.bestMs = perRead;
+    return true;
+}
+
+bool runCase(const Case& run, const std::vector<int>& sizes, int rounds, const QTemporaryDir& folder,
+             QTextStream& out)
 {
     out << "\n" << run.name << "\n   nodes    read ms   us/node   (CPU time)\n";
-    double firstPerNode = 0;
-    double lastPerNode = 0;
+    out.flush();
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
+    std::vector<Size> measured;
     for (int nodes : sizes) {
-        const QString path = folder.filePath(QStringLiteral("design-%1-%2.mvt").arg(int(run.shape)).arg(nodes));
-        if (nodes < 1 || !UDesignGenerator::write(path, nodes, run.shape)) {
+        Size size;
+        size.nodes = nodes;
+        size.path = folder.filePath(QStringLiteral("design-%1-%2.mvt").arg(int(run.shape)).arg(nodes));
+        size.reads = std::max(1, largest / std::max(1, nodes));
+        if (nodes < 1 || !UDesignGenerator::write(size.path, nodes, run.shape)) {
             QTextStream(stderr) << "cannot write a design of " << nodes << " nodes\n";
             return false;
         }
-        // Each size is read about half a million nodes' worth, at least
-        // five times; the fastest read counts.
-        const int repeats = std::max(5, 500000 / nodes);
-        double best = -1;
-        for (int i = 0; i < repeats; ++i) {
-            const double ms = timeRead(path, run.secondRead);
-            if (ms < 0) {
-                QTextStream(stderr) << "the design of " << nodes << " nodes was not read\n";
-                return false;
-            }
-            if (best < 0 || ms < best)
-                best = ms;
-        }
-        const double perNode = best * 1000.0 / nodes;
-        if (firstPerNode == 0)
-            firstPerNode = perNode;
-        lastPerNode = perNode;
-        out << qSetFieldWidth(8) << nodes << qSetFieldWidth(0) << "  " << qSetFieldWidth(9)
-            << QString::number(best, 'f', 2) << qSetFieldWidth(0) << "  " << qSetFieldWidth(8)
-            << QString::number(perNode, 'f', 2) << qSetFieldWidth(0) << "\n";
-        out.flush();
+        measured.push_back(size);
     }
-    if (sizes.size() > 1)
-        out << "time per node, largest size / first size: " << QString::number(lastPerNode / firstPerNode, 'f', 2)
-            << "\n";
+    for (int round = 0; round < rounds; ++round) {
+        for (Size& size : measured) {
+            if (!readRound(size, run.secondRead))
+                return false;
+        }
+    }
+    for (const Size& size : measured) {
+        out << qSetFieldWidth(8) << size.nodes << qSetFieldWidth(0) << "  " << qSetFieldWidth(9)
+            << QString::number(size.bestMs, 'f', 2) << qSetFieldWidth(0) << "  " << qSetFieldWidth(8)
+            << QString::number(size.bestMs * 1000.0 / size.nodes, 'f', 2) << qSetFieldWidth(0) << "\n";
+    }
+    if (measured.size() > 1) {
+        const double first = measured.front().bestMs * 1000.0 / measured.front().nodes;
+        const double last = measured.back().bestMs * 1000.0 / measured.back().nodes;
+        out << "time per node, largest size / first size: " << QString::number(last / first, 'f', 2) << "\n";
+    }
+    out.flush();
     return true;
 }
 
@@ -147,8 +180,14 @@ int main(int argc, char** argv)
     UDeviceLinks::setInstance(&links);
 
     std::vector<int> sizes;
-    for (const QString& argument : application.arguments().mid(1))
-        sizes.push_back(argument.toInt());
+    int rounds = 5;
+    const QStringList arguments = application.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--rounds") && i + 1 < arguments.size())
+            rounds = std::max(1, arguments.at(++i).toInt());
+        else
+            sizes.push_back(arguments.at(i).toInt());
+    }
     if (sizes.empty())
         sizes = { 1000, 10000, 100000 };
 
@@ -156,7 +195,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     bool ok = true;
     for (const Case& run : Cases)
-        ok = runCase(run, sizes, folder, out) && ok;
+        ok = runCase(run, sizes, rounds, folder, out) && ok;
     UDeviceLinks::setInstance(nullptr);
     UPrompts::setInstance(nullptr);
     return ok ? 0 : 1;

@@ -64,4 +64,8 @@ private:
     bool m_hadTouched = false;
 };
 
+// An entry moves as plain bytes when its list grows; copying each one would
+// touch every node's guard, far apart in memory in a large design.
+Q_DECLARE_TYPEINFO(XNodeBucket::Entry, Q_RELOCATABLE_TYPE);
+
 #endif // XNODEBUCKET_H

@@ -23,6 +23,28 @@ QList<HNode*> childrenOf(const HNode* node)
     return children;
 }
 
+// A key with its hash: a search in a large table compares the hashes it
+// meets and reads the text of a key only when they match, which spares a
+// cache miss per key passed over.
+struct HashedKey
+{
+    explicit HashedKey(const QString& key)
+        : text(key)
+        , hash(qHash(key, QHashSeed::globalSeed()))
+    {
+    }
+
+    bool operator==(const HashedKey& other) const { return hash == other.hash && text == other.text; }
+
+    QString text;
+    size_t hash;
+};
+
+size_t qHash(const HashedKey& key, size_t seed)
+{
+    return seed == QHashSeed::globalSeed() ? key.hash : qHash(key.text, seed);
+}
+
 } // namespace
 
 // The entries of one kind of search for one category below one scope, by
@@ -41,12 +63,12 @@ struct XNodeIndex::Table
     QString category;
     qint32 nextSub = 0;
     XNodeBucket::Entries entries;
-    QHash<QString, Slot> byKey;
+    QHash<HashedKey, Slot> byKey;
     QHash<QString, std::map<qint64, XNodeBucket>> elsewhere;
 
     XNodeBucket& bucket(const QString& key, qint64 position)
     {
-        Slot& slot = byKey[key];
+        Slot& slot = byKey[HashedKey(key)];
         if (slot.position < 0)
             slot.position = position;
         if (slot.position == position)
@@ -58,7 +80,7 @@ struct XNodeIndex::Table
     QVarLengthArray<std::pair<qint64, XNodeBucket*>, 4> buckets(const QString& key)
     {
         QVarLengthArray<std::pair<qint64, XNodeBucket*>, 4> found;
-        const auto slot = byKey.find(key);
+        const auto slot = byKey.find(HashedKey(key));
         if (slot == byKey.end())
             return found;
         found.append({ slot->position, &slot->bucket });
@@ -330,6 +352,10 @@ void XNodeIndex::addTopLevel(Table& table, HNode* topLevel)
     };
     const qint64 at = position(topLevel);
     const QList<HNode*> nodes = contribution(table, topLevel);
+    if (table.entries.isEmpty()) {
+        table.byKey.reserve(nodes.size());
+        table.entries.reserve(nodes.size());
+    }
     QList<Touched> touched;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const HNode* top = topOf(nodes.at(i));
