@@ -3,7 +3,6 @@
 #include "GwxReplies.h"
 #include "Sentinels.h"
 
-#include <QFileInfo>
 
 namespace sra::test {
 
@@ -11,8 +10,7 @@ namespace {
 
 QByteArray amplifierFixture(const QString& name)
 {
-    // Beside this file in the source tree: tests/amplifier/data/gwx.
-    const QString folder = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../amplifier/data/gwx");
+    const QString folder = QStringLiteral(SRA_TESTS_DIR "/amplifier/data/gwx");
     return gwx::readFixture(folder, name);
 }
 
