@@ -143,13 +143,17 @@ Item {
         spacing: item.spacing
         readonly property real keyWidth: (item.width - item.spacing * 7) / 4
 
+        // With a second call waiting, hold parks the call in progress and
+        // answers the waiting one, and the call key ends the call in
+        // progress and answers.
         Key {
+            objectName: "holdKey"
             width: callRow.keyWidth
             height: item.keyHeight
             image: intrf.hold
             fill: wwidget.isHoldActive ? intrf.accentColor : wwidget.secondaryColor
-            enabled: item.callState === WDialer.State_Active
-            onTapped: item.ringing ? wwidget.holdAndAccept() : wwidget.hold()
+            enabled: item.callState === WDialer.State_Active || item.callState === WDialer.State_ActiveIncoming
+            onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.holdAndAccept() : wwidget.hold()
         }
         Key {
             objectName: "callKey"
@@ -158,7 +162,8 @@ Item {
             image: intrf.phone
             fill: "#4CAF50"
             visible: !item.inCall || item.ringing || wwidget.alwaysShowCallAndEnd
-            onTapped: item.ringing ? wwidget.accept() : wwidget.callOrEnd(true)
+            onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.endAndAccept()
+                    : item.ringing ? wwidget.accept() : wwidget.callOrEnd(true)
         }
         Key {
             objectName: "endKey"
