@@ -83,7 +83,9 @@ Item {
             text: wwidget.statusText
             color: intrf.accentColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, height * 0.8)
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -94,7 +96,9 @@ Item {
             text: wwidget.idString
             color: intrf.textColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, height * 0.8)
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -105,7 +109,9 @@ Item {
             text: wwidget.displayText
             color: intrf.textColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, height * 0.8)
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideLeft
         }

@@ -98,13 +98,20 @@ Item {
                 var minorStep = barHeight * item.tickStep / (span * (item.minorTicks + 1))
                 var majorStep = barHeight * item.tickStep / span
                 var numberEvery = Math.max(1, Math.ceil(gauge.labelSize * 1.2 / Math.max(majorStep, 1)))
-                var numberRight = width - Math.max(6, width * 0.3)
+                var numberRight = width - majorLength - 1
+                // A column too narrow for the longest number keeps only the top one.
+                var longest = Math.max(context.measureText(String(Math.round(item.scaleMinimum))).width,
+                                       context.measureText(String(Math.round(item.scaleMaximum))).width)
+                var numbered = longest <= numberRight
                 for (var i = 0; i < item.majorCount; ++i) {
                     var value = item.scaleMinimum + i * item.tickStep
                     var y = Math.round(barTop + item.offsetOf(value, barHeight))
                     context.fillRect(width - majorLength, y, majorLength, 1)
                     var number = String(Math.round(value))
-                    if (i % numberEvery === 0 && context.measureText(number).width <= numberRight)
+                    // Counted from the top, so that the top of the scale is always numbered.
+                    var fromTop = item.majorCount - 1 - i
+                    if ((numbered ? fromTop % numberEvery === 0 : fromTop === 0)
+                            && context.measureText(number).width <= numberRight)
                         context.fillText(number, numberRight, y)
                     if (i + 1 >= item.majorCount)
                         continue
