@@ -5,6 +5,7 @@
 #include "UProxySettings.h"
 
 #include <QDebug>
+#include <QModelIndex>
 #include <QRegularExpression>
 #include <QXmlAttributes>
 
@@ -693,6 +694,11 @@ QString HNode::getCategory() const
 void HNode::setParentNode(HNode* parent)
 {
     m_pParent = parent;
+}
+
+QModelIndex HNode::findModelItem(const QAbstractItemModel*) const
+{
+    return QModelIndex();
 }
 
 bool HNode::takeLists(QStringList&, QList<int>&) const

@@ -14,6 +14,8 @@ class HChassis;
 class HNodeFactory;
 class HRCGroupInfo;
 class PProtocol;
+class QAbstractItemModel;
+class QModelIndex;
 class QXmlAttributes;
 class QXmlStreamWriter;
 
@@ -223,6 +225,9 @@ public:
     HNode* findCounterpart(HNode* otherTree);
     virtual QString getCategory() const;
     virtual void setParentNode(HNode* parent);
+    // The row of a design tree that stands for this node; invalid when the
+    // node has none.
+    virtual QModelIndex findModelItem(const QAbstractItemModel* model) const;
     virtual bool takeLists(QStringList& names, QList<int>& ids) const;
     virtual bool takeLabels(QStringList& labels) const;
     virtual int getChannelCount() const;

@@ -2,6 +2,8 @@
 
 #include "coreString.h"
 
+#include <QAbstractItemModel>
+
 HRCRoom::HRCRoom()
 {
     setTypenum(QStringLiteral("0"));
@@ -58,6 +60,17 @@ QString HRCRoom::getPlatform() const
 QString HRCRoom::getCategory() const
 {
     return IDS_CATEGORY_RCROOMS;
+}
+
+QModelIndex HRCRoom::findModelItem(const QAbstractItemModel* model) const
+{
+    const HNode* group = parentNode();
+    if (!model || !group || model->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndexList matches =
+            model->match(model->index(0, 0), Qt::DisplayRole, group->label(), 2,
+                         Qt::MatchFixedString | Qt::MatchCaseSensitive | Qt::MatchRecursive);
+    return matches.size() == 1 ? matches.constFirst() : QModelIndex();
 }
 
 void HRCRoom::onUpdateRoomColor(const QString& colour, int room)

@@ -22,6 +22,9 @@ public:
     QString getRoomNames() const override;
     QString getPlatform() const override;
     QString getCategory() const override;
+    // A room has no row of its own: it is shown as its group's row, when
+    // exactly one row carries the group's name.
+    QModelIndex findModelItem(const QAbstractItemModel* model) const override;
 
 signals:
     void roomControlClicked(int room);

@@ -16,6 +16,8 @@
 namespace {
 const char* const desktopQml = ":/qml/QmlDesktop.qml";
 const char* const skinList = ":/skins/SkinList.txt";
+const char* const accentList = ":/skins/AccentList.txt";
+const char* const defaultAccent = "Blue";
 // Larger sides are no screen: they would only make a window that cannot be
 // shown.
 constexpr float maxSide = 65535.0f;
@@ -39,11 +41,11 @@ void CCanvas::setAttribute(const QString& name, const QString& value)
     } else if (name == "device") {
         m_device = value;
         setSkin("Light");
-        m_accent = "Blue";
+        m_accent = defaultAccent;
     } else if (name == "skin") {
         setSkin(value);
     } else if (name == "accent") {
-        m_accent = value;
+        setAccent(value);
     } else if (name == "aspect") {
         m_aspect = value.toFloat();
     } else if (name == "orientation") {
@@ -78,6 +80,20 @@ void CCanvas::setSkin(const QString& name)
     if (!SkinLoader::readList(skinList, &names) || names.isEmpty())
         return;
     m_skin = names.contains(name) ? name : names.constFirst();
+}
+
+// An accent without a file would reload the whole light skin over the
+// chosen one and leave the checked buttons without their image: an unknown
+// name takes the default accent.
+void CCanvas::setAccent(const QString& name)
+{
+    QStringList names;
+    if (!SkinLoader::readList(accentList, &names) || names.contains(name)) {
+        m_accent = name;
+        return;
+    }
+    qCWarning(lcDocument).noquote() << "Canvas accent" << name << "is unknown; using" << defaultAccent;
+    m_accent = defaultAccent;
 }
 
 void CCanvas::applySkin()

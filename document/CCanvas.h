@@ -21,6 +21,8 @@ public:
     void propertyChanged(const QString& name);
 
     void setSkin(const QString& name);
+    // One of the accents compiled in; another name takes the default.
+    void setAccent(const QString& name);
     void applySkin();
     void updateSize();
     void resetFields();

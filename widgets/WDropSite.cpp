@@ -114,6 +114,11 @@ QString WDropSite::buildToolTip() const
     return m_child ? m_child->getToolTip() : QString();
 }
 
+QString WDropSite::getToolTip(bool hover) const
+{
+    return hover ? buildToolTip() : QString();
+}
+
 QString WDropSite::getControlType() const
 {
     return m_type;

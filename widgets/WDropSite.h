@@ -33,6 +33,9 @@ public slots:
     // Lets go of the held control and takes it out of the panel.
     void deleteChild();
     void properties();
+    // The held control's tip while hovered; the site's own control has none
+    // worth showing.
+    QString getToolTip(bool hover) const override;
     QString getControlType() const;
 
 private:

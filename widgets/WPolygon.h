@@ -34,7 +34,7 @@ public:
     // closed from the last vertex to the first. An edge counts when exactly
     // one of its ends lies below the point, so a ray through a vertex counts
     // once.
-    bool containsPoint(float x, float y) const;
+    Q_INVOKABLE bool containsPoint(float x, float y) const;
 
     // Fills the item with the colour.
     Q_INVOKABLE void setFieldColor(const QColor& colour);

@@ -148,7 +148,7 @@ public slots:
     void outputCurrentText(const QString& text);
     void onTextChanged();
     // Empty unless the pointer hovers.
-    QString getToolTip(bool hover) const;
+    virtual QString getToolTip(bool hover) const;
 
 protected:
     // Writes a value that came from the device into the item; whatever the

@@ -35,6 +35,10 @@ Item {
     readonly property bool showsText: shownText !== ""
     readonly property bool showsImage: hasImage && shownImage !== ""
     readonly property real imageHeight: height * imageSize * (hasBorder !== 0 ? 0.8 : 1.0)
+    // The text keeps inside the border and beside the image: it shrinks to
+    // fit that room first.
+    readonly property real textRoom: Math.max(0, width - (showsImage ? imageHeight : 0)
+                                                 - (hasBorder !== 0 ? height * 0.25 : 0))
     readonly property real textMargin: showsText && showsImage
                                        ? (width - imageHeight - label.contentWidth) * 0.5 : 0
     readonly property real imageMargin: showsText && showsImage
@@ -58,18 +62,20 @@ Item {
     Text {
         id: label
         objectName: "buttonText"
-        x: button.textMargin
-        width: button.showsImage ? contentWidth : button.width
+        x: button.showsImage ? button.textMargin : (button.width - width) / 2
+        width: button.textRoom
         height: button.height
         visible: button.showsText
         text: button.shownText
         textFormat: Text.PlainText
         color: button.checked ? intrf.accentColor : intrf.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, button.height * 0.5625)
-        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: Math.max(intrf.minimumTextSize, button.height * 0.5625)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
+        horizontalAlignment: button.showsImage ? Text.AlignLeft : Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: button.showsImage ? Text.ElideNone : Text.ElideRight
+        elide: Text.ElideRight
     }
 
     Image {

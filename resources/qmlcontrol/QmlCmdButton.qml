@@ -42,7 +42,9 @@ Item {
         text: item.text
         color: intrf.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
+        font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -83,7 +83,9 @@ Item {
             text: wwidget.statusText
             color: intrf.accentColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, height * 0.8)
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -94,7 +96,9 @@ Item {
             text: wwidget.idString
             color: intrf.textColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, height * 0.8)
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -105,7 +109,9 @@ Item {
             text: wwidget.displayText
             color: intrf.textColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, height * 0.8)
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideLeft
         }
@@ -143,13 +149,17 @@ Item {
         spacing: item.spacing
         readonly property real keyWidth: (item.width - item.spacing * 7) / 4
 
+        // With a second call waiting, hold parks the call in progress and
+        // answers the waiting one, and the call key ends the call in
+        // progress and answers.
         Key {
+            objectName: "holdKey"
             width: callRow.keyWidth
             height: item.keyHeight
             image: intrf.hold
             fill: wwidget.isHoldActive ? intrf.accentColor : wwidget.secondaryColor
-            enabled: item.callState === WDialer.State_Active
-            onTapped: item.ringing ? wwidget.holdAndAccept() : wwidget.hold()
+            enabled: item.callState === WDialer.State_Active || item.callState === WDialer.State_ActiveIncoming
+            onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.holdAndAccept() : wwidget.hold()
         }
         Key {
             objectName: "callKey"
@@ -158,7 +168,8 @@ Item {
             image: intrf.phone
             fill: "#4CAF50"
             visible: !item.inCall || item.ringing || wwidget.alwaysShowCallAndEnd
-            onTapped: item.ringing ? wwidget.accept() : wwidget.callOrEnd(true)
+            onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.endAndAccept()
+                    : item.ringing ? wwidget.accept() : wwidget.callOrEnd(true)
         }
         Key {
             objectName: "endKey"

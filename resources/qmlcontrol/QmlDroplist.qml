@@ -46,7 +46,9 @@ Item {
         text: item.currentText
         color: intrf.accentColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, item.height * 0.5625)
+        font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: item.horizontalAlignment === 4 ? Text.AlignHCenter
                            : item.horizontalAlignment === 2 ? Text.AlignRight : Text.AlignLeft
         verticalAlignment: Text.AlignVCenter

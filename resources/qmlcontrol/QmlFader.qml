@@ -16,6 +16,9 @@ Item {
     property color knobColor: "#D9DADB"
     // True only while the user's drag changes the value.
     property bool userChange: false
+    // Where on the knob the press took it, from the knob's centre: the knob
+    // keeps that point under the pointer, so a press alone moves nothing.
+    property real grabOffset: 0
 
     readonly property bool toneEq: wwidget.isToneEqControl
     readonly property real range: maximumValue - minimumValue
@@ -44,6 +47,17 @@ Item {
         userChange = true
         value = position
         userChange = false
+    }
+
+    // A press on the knob grabs it; a press on the groove beside it puts the
+    // knob there.
+    function press(y) {
+        const onKnob = Math.abs(y - knobCentre) <= knobHeight / 2
+        grabOffset = onKnob ? y - knobCentre : 0
+        if (onKnob)
+            wwidget.setIsSendNeeded(true)
+        else
+            dragTo(y)
     }
 
     onValueChanged: {
@@ -130,8 +144,8 @@ Item {
         anchors.fill: parent
         enabled: !intrf.editModeEnable
         preventStealing: true
-        onPressed: (event) => fader.dragTo(event.y)
-        onPositionChanged: (event) => fader.dragTo(event.y)
+        onPressed: (event) => fader.press(event.y)
+        onPositionChanged: (event) => fader.dragTo(event.y - fader.grabOffset)
         onReleased: wwidget.setIsSendNeeded(true)
     }
 

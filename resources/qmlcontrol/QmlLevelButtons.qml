@@ -43,7 +43,9 @@ Item {
         text: item.text
         color: intrf.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, Math.min(intrf.textSize, height * 0.8))
+        font.pixelSize: Math.max(intrf.minimumTextSize, Math.min(intrf.textSize, height * 0.8))
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -59,7 +61,10 @@ Item {
         color: intrf.textColor
         font.family: "Helvetica"
         font.bold: true
-        font.pixelSize: Math.max(1, height * 0.7)
+        font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
+        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -42,7 +42,9 @@ Item {
         text: item.text
         color: item.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, height * 0.8)
+        font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -53,7 +55,10 @@ Item {
         y: parent.height * 0.065
         width: parent.width
         height: parent.height * 0.87
-        readonly property real labelSize: Math.max(1, Math.min(width * 0.13, height / Math.max(majorCount, 1) * 0.8))
+        // Scale numbers are never drawn smaller than text can be read: a
+        // narrow or short gauge numbers fewer ticks instead.
+        readonly property real labelSize: Math.max(intrf.minimumTextSize,
+                                                   Math.min(width * 0.13, height / Math.max(majorCount, 1) * 0.8))
 
         // Ticks every 6 dB with five minor ticks between them, and their
         // numbers. Painted once per size or scale change: one node for the
@@ -91,11 +96,23 @@ Item {
                 var minorLength = Math.max(2, width * 0.12)
                 var span = item.scaleMaximum - item.scaleMinimum
                 var minorStep = barHeight * item.tickStep / (span * (item.minorTicks + 1))
+                var majorStep = barHeight * item.tickStep / span
+                var numberEvery = Math.max(1, Math.ceil(gauge.labelSize * 1.2 / Math.max(majorStep, 1)))
+                var numberRight = width - majorLength - 1
+                // A column too narrow for the longest number keeps only the top one.
+                var longest = Math.max(context.measureText(String(Math.round(item.scaleMinimum))).width,
+                                       context.measureText(String(Math.round(item.scaleMaximum))).width)
+                var numbered = longest <= numberRight
                 for (var i = 0; i < item.majorCount; ++i) {
                     var value = item.scaleMinimum + i * item.tickStep
                     var y = Math.round(barTop + item.offsetOf(value, barHeight))
                     context.fillRect(width - majorLength, y, majorLength, 1)
-                    context.fillText(Math.round(value), width - Math.max(6, width * 0.3), y)
+                    var number = String(Math.round(value))
+                    // Counted from the top, so that the top of the scale is always numbered.
+                    var fromTop = item.majorCount - 1 - i
+                    if ((numbered ? fromTop % numberEvery === 0 : fromTop === 0)
+                            && context.measureText(number).width <= numberRight)
+                        context.fillText(number, numberRight, y)
                     if (i + 1 >= item.majorCount)
                         continue
                     context.globalAlpha = 0.6
@@ -171,7 +188,10 @@ Item {
         text: wwidget.unitsText
         color: item.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, height * 0.7)
+        font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
+        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -39,9 +39,15 @@ Item {
         }
     }
 
+    // Rooms' boxes overlap on a floor plan: a press outside this outline
+    // passes on to the room below.
     MouseArea {
         anchors.fill: parent
-        onPressed: (mouse) => wwidget.outputPressed(mouse.x, mouse.y)
+        onPressed: (mouse) => {
+            mouse.accepted = wwidget.containsPoint(mouse.x, mouse.y)
+            if (mouse.accepted)
+                wwidget.outputPressed(mouse.x, mouse.y)
+        }
     }
 
     WRoomSelection {

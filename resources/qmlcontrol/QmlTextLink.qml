@@ -45,7 +45,9 @@ Item {
         text: item.text
         color: item.shade
         font.family: "Helvetica"
-        font.pixelSize: Math.max(1, item.height * 0.5625)
+        font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -99,6 +100,8 @@ private slots:
     void selectedComboMustBeTheGroups();
     void withoutParents();
     void searchesAndCollections();
+    void roomIsShownAsItsGroupsRow_data();
+    void roomIsShownAsItsGroupsRow();
     void counterpart_data();
     void counterpart();
     void designReadAgainKeepsGroupAndRooms();
@@ -373,6 +376,53 @@ void TestRoomNodes::searchesAndCollections()
     QVERIFY(group->collectByCategory("RCRooms", &found));
     QCOMPARE(found, QList<HNode*>({ fixture.room(1), fixture.room(2) }));
     QVERIFY(!group->collectByType("Blocks", &found));
+}
+
+// A design tree: each entry a row path of names ("Processor/Ballroom Walls"
+// is a child row of "Processor").
+void TestRoomNodes::roomIsShownAsItsGroupsRow_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("group row under its device") << QStringList { "Processor", "Processor/Ballroom Walls" }
+                                                << "Processor/Ballroom Walls";
+    QTest::newRow("deeper down") << QStringList { "Site", "Site/Processor", "Site/Processor/Ballroom Walls" }
+                                 << "Site/Processor/Ballroom Walls";
+    QTest::newRow("two rows of that name") << QStringList { "Ballroom Walls", "Processor", "Processor/Ballroom Walls" }
+                                           << "";
+    QTest::newRow("case differs") << QStringList { "Processor", "Processor/ballroom walls" } << "";
+    QTest::newRow("name is only a part") << QStringList { "Ballroom Walls 2" } << "";
+    QTest::newRow("empty tree") << QStringList {} << "";
+}
+
+void TestRoomNodes::roomIsShownAsItsGroupsRow()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, found);
+    QStandardItemModel tree;
+    QHash<QString, QStandardItem*> items;
+    for (const QString& path : rows) {
+        auto* item = new QStandardItem(path.section('/', -1));
+        item->setData(path, Qt::UserRole);
+        const QString parentPath = path.section('/', 0, -2);
+        if (parentPath.isEmpty())
+            tree.appendRow(item);
+        else
+            items.value(parentPath)->appendRow(item);
+        items.insert(path, item);
+    }
+    GroupFixture fixture;
+    fixture.addFreeRoom(1, "Main-East");
+    fixture.group->buildRooms(&fixture.factory, false);
+
+    const QModelIndex row = fixture.room(1)->findModelItem(&tree);
+    QCOMPARE(row.data(Qt::UserRole).toString(), found);
+    QCOMPARE(row.isValid(), !found.isEmpty());
+    // A room without its group finds none.
+    HRCRoom orphan;
+    QVERIFY(!orphan.findModelItem(&tree).isValid());
+    QVERIFY(!fixture.room(1)->findModelItem(nullptr).isValid());
 }
 
 void TestRoomNodes::counterpart_data()

@@ -63,6 +63,23 @@ QString resourceOfImage(const QString& relativePath)
 {
     return QLatin1Char(':') + QUrl("qrc:/qml/objects/").resolved(QUrl(relativePath)).path();
 }
+
+// The program's view with its bridge, and the model and canvas that skin it.
+struct SkinnedView
+{
+    VQmlFrame view;
+    MModel model;
+    CCanvas canvas;
+    MQmlInterface* pBridge = nullptr;
+
+    SkinnedView()
+    {
+        view.registerQmlTypes(false);
+        pBridge = view.bridge();
+        view.setModel(&model);
+        model.setCanvas(&canvas);
+    }
+};
 } // namespace
 
 class TestSkins : public QObject
@@ -77,6 +94,7 @@ private slots:
     void accentIsLaidOverSkin();
     void canvasAppliesSkinToBridge();
     void unknownNameLoadsLight();
+    void unknownAccentTakesTheDefault();
     void handler_data();
     void handler();
     void readList();
@@ -155,14 +173,11 @@ void TestSkins::accentIsLaidOverSkin()
 // the bridge's declared properties.
 void TestSkins::canvasAppliesSkinToBridge()
 {
-    VQmlFrame view;
-    view.registerQmlTypes(false);
-    MQmlInterface* pBridge = view.bridge();
+    SkinnedView skinned;
+    MQmlInterface* pBridge = skinned.pBridge;
     QVERIFY(pBridge);
-    MModel model;
-    view.setModel(&model);
-    CCanvas canvas;
-    model.setCanvas(&canvas);
+    MModel& model = skinned.model;
+    CCanvas& canvas = skinned.canvas;
 
     canvas.setAttribute("skin", "Dark");
     canvas.setAttribute("accent", "Green");
@@ -194,6 +209,34 @@ void TestSkins::unknownNameLoadsLight()
     SkinLoader withoutTarget;
     QString light = QStringLiteral("Light");
     QVERIFY(withoutTarget.load(light));
+}
+
+// A panel file naming an accent that was never shipped keeps its skin and
+// gets the default accent, whose images exist; the author is told once.
+void TestSkins::unknownAccentTakesTheDefault()
+{
+    SkinnedView skinned;
+    MQmlInterface* pBridge = skinned.pBridge;
+    QVERIFY(pBridge);
+    CCanvas& canvas = skinned.canvas;
+    qInstallMessageHandler(captureWarnings);
+
+    canvas.setAttribute("skin", "Dark");
+    canvas.setAttribute("accent", "Purple");
+    canvas.applySkin();
+
+    QCOMPARE(capturedWarnings.size(), 1);
+    QVERIFY2(capturedWarnings.constFirst().contains("Purple"), qPrintable(capturedWarnings.constFirst()));
+    QCOMPARE(skinned.model.canvasAccentName(), QStringLiteral("Blue"));
+    QCOMPARE(pBridge->property("textColor").value<QColor>(), QColor("#FFFFFF"));
+    QCOMPARE(pBridge->property("accentColor").value<QColor>(), QColor("#1D98D5"));
+    const QString checkedImage = pBridge->property("muteOff").toString();
+    QVERIFY2(QFile::exists(resourceOfImage(checkedImage)), qPrintable(checkedImage));
+
+    // A shipped accent is taken as named, silently.
+    canvas.setAttribute("accent", "Yellow");
+    QCOMPARE(canvas.accent(), QStringLiteral("Yellow"));
+    QCOMPARE(capturedWarnings.size(), 1);
 }
 
 void TestSkins::handler_data()

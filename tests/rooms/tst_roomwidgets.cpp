@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickView>
 #include <QSignalSpy>
 
 using sra::test::IndicatorModel;
@@ -84,6 +85,8 @@ private slots:
     void pressesReachTheRoomOnlyInsideAndOnline();
     void commandsAndRefusals();
     void clickReachesOnlyItsWidget();
+    void overlappingRoomsTakeOnlyPressesInside_data();
+    void overlappingRoomsTakeOnlyPressesInside();
     void activeComboNames();
     void activeComboKeys();
     void comboCells();
@@ -241,6 +244,52 @@ void TestRoomWidgets::clickReachesOnlyItsWidget()
     QCOMPARE(first.as<WRoomSelection>()->colourName(), QString("crimson"));
     QCOMPARE(firstSelected.count(), 1);
     QCOMPARE(secondSelected.count(), 1);
+}
+
+// Two rooms whose boxes cover the same square of the floor plan: the upper
+// one is the square's upper-left half, the lower one all of it. A press
+// reaches the room whose outline holds it.
+void TestRoomWidgets::overlappingRoomsTakeOnlyPressesInside_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("upperClicks");
+    QTest::addColumn<int>("lowerClicks");
+
+    QTest::newRow("inside both") << QPoint(20, 20) << 1 << 0;
+    QTest::newRow("only inside the lower") << QPoint(80, 80) << 0 << 1;
+    QTest::newRow("inside neither") << QPoint(150, 50) << 0 << 0;
+}
+
+void TestRoomWidgets::overlappingRoomsTakeOnlyPressesInside()
+{
+    QFETCH(QPoint, point);
+    QFETCH(int, upperClicks);
+    QFETCH(int, lowerClicks);
+    Rooms rooms({ "Proc-Hall A", "Proc-Hall B" });
+    IndicatorModel model;
+    Bound lower(*m_pHarness, "roomselector", rooms.room(1), &model);
+    Bound upper(*m_pHarness, "roomselector", rooms.room(2), &model);
+    lower.widget->parseWidgetProperty("polygon", "0,0 100,0 100,100 0,100");
+    upper.widget->parseWidgetProperty("polygon", "0,0 100,0 0,100");
+    for (const Bound* bound : { &lower, &upper }) {
+        bound->widget->setItemRect(QRectF(0, 0, 100, 100));
+        bound->widget->setItemVisible(true);
+    }
+    qobject_cast<QQuickItem*>(upper.widget->qmlItem())->setZ(2);
+    QSignalSpy lowerPressed(rooms.room(1), &HRCRoom::roomControlClicked);
+    QSignalSpy upperPressed(rooms.room(2), &HRCRoom::roomControlClicked);
+    QQuickView* view = m_pHarness->view();
+    view->resize(200, 200);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QSignalSpy frames(view, &QQuickWindow::frameSwapped);
+    view->update();
+    QVERIFY(frames.wait());
+
+    const QPoint scenePoint = m_pHarness->rootItem()->mapToScene(point).toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, {}, scenePoint);
+    QCOMPARE(upperPressed.count(), upperClicks);
+    QCOMPARE(lowerPressed.count(), lowerClicks);
 }
 
 void TestRoomWidgets::activeComboNames()

@@ -9,6 +9,7 @@
 #include "WidgetHarness.h"
 
 #include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void transitions();
     void keys_data();
     void keys();
+    void waitingCallKeys_data();
+    void waitingCallKeys();
     void noCommandWithoutAttributes();
     void callOrEndRecallsTheLastNumber();
     void addCallSwapsTheShownCall();
@@ -316,6 +319,56 @@ void TestDialer::keys()
     }
     QCOMPARE(commands(), sent);
     QCOMPARE(m_pDialer->displayText(), display);
+}
+
+// The keys of the item, tapped in a shown view: what each sends while a
+// second call waits, and outside it.
+void TestDialer::waitingCallKeys_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("keySignal");
+    QTest::addColumn<QStringList>("sent");
+
+    QTest::newRow("hold answers the waiting call") << "ACTIVE_INCOMING" << "holdKey"
+                                                   << QByteArray(SIGNAL(holdAndAccept())) << QStringList { "6:", "4:" };
+    QTest::newRow("call key ends and answers") << "ACTIVE_INCOMING" << "callKey" << QByteArray(SIGNAL(endAndAccept()))
+                                               << QStringList { "4:" };
+    QTest::newRow("end key declines the waiting call") << "ACTIVE_INCOMING" << "endKey"
+                                                       << QByteArray(SIGNAL(declineAndStayActive()))
+                                                       << QStringList { "3:" };
+    QTest::newRow("hold in a call") << "ACTIVE" << "holdKey" << QByteArray(SIGNAL(hold())) << QStringList { "6:" };
+    QTest::newRow("call key answers a ringing line") << "INCOMING" << "callKey" << QByteArray(SIGNAL(accept()))
+                                                     << QStringList { "4:" };
+    QTest::newRow("no hold while only ringing") << "INCOMING" << "holdKey" << QByteArray(SIGNAL(hold()))
+                                                << QStringList {};
+}
+
+void TestDialer::waitingCallKeys()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, keySignal);
+    QFETCH(QStringList, sent);
+    QVERIFY(m_pDialer);
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(300, 450);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    m_pDialer->setItemRect(QRectF(0, 0, 240, 400));
+    m_pDialer->setItemVisible(true);
+    reply(1, state);
+    QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
+    pView->update();
+    QVERIFY(frames.wait());
+
+    auto* pKey = qobject_cast<QQuickItem*>(m_pDialer->qmlItem())->findChild<QQuickItem*>(key);
+    QVERIFY(pKey && pKey->isVisible());
+    QSignalSpy keyPressed(m_pDialer, keySignal.constData());
+    QTest::mouseClick(pView, Qt::LeftButton, {},
+                      pKey->mapToScene(QPointF(pKey->width() / 2, pKey->height() / 2)).toPoint());
+    QCOMPARE(keyPressed.count(), sent.isEmpty() ? 0 : 1);
+    QCOMPARE(commands(), sent);
 }
 
 void TestDialer::noCommandWithoutAttributes()

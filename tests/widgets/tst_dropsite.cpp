@@ -45,14 +45,18 @@ private:
 };
 
 // A widget standing for the held control's fader (properties, tool tip) or
-// the site's label (its text).
+// the site's label (its text). Each has a tip of its own, so that the one
+// shown tells whose it is.
 class StandIn : public WWidget
 {
 public:
     explicit StandIn(const QString& type) { setType(type); }
     bool hasProperties() const override { return type() == QLatin1String("slider"); }
     void showProperties(CAttributes*) override { ++propertiesShown; }
-    QString buildToolTip() const override { return QStringLiteral("Hall : Level 1"); }
+    QString buildToolTip() const override
+    {
+        return type() == QLatin1String("slider") ? QStringLiteral("Hall : Level 1") : QStringLiteral("Site label");
+    }
     void setText(const QString& text) override { texts << text; }
     int propertiesShown = 0;
     QStringList texts;
@@ -109,9 +113,10 @@ void TestDropSite::init()
     m_pLabel->setParent(m_pHarness->rootItem());
     m_pFader = new StandIn(QStringLiteral("slider"));
     m_pFader->setParent(m_pHarness->rootItem());
+    // The label comes first in the site's control, as in a panel file.
+    m_siteControl.addWidget(m_pLabel);
     m_pSite = createSite();
     QVERIFY(m_pSite);
-    m_siteControl.addWidget(m_pLabel);
     m_held.addWidget(m_pFader);
 }
 
@@ -248,6 +253,10 @@ void TestDropSite::requestsReachTheHeldControl()
     hold();
     QCOMPARE(m_pSite->getToolTip(true), QStringLiteral("Hall : Level 1"));
     QCOMPARE(m_pSite->getToolTip(false), QString());
+    // The item asks through the meta-object, as QML does.
+    QString shown;
+    QVERIFY(QMetaObject::invokeMethod(m_pSite, "getToolTip", Q_RETURN_ARG(QString, shown), Q_ARG(bool, true)));
+    QCOMPARE(shown, QStringLiteral("Hall : Level 1"));
     QVERIFY(QMetaObject::invokeMethod(m_pSite, "properties"));
     QCOMPARE(m_pFader->propertiesShown, 1);
 }

@@ -141,8 +141,12 @@ private slots:
     void withoutTransformOrProtocolNothingIsSent();
     void detachStopsTheSendDelay();
     void dragOnTheItemSends();
+    void pressOnTheKnobLeavesTheValue_data();
+    void pressOnTheKnobLeavesTheValue();
 
 private:
+    QQuickItem* showFader(BoundFader& bound);
+
     std::unique_ptr<WidgetHarness> m_pHarness;
 };
 
@@ -655,19 +659,28 @@ void TestSlider::detachStopsTheSendDelay()
     QCOMPARE(bound.knob(), 0.0);
 }
 
-// The item in a shown view: a press and a drag on it are the user's.
-void TestSlider::dragOnTheItemSends()
+// The fader's item in a shown view, 60 x 310: a press and a drag on it are
+// the user's.
+QQuickItem* TestSlider::showFader(BoundFader& bound)
 {
     QQuickView* pView = m_pHarness->view();
     pView->resize(400, 400);
     pView->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pView));
-
-    BoundFader bound(*m_pHarness, { { "minimum", "-60" }, { "maximum", "0" }, { "step", "1" } });
+    if (!QTest::qWaitForWindowExposed(pView))
+        return nullptr;
     auto* pItem = qobject_cast<QQuickItem*>(bound.pFader->qmlItem());
     pItem->setPosition(QPointF(20, 20));
     pItem->setSize(QSizeF(60, 310));
     pItem->setVisible(true);
+    return pItem;
+}
+
+void TestSlider::dragOnTheItemSends()
+{
+    QQuickView* pView = m_pHarness->view();
+    BoundFader bound(*m_pHarness, { { "minimum", "-60" }, { "maximum", "0" }, { "step", "1" } });
+    QQuickItem* pItem = showFader(bound);
+    QVERIFY(pItem);
     const qreal knob = pItem->property("knobHeight").toReal();
     const qreal travel = pItem->property("travel").toReal();
     auto scenePoint = [&](double fraction) {
@@ -689,16 +702,54 @@ void TestSlider::dragOnTheItemSends()
     QCOMPARE(bound.knob(), -42.0);
     const QPointF knobCentre = pItem->findChild<QQuickItem*>("faderKnob")->mapToItem(pItem, QPointF(0, knob / 2));
     QCOMPARE(knobCentre.y(), knob / 2 + travel * 42 / 60);
-    const int sentBefore = bound.sent().size();
-    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(1.0 - 41.0 / 60));
-    QTest::mouseMove(pView, scenePoint(1.0 - 42.0 / 60));
-    QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(1.0 - 42.0 / 60));
-    // Away and back within the delay: the device is where the knob is.
     QVERIFY(!bound.pFader->sendDelayTimer().isActive());
-    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(0.0));
+    const int sentBefore = bound.sent().size();
+
+    // Taken 1 dB above its centre, the knob moves by the drag only.
+    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(1.0 - 41.0 / 60));
+    QCOMPARE(bound.knob(), -42.0);
+    QTest::mouseMove(pView, scenePoint(1.0 - 43.0 / 60));
+    QCOMPARE(bound.knob(), -44.0);
+    QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(1.0 - 43.0 / 60));
     QVERIFY(bound.waitForSend(sentBefore + 1));
-    QCOMPARE(bound.sent().mid(sentBefore), QStringList { "-60.0" });
+    QCOMPARE(bound.sent().mid(sentBefore), QStringList { "-44.0" });
+
+    // A press on the groove away from the knob puts the knob there.
+    QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(0.0));
+    QCOMPARE(bound.knob(), -60.0);
+    QVERIFY(bound.waitForSend(sentBefore + 2));
+    QCOMPARE(bound.sent().mid(sentBefore), (QStringList { "-44.0", "-60.0" }));
     QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(0.0));
+}
+
+// Where the knob is pressed: its centre (0), just inside its top (-1) or
+// bottom (1) edge.
+void TestSlider::pressOnTheKnobLeavesTheValue_data()
+{
+    QTest::addColumn<double>("fromCentre");
+    QTest::newRow("top edge") << -1.0;
+    QTest::newRow("centre") << 0.0;
+    QTest::newRow("bottom edge") << 1.0;
+}
+
+void TestSlider::pressOnTheKnobLeavesTheValue()
+{
+    QFETCH(double, fromCentre);
+    QQuickView* pView = m_pHarness->view();
+    BoundFader bound(*m_pHarness, { { "minimum", "-60" }, { "maximum", "10" }, { "step", "1" } });
+    QQuickItem* pItem = showFader(bound);
+    QVERIFY(pItem);
+    bound.transform->setReplyText("0");
+    QCOMPARE(bound.knob(), 0.0);
+    const auto* pKnob = pItem->findChild<QQuickItem*>("faderKnob");
+    const double y = pKnob->height() / 2 + fromCentre * (pKnob->height() / 2 - 1);
+    const QPoint point = pKnob->mapToScene(QPointF(pKnob->width() / 2, y)).toPoint();
+
+    QTest::mousePress(pView, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(pView, Qt::LeftButton, {}, point);
+    QCOMPARE(bound.knob(), 0.0);
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    QCOMPARE(bound.sent(), QStringList());
 }
 
 SRA_TEST_MAIN(TestSlider)

@@ -10,6 +10,7 @@
 #include "WidgetHarness.h"
 
 #include <QQuickView>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -22,6 +23,8 @@ using Keys = QList<std::pair<QString, QString>>;
 
 } // namespace
 
+Q_DECLARE_METATYPE(Keys)
+
 // The fader, button and label files drawn together as a panel of the
 // usual size shows them: every image they name loads, every widget lies
 // where the panel file put it. With SRA_GRAB_DIR set the panel is also
@@ -32,6 +35,8 @@ class TestWidgetLook : public QObject
 
 private slots:
     void panelOfWidgets();
+    void textsFitTheirItems_data();
+    void textsFitTheirItems();
 
 private:
     CControl* control(const QString& name, const QString& type);
@@ -161,6 +166,76 @@ void TestWidgetLook::panelOfWidgets()
     QVERIFY(!picture.isNull());
     if (qEnvironmentVariableIsSet("SRA_GRAB_DIR"))
         QVERIFY(picture.save(qEnvironmentVariable("SRA_GRAB_DIR") + "/widgets.png"));
+    m_controls.clear();
+    m_pHarness.reset();
+}
+
+// Widgets at the sizes a 6 in canvas gives them: the texts they size from
+// their item shrink to fit it and stay inside it, beside the button's image;
+// only a text that cannot fit at the legible minimum is elided.
+void TestWidgetLook::textsFitTheirItems_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<QStringList>("elided");
+
+    const Keys mute { { "width", "99" }, { "height", "40" }, { "ontext", "MUTED" }, { "offtext", "MUTE" },
+                      { "onimage", "mute_on" }, { "offimage", "mute_off" }, { "imagesize", "0.8" },
+                      { "hasBorder", "1" } };
+    QTest::newRow("muted button") << "button" << mute << QVariantMap { { "checked", true } } << QStringList();
+    QTest::newRow("mute button") << "button" << mute << QVariantMap() << QStringList();
+    QTest::newRow("text button") << "button"
+                                 << Keys { { "width", "60" }, { "height", "40" }, { "offtext", "Conference" } }
+                                 << QVariantMap() << QStringList();
+    QTest::newRow("meter caption") << "meter"
+                                   << Keys { { "width", "48" }, { "height", "281" }, { "text", "Wireless" } }
+                                   << QVariantMap() << QStringList();
+    QTest::newRow("narrow meter") << "meter"
+                                  << Keys { { "width", "16" }, { "height", "281" }, { "text", "Handheld" } }
+                                  << QVariantMap() << QStringList { "Handheld", "dBFS" };
+    QTest::newRow("chosen preset") << "droplist" << Keys { { "width", "92" }, { "height", "36" } }
+                                   << QVariantMap { { "currentText", "Morning" } } << QStringList();
+}
+
+void TestWidgetLook::textsFitTheirItems()
+{
+    QFETCH(QString, type);
+    QFETCH(Keys, keys);
+    QFETCH(QVariantMap, shown);
+    QFETCH(QStringList, elided);
+    m_pHarness = std::make_unique<WidgetHarness>();
+    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(282, 502);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+
+    WWidget* pWidget = widget(control("Fitted", type), type, Keys { { "x", "10" }, { "y", "10" } } + keys);
+    auto* pItem = qobject_cast<QQuickItem*>(pWidget->qmlItem());
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        pItem->setProperty(qPrintable(it.key()), it.value());
+    QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
+    pView->update();
+    QVERIFY(frames.wait());
+
+    const QRectF itemRect(0, 0, pItem->width(), pItem->height());
+    QStringList texts;
+    for (QQuickItem* pText : pItem->findChildren<QQuickItem*>()) {
+        const QString text = pText->property("text").toString();
+        if (!pText->inherits("QQuickText") || !pText->isVisible() || text.isEmpty())
+            continue;
+        texts << text;
+        QCOMPARE(pText->property("truncated").toBool(), elided.contains(text));
+        const QRectF drawn = pText->mapRectToItem(pItem, pText->boundingRect());
+        QVERIFY2(drawn.left() >= itemRect.left() && drawn.right() <= itemRect.right() + 0.5,
+                 qPrintable(QStringLiteral("%1 drawn from %2 to %3").arg(text).arg(drawn.left()).arg(drawn.right())));
+        // Beside the button's image, not over it.
+        const auto* pImage = pItem->findChild<QQuickItem*>("buttonImage");
+        if (pImage && pImage->isVisible())
+            QVERIFY(drawn.right() <= pImage->x() + 0.5);
+    }
+    QVERIFY(!texts.isEmpty());
     m_controls.clear();
     m_pHarness.reset();
 }
