@@ -4,6 +4,7 @@
 #include "DQmlMessageDialog.h"
 #include "HRoot.h"
 #include "ITcpClient.h"
+#include "PFileProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
 #include "SraLog.h"
@@ -67,25 +68,45 @@ bool MModel::sendToMobileDevice()
     return sendPanelFile(address);
 }
 
-// The package as it is on disk goes out, not the model's state of it.
+// The package as it is on disk goes out, not the model's state of it. The
+// client may connect during open() or later: the protocol waits for it.
 bool MModel::sendPanelFile(const QHostAddress& address)
 {
     const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
-    if (!pProtocol)
+    auto* pFileProtocol = qobject_cast<PFileProtocol*>(pProtocol.get());
+    if (!pFileProtocol)
         return false;
     const auto pClient = std::make_unique<ITcpClient>();
-    pClient->setProtocol(pProtocol.get());
+    pClient->setProtocol(pFileProtocol);
     pClient->setAddress(address);
     pClient->setPort(m_transferPort);
     pClient->setConnectWaitMs(transferConnectWaitMs);
+    QString connectFailure;
+    connect(pClient.get(), &ITcpClient::connectFailed, this,
+            [&connectFailure](const QString& reason) { connectFailure = reason; });
     if (!pClient->open()) {
-        UPrompts::instance()->warning(nullptr, tr("Connection"), tr("Could not connect to: ") + address.toString());
+        reportSendFailure(address, PFileSender::Failure::NotConnected, connectFailure);
         return false;
     }
-    pProtocol->setInterface(pClient.get());
-    const bool sent = pProtocol->sendFile(m_panelPath);
+    pFileProtocol->setInterface(pClient.get());
+    pFileProtocol->setSendStallLimitMs(m_transferStallLimitMs);
+    const bool sent = pFileProtocol->sendFile(m_panelPath);
     pClient->close();
+    if (!sent)
+        reportSendFailure(address, pFileProtocol->sendFailure(), pFileProtocol->sendFailureText());
     return sent;
+}
+
+// One box for every way a send can fail, naming the device and the reason.
+void MModel::reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason)
+{
+    const bool connectFailed = failure == PFileSender::Failure::NotConnected;
+    const QString title = connectFailed ? tr("Connection") : tr("Send to Mobile Device");
+    QString text = connectFailed ? tr("Could not connect to: ") + address.toString()
+                                 : tr("The package was not sent to %1.").arg(address.toString());
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    UPrompts::instance()->warning(nullptr, title, text);
 }
 
 bool MModel::hasSetupButton() const

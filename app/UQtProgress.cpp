@@ -28,3 +28,10 @@ bool UQtProgress::wasCanceled() const
 {
     return m_dialog.wasCanceled();
 }
+
+void UQtProgress::setCancelHandler(std::function<void()> handler)
+{
+    QObject::disconnect(m_cancelConnection);
+    if (handler)
+        m_cancelConnection = QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_dialog, std::move(handler));
+}

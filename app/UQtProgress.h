@@ -19,10 +19,12 @@ public:
 
     void setValue(qint64 value) override;
     bool wasCanceled() const override;
+    void setCancelHandler(std::function<void()> handler) override;
 
 private:
     QProgressDialog m_dialog;
     qint64 m_step = 1;
+    QMetaObject::Connection m_cancelConnection;
 };
 
 #endif // UQTPROGRESS_H
