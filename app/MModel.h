@@ -258,6 +258,7 @@ private:
     QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
     int m_transferPort = MobileTransferPort;
     int m_transferStallLimitMs = PFileSender::DefaultStallLimitMs;
+    bool m_sending = false;
     std::unique_ptr<ITcpServer> m_pReceiveServer;
 };
 

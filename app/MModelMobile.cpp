@@ -61,11 +61,18 @@ bool MModel::sendToMobileDevice()
         pPrompts->warning(nullptr, tr("Warning"), tr("Please Save before Sending to Mobile Device"));
         return false;
     }
+    // The send runs its own event loop: a second one from there would go
+    // down a second connection beside the first.
+    if (m_sending)
+        return false;
     QHostAddress address = m_mobileAddress;
     if (!pPrompts->askMobileAddress(address))
         return false;
     m_mobileAddress = address;
-    return sendPanelFile(address);
+    m_sending = true;
+    const bool sent = sendPanelFile(address);
+    m_sending = false;
+    return sent;
 }
 
 // The package as it is on disk goes out, not the model's state of it. The

@@ -48,6 +48,9 @@ bool PFileSender::run()
     }
     if (!m_finished)
         m_loop.exec();
+    // The loop also ends when the program quits: that is no success.
+    if (!m_finished)
+        finish(Failure::Aborted, tr("Sending was aborted."));
     return m_failure == Failure::None;
 }
 
