@@ -2,12 +2,32 @@
 
 #include <QApplication>
 
+#include <QMainWindow>
+
 #include <limits>
+
+namespace {
+
+// The window in use, or else the program's main window: with no window
+// manager to give it focus, none may be active.
+QWidget* windowInUse()
+{
+    if (QWidget* pActive = QApplication::activeWindow())
+        return pActive;
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* pWindow : windows) {
+        if (pWindow->isVisible() && qobject_cast<QMainWindow*>(pWindow))
+            return pWindow;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 UQtProgress::UQtProgress(QWidget* parent, const QString& label, const QString& cancelText, qint64 maximum)
     // Without a parent the box goes over the window in use, not the middle
     // of the screen.
-    : m_pDialog(new QProgressDialog(label, cancelText, 0, 0, parent ? parent : QApplication::activeWindow()))
+    : m_pDialog(new QProgressDialog(label, cancelText, 0, 0, parent ? parent : windowInUse()))
 {
     m_pDialog->setMinimumDuration(ShowAfterMs);
     const qint64 intMaximum = std::numeric_limits<int>::max();
