@@ -88,10 +88,14 @@ bool MModel::sendPanelFile(const QHostAddress& address)
     pClient->setAddress(address);
     pClient->setPort(m_transferPort);
     pClient->setConnectWaitMs(transferConnectWaitMs);
+    // A refusal may come within open() itself.
     QString connectFailure;
-    connect(pClient.get(), &ITcpClient::connectFailed, this,
-            [&connectFailure](const QString& reason) { connectFailure = reason; });
-    if (!pClient->open()) {
+    const QMetaObject::Connection failureDuringOpen = connect(
+        pClient.get(), &ITcpClient::connectFailed, this,
+        [&connectFailure](const QString& reason) { connectFailure = reason; });
+    const bool opened = pClient->open();
+    disconnect(failureDuringOpen);
+    if (!opened || !connectFailure.isEmpty()) {
         reportSendFailure(address, PFileSender::Failure::NotConnected, connectFailure);
         return false;
     }
