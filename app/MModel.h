@@ -7,6 +7,7 @@
 #include "ITcpServer.h"
 #include "MModelServices.h"
 #include "MQmlInterface.h"
+#include "PFileSender.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -169,6 +170,8 @@ public:
     // The port of both directions; 0 lets receive mode listen on a port the
     // system picks (read it from receiveServer()).
     void setTransferPort(int port) { m_transferPort = port; }
+    // How long a mobile device may take nothing before a send fails.
+    void setTransferStallLimitMs(int ms) { m_transferStallLimitMs = ms; }
     QHostAddress mobileAddress() const { return m_mobileAddress; }
     bool hasSetupButton() const;
     bool receiveDesign();
@@ -250,9 +253,12 @@ private:
 
     // Sending to and receiving from a mobile device.
     bool sendPanelFile(const QHostAddress& address);
+    void reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason);
     void openReceivedPackage();
     QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
     int m_transferPort = MobileTransferPort;
+    int m_transferStallLimitMs = PFileSender::DefaultStallLimitMs;
+    bool m_sending = false;
     std::unique_ptr<ITcpServer> m_pReceiveServer;
 };
 

@@ -4,6 +4,7 @@
 #include "DQmlMessageDialog.h"
 #include "HRoot.h"
 #include "ITcpClient.h"
+#include "PFileProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
 #include "SraLog.h"
@@ -60,32 +61,63 @@ bool MModel::sendToMobileDevice()
         pPrompts->warning(nullptr, tr("Warning"), tr("Please Save before Sending to Mobile Device"));
         return false;
     }
+    // The send runs its own event loop: a second one from there would go
+    // down a second connection beside the first.
+    if (m_sending)
+        return false;
     QHostAddress address = m_mobileAddress;
     if (!pPrompts->askMobileAddress(address))
         return false;
     m_mobileAddress = address;
-    return sendPanelFile(address);
+    m_sending = true;
+    const bool sent = sendPanelFile(address);
+    m_sending = false;
+    return sent;
 }
 
-// The package as it is on disk goes out, not the model's state of it.
+// The package as it is on disk goes out, not the model's state of it. The
+// client may connect during open() or later: the protocol waits for it.
 bool MModel::sendPanelFile(const QHostAddress& address)
 {
     const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
-    if (!pProtocol)
+    auto* pFileProtocol = qobject_cast<PFileProtocol*>(pProtocol.get());
+    if (!pFileProtocol)
         return false;
     const auto pClient = std::make_unique<ITcpClient>();
-    pClient->setProtocol(pProtocol.get());
+    pClient->setProtocol(pFileProtocol);
     pClient->setAddress(address);
     pClient->setPort(m_transferPort);
     pClient->setConnectWaitMs(transferConnectWaitMs);
-    if (!pClient->open()) {
-        UPrompts::instance()->warning(nullptr, tr("Connection"), tr("Could not connect to: ") + address.toString());
+    // A refusal may come within open() itself.
+    QString connectFailure;
+    const QMetaObject::Connection failureDuringOpen = connect(
+        pClient.get(), &ITcpClient::connectFailed, this,
+        [&connectFailure](const QString& reason) { connectFailure = reason; });
+    const bool opened = pClient->open();
+    disconnect(failureDuringOpen);
+    if (!opened || !connectFailure.isEmpty()) {
+        reportSendFailure(address, PFileSender::Failure::NotConnected, connectFailure);
         return false;
     }
-    pProtocol->setInterface(pClient.get());
-    const bool sent = pProtocol->sendFile(m_panelPath);
+    pFileProtocol->setInterface(pClient.get());
+    pFileProtocol->setSendStallLimitMs(m_transferStallLimitMs);
+    const bool sent = pFileProtocol->sendFile(m_panelPath);
     pClient->close();
+    if (!sent)
+        reportSendFailure(address, pFileProtocol->sendFailure(), pFileProtocol->sendFailureText());
     return sent;
+}
+
+// One box for every way a send can fail, naming the device and the reason.
+void MModel::reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason)
+{
+    const bool connectFailed = failure == PFileSender::Failure::NotConnected;
+    const QString title = connectFailed ? tr("Connection") : tr("Send to Mobile Device");
+    QString text = connectFailed ? tr("Could not connect to: ") + address.toString()
+                                 : tr("The package was not sent to %1.").arg(address.toString());
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    UPrompts::instance()->warning(nullptr, title, text);
 }
 
 bool MModel::hasSetupButton() const

@@ -3,26 +3,32 @@
 
 #include "UProgress.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 
 class QString;
 class QWidget;
 
 // The progress box as the user sees it: a window-modal QProgressDialog kept
-// on top, which appears once the work takes a while. Its range is an int,
+// on top, which appears once the work takes a while (ShowAfterMs, or less
+// when it is sure to take longer). Its range is an int,
 // so large totals are shown in steps of several bytes.
 class UQtProgress : public UProgress
 {
 public:
+    static constexpr int ShowAfterMs = 500;
+
     UQtProgress(QWidget* parent, const QString& label, const QString& cancelText, qint64 maximum);
     ~UQtProgress() override;
 
     void setValue(qint64 value) override;
     bool wasCanceled() const override;
+    void setCancelHandler(std::function<void()> handler) override;
 
 private:
-    QProgressDialog m_dialog;
+    QPointer<QProgressDialog> m_pDialog;
     qint64 m_step = 1;
+    QMetaObject::Connection m_cancelConnection;
 };
 
 #endif // UQTPROGRESS_H

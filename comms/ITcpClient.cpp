@@ -12,6 +12,10 @@
 
 #include <utility>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 // Sent to a host that seems gone: written to a dead connection, it makes
@@ -74,6 +78,7 @@ void ITcpClient::wireSocket()
     connect(m_pSocket, &QTcpSocket::readyRead, this, &ITcpClient::dataReady);
     connect(m_pSocket, &QTcpSocket::errorOccurred, this, &ITcpClient::onSocketError);
     connect(m_pSocket, &QTcpSocket::stateChanged, this, &ITcpClient::onSocketStateChanged);
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &ITcpClient::bytesWritten);
 }
 
 bool ITcpClient::connectToDevice()
@@ -85,8 +90,13 @@ bool ITcpClient::connectToDevice()
     pSocket->connectToHost(m_address, static_cast<quint16>(m_port), QIODevice::ReadWrite);
     qCDebug(lcComms).nospace() << "Sock wait connect (2?) - " << m_connectWaitMs << " ms";
     const QPointer<ITcpClient> self(this);
-    if (!pSocket || !pSocket->waitForConnected(m_connectWaitMs))
+    if (!pSocket || !pSocket->waitForConnected(m_connectWaitMs)) {
+        if (self)
+            emit connectFailed(pSocket && pSocket->error() != QAbstractSocket::UnknownSocketError
+                                   ? pSocket->errorString()
+                                   : tr("No answer within %1 ms").arg(m_connectWaitMs));
         return false;
+    }
     if (!self || m_pSocket != pSocket)
         return false;
     if (m_hostCheckEnabled)
@@ -128,6 +138,32 @@ void ITcpClient::releaseSocket()
     } else {
         delete pSocket;
     }
+}
+
+qint64 ITcpClient::bytesToWrite() const
+{
+    return m_pSocket ? m_pSocket->bytesToWrite() : 0;
+}
+
+QString ITcpClient::errorString() const
+{
+    return m_pSocket ? m_pSocket->errorString() : QString();
+}
+
+void ITcpClient::abortConnection()
+{
+#ifdef Q_OS_UNIX
+    // A zero linger makes closing the socket a reset, however much the
+    // peer has left unread.
+    const qintptr descriptor = m_pSocket ? m_pSocket->socketDescriptor() : -1;
+    if (descriptor != -1) {
+        const linger reset { 1, 0 };
+        ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+#endif
+    if (m_pSocket)
+        m_pSocket->abort();
+    close();
 }
 
 void ITcpClient::ensureOpen()

@@ -70,6 +70,15 @@ public:
     void setHostCheckIntervalMs(int ms);
     void setHostProbe(std::unique_ptr<IHostProbe> pProbe);
 
+    // What the socket still holds for the network, and why it last failed;
+    // a large direct write (a package transfer) paces itself by these and
+    // the bytesWritten signal.
+    qint64 bytesToWrite() const;
+    QString errorString() const;
+    // Ends the connection at once, with what is unsent thrown away, so that
+    // the peer sees it reset rather than a normal end.
+    void abortConnection();
+
     ITcpClientThread* dispatcher() const { return m_pDispatcher; }
     int queuedMessageCount() const { return static_cast<int>(m_queue.messages.size()); }
 
@@ -79,6 +88,10 @@ signals:
     void replyReady();
     // The connection is up for the first time since it was opened.
     void connectionActive();
+    // An attempt to connect failed or ran out of time.
+    void connectFailed(const QString& reason);
+    // The socket handed this many more bytes to the network.
+    void bytesWritten(qint64 bytes);
 
 private slots:
     void onConnected();

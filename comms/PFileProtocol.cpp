@@ -8,7 +8,6 @@
 #include "UProgress.h"
 #include "UPrompts.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -27,40 +26,31 @@ QString PFileProtocol::typeName() const
 
 bool PFileProtocol::sendFile(const QString& path)
 {
-    if (!m_pInterface)
-        return false;
+    m_sendFailure = PFileSender::Failure::None;
+    m_sendFailureText.clear();
+    auto* pClient = qobject_cast<ITcpClient*>(m_pInterface.data());
+    if (!pClient)
+        return failSend(PFileSender::Failure::NotConnected, tr("There is no connection."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return failSend(PFileSender::Failure::Unreadable,
+                        tr("The package file could not be read: %1").arg(file.errorString()));
     // Nothing but the file may go down this connection: no host probe.
-    if (auto* pClient = qobject_cast<ITcpClient*>(m_pInterface.data()))
-        pClient->setHostCheckEnabled(false);
+    pClient->setHostCheckEnabled(false);
     const std::unique_ptr<UProgress> pProgress = UPrompts::instance()->progress(
         nullptr, QObject::tr("Sending to Mobile Device..."), QObject::tr("Abort"), file.size());
-    const bool sent = sendChunks(file, *pProgress);
-    if (!sent)
-        qCDebug(lcComms) << "Sending stopped at" << file.pos() << "of" << file.size() << "bytes";
-    return sent;
+    PFileSender sender(*pClient, file, *pProgress);
+    sender.setStallLimitMs(m_sendStallLimitMs);
+    if (sender.run())
+        return true;
+    return failSend(sender.failure(), sender.failureText());
 }
 
-// Aborted, cut short or not confirmed written: false. The chunks already
-// sent stay sent.
-bool PFileProtocol::sendChunks(QFile& file, UProgress& progress)
+bool PFileProtocol::failSend(PFileSender::Failure failure, const QString& text)
 {
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(ChunkBytes);
-        if (chunk.isEmpty())
-            return false;
-        progress.setValue(file.pos());
-        QCoreApplication::processEvents();
-        if (progress.wasCanceled() || !m_pInterface)
-            return false;
-        const int written = m_pInterface->send(chunk.constData(), static_cast<int>(chunk.size()),
-                                               IInterface::DirectWrite, "", 0);
-        if (written != chunk.size() || !m_pInterface->waitForBytesWritten(ChunkWriteWaitMs))
-            return false;
-    }
-    return m_pInterface && m_pInterface->waitForBytesWritten(FinalWriteWaitMs);
+    m_sendFailure = failure;
+    m_sendFailureText = text;
+    return false;
 }
 
 bool PFileProtocol::receiveFile(const QString& path)

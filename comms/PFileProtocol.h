@@ -1,6 +1,7 @@
 #ifndef PFILEPROTOCOL_H
 #define PFILEPROTOCOL_H
 
+#include "PFileSender.h"
 #include "PProtocol.h"
 
 #include <QString>
@@ -13,8 +14,9 @@ class UProgress;
 
 // Moves one control-panel package between this program and a mobile device
 // over a plain TCP byte stream: the sender writes the file and closes the
-// connection. Sending goes in chunks behind a progress box that can abort
-// it. Receiving writes into the target's name with "t" appended and puts
+// connection. Sending goes in chunks paced by the socket (PFileSender)
+// behind a progress box that can abort it; the caller tells the user why a
+// send failed. Receiving writes into the target's name with "t" appended and puts
 // that file in place only when the transfer is complete: the sender closed
 // the connection, every byte was written, the size stayed within
 // maximumReceiveBytes and the file passes the completeness check. Anything
@@ -24,9 +26,6 @@ class PFileProtocol : public PProtocol
     Q_OBJECT
 
 public:
-    static constexpr int ChunkBytes = 4096;
-    static constexpr int ChunkWriteWaitMs = 30000;
-    static constexpr int FinalWriteWaitMs = 1000;
     static constexpr qint64 DefaultMaximumReceiveBytes = qint64(256) * 1024 * 1024;
 
     // Whether a received file is whole; PReceivedFileCheck by default.
@@ -36,7 +35,13 @@ public:
     ~PFileProtocol() override;
 
     // True when every byte of the file went out and the user did not abort.
+    // The transport is an ITcpClient, connected or still connecting.
     bool sendFile(const QString& path) override;
+    // Why the last send failed; None and empty after a success.
+    PFileSender::Failure sendFailure() const { return m_sendFailure; }
+    QString sendFailureText() const { return m_sendFailureText; }
+    // How long a receiver may take nothing before a send fails.
+    void setSendStallLimitMs(int ms) { m_sendStallLimitMs = ms; }
     // Waits, through the model's receive box, for a sender; true when a
     // complete file now stands at path.
     bool receiveFile(const QString& path) override;
@@ -61,12 +66,15 @@ public slots:
 private:
     enum class ReceiveEnd { Open, SenderFinished, Abandoned, Failed };
 
-    bool sendChunks(QFile& file, UProgress& progress);
+    bool failSend(PFileSender::Failure failure, const QString& text);
     bool receiveInto(const QString& path, const QString& temporary);
     bool isReceivedFileComplete(const QString& temporary) const;
     void endReceive(ReceiveEnd end, const QString& reason = QString());
     bool reportReceiveFailure(const QString& reason);
 
+    PFileSender::Failure m_sendFailure = PFileSender::Failure::None;
+    QString m_sendFailureText;
+    int m_sendStallLimitMs = PFileSender::DefaultStallLimitMs;
     std::unique_ptr<QFile> m_pReceivedFile;
     ReceiveEnd m_receiveEnd = ReceiveEnd::Open;
     qint64 m_receivedBytes = 0;

@@ -24,3 +24,7 @@ bool ULoggedProgress::wasCanceled() const
 {
     return false;
 }
+
+void ULoggedProgress::setCancelHandler(std::function<void()>)
+{
+}

@@ -15,6 +15,8 @@ public:
 
     void setValue(qint64 value) override;
     bool wasCanceled() const override;
+    // Nothing to abort with: the handler is never called.
+    void setCancelHandler(std::function<void()> handler) override;
 
 private:
     QString m_label;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,7 +98,28 @@ struct MobileModel
     FakeTcpPeer sender;
 };
 
+// How a send to the mobile device ends.
+enum class SendEnd { Refused, ReceiverLeaves, ReceiverTakesNothing, UserAborts };
+
+// Until the progress box has stood still for a while: the receiver takes
+// nothing and the socket's buffers are full.
+bool waitUntilProgressStandsStill(const ScriptedPrompts& prompts)
+{
+    qsizetype last = -1;
+    int stillPolls = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const qsizetype now = prompts.progressValues.size();
+            stillPolls = now > 0 && now == last ? stillPolls + 1 : 0;
+            last = now;
+            return stillPolls >= 20;
+        },
+        30000);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SendEnd)
 
 // Sending the open package to a mobile device, and receive mode, which
 // takes a package from one.
@@ -109,6 +131,8 @@ private slots:
     void setupButtonRule_data();
     void setupButtonRule();
     void closedPortIsReportedAndAddressKept();
+    void sendFailureIsToldOnce_data();
+    void sendFailureIsToldOnce();
     void packageArrivesUnchanged_data();
     void packageArrivesUnchanged();
     void receivedPackageIsStoredOpenedAndOnline();
@@ -172,7 +196,7 @@ void TestMobile::closedPortIsReportedAndAddressKept()
     QCOMPARE(prompts.count("warning"), 1);
     const ScriptedPrompts::Shown& warning = prompts.shown.last();
     QCOMPARE(warning.title, QStringLiteral("Connection"));
-    QCOMPARE(warning.text, QStringLiteral("Could not connect to: 127.0.0.1"));
+    QVERIFY2(warning.text.startsWith(QStringLiteral("Could not connect to: 127.0.0.1\n\n")), qPrintable(warning.text));
     QCOMPARE(prompts.count("progress"), 0);
     // The next send offers the address confirmed last.
     QCOMPARE(mobile.model.mobileAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
@@ -181,12 +205,74 @@ void TestMobile::closedPortIsReportedAndAddressKept()
     QCOMPARE(prompts.shown.last().text, QStringLiteral("127.0.0.1"));
 }
 
+void TestMobile::sendFailureIsToldOnce_data()
+{
+    QTest::addColumn<SendEnd>("end");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    const QString notSent = QStringLiteral("The package was not sent to 127.0.0.1.\n\n");
+    QTest::newRow("refused") << SendEnd::Refused << "Connection"
+                             << "Could not connect to: 127.0.0.1\n\nConnection refused";
+    QTest::newRow("receiver leaves") << SendEnd::ReceiverLeaves << "Send to Mobile Device"
+                                     << notSent + "The connection was closed";
+    QTest::newRow("receiver takes nothing") << SendEnd::ReceiverTakesNothing << "Send to Mobile Device"
+                                            << notSent + "The mobile device took no data for 0.3 seconds.";
+    QTest::newRow("user aborts while the receiver takes nothing")
+        << SendEnd::UserAborts << "Send to Mobile Device" << notSent + "Sending was aborted.";
+}
+
+// Whatever stops a send, the user is told once, with the address and the
+// reason, and the receiver sees the connection end without the whole file.
+void TestMobile::sendFailureIsToldOnce()
+{
+    QFETCH(SendEnd, end);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    ScriptedPrompts prompts;
+    MobileModel mobile;
+    CanvasRows rows(defaultTopRow, defaultBottomRow);
+    QVERIFY(mobile.openPanel(TwoProcessorPanel().text()));
+    // The file on disk is what goes: here one far larger than the sockets'
+    // buffers, so that a receiver that takes nothing holds the send up.
+    const QByteArray package(32 * 1024 * 1024, '\r');
+    QVERIFY(sra::test::writeFile(mobile.path, package));
+    FakeTcpPeer phone;
+    QVERIFY(phone.listen());
+    mobile.model.setTransferPort(end == SendEnd::Refused ? sra::test::closedLoopbackPort() : phone.port());
+    mobile.model.setTransferStallLimitMs(end == SendEnd::ReceiverTakesNothing ? 300 : 600000);
+    if (end == SendEnd::ReceiverLeaves)
+        connect(&phone, &FakeTcpPeer::messageReceived, &phone, &FakeTcpPeer::disconnectPeer);
+    if (end == SendEnd::ReceiverTakesNothing || end == SendEnd::UserAborts)
+        phone.stopReading();
+    if (end == SendEnd::UserAborts) {
+        QTimer::singleShot(0, this, [&prompts] {
+            QVERIFY(waitUntilProgressStandsStill(prompts));
+            QVERIFY(prompts.cancelProgress());
+        });
+    }
+    prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+
+    QVERIFY(!mobile.model.sendToMobileDevice());
+
+    QCOMPARE(prompts.count("warning"), 1);
+    QCOMPARE(prompts.count("message"), 0);
+    QCOMPARE(prompts.shown.last().title, title);
+    QVERIFY2(prompts.shown.last().text.startsWith(text), qPrintable(prompts.shown.last().text));
+    QCOMPARE(prompts.openProgressCount(), 0);
+    if (end != SendEnd::Refused) {
+        phone.resumeReading();
+        QVERIFY(phone.waitForDisconnected());
+        QVERIFY(phone.received().size() < package.size());
+    }
+}
+
 void TestMobile::packageArrivesUnchanged_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<QList<qint64>>("progress");
     QTest::newRow("one chunk") << 0 << QList<qint64>();
     QTest::newRow("three chunks") << 10000 << QList<qint64> { 4096, 8192, 10000 };
+    QTest::newRow("many chunks") << 3 * 1024 * 1024 << QList<qint64>();
 }
 
 void TestMobile::packageArrivesUnchanged()
@@ -209,9 +295,10 @@ void TestMobile::packageArrivesUnchanged()
     QVERIFY(phone.waitForDisconnected());
     QCOMPARE(phone.received(), package);
     QCOMPARE(prompts.count("warning"), 0);
+    QCOMPARE(prompts.count("message"), 0);
     if (!progress.isEmpty())
         QCOMPARE(prompts.progressValues, progress);
-    QCOMPARE(prompts.openProgressCount, 0);
+    QCOMPARE(prompts.openProgressCount(), 0);
 }
 
 void TestMobile::receivedPackageIsStoredOpenedAndOnline()

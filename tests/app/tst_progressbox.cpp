@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -33,15 +34,19 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort_data()
 {
     QTest::addColumn<qint64>("maximum");
     QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("byEscape");
 
-    QTest::newRow("a package") << qint64(10000) << qint64(8192);
-    QTest::newRow("beyond the range of an int") << qint64(6) * 1024 * 1024 * 1024 << qint64(3) * 1024 * 1024 * 1024;
+    QTest::newRow("a package, Abort") << qint64(10000) << qint64(8192) << false;
+    QTest::newRow("a package, Escape") << qint64(10000) << qint64(8192) << true;
+    QTest::newRow("beyond the range of an int")
+        << qint64(6) * 1024 * 1024 * 1024 << qint64(3) * 1024 * 1024 * 1024 << false;
 }
 
 void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
 {
     QFETCH(qint64, maximum);
     QFETCH(qint64, value);
+    QFETCH(bool, byEscape);
     UQtPrompts prompts;
 
     std::unique_ptr<UProgress> pProgress = prompts.progress(nullptr, "Sending to Mobile Device...", "Abort", maximum);
@@ -56,7 +61,22 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     QCOMPARE(double(pDialog->value()) / pDialog->maximum(), double(value) / maximum);
     QVERIFY(!pProgress->wasCanceled());
 
-    pDialog->cancel();
+    // The user's abort reaches the work the moment it is asked for.
+    int cancelCalls = 0;
+    pProgress->setCancelHandler([&cancelCalls] { ++cancelCalls; });
+    pDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    if (byEscape) {
+        pDialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pDialog));
+        QTest::keyClick(pDialog, Qt::Key_Escape);
+    } else {
+        auto* pAbort = pDialog->findChild<QPushButton*>();
+        QVERIFY(pAbort);
+        QCOMPARE(pAbort->text(), QString("Abort"));
+        pAbort->click();
+    }
+    QCOMPARE(cancelCalls, 1);
     QVERIFY(pProgress->wasCanceled());
     pProgress.reset();
     QVERIFY(!pDialog);

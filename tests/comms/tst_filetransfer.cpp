@@ -1,4 +1,5 @@
 #include "FakeTcpPeer.h"
+#include "LoopbackPorts.h"
 #include "ITcpClient.h"
 #include "ITcpServer.h"
 #include "PFileProtocol.h"
@@ -13,6 +14,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -74,6 +76,8 @@ private slots:
     void sendingAbortedAnswersFalse_data();
     void sendingAbortedAnswersFalse();
     void sendingToPeerThatLeavesAnswersFalse();
+    void sendingWaitsForTheConnection_data();
+    void sendingWaitsForTheConnection();
     void sendingNeedsTransportAndFile_data();
     void sendingNeedsTransportAndFile();
 
@@ -223,7 +227,7 @@ void TestFileTransfer::fileArrivesByteIdentical()
     QCOMPARE(m_pPrompts->count("progress"), 1);
     QCOMPARE(m_pPrompts->shown.first().title, QString("Sending to Mobile Device..."));
     QVERIFY(m_pPrompts->shown.first().text.startsWith("Abort "));
-    QCOMPARE(m_pPrompts->openProgressCount, 0);
+    QCOMPARE(m_pPrompts->openProgressCount(), 0);
     QVERIFY(m_pProbe->probedHosts.isEmpty());
 }
 
@@ -250,11 +254,15 @@ void TestFileTransfer::sendingAbortedAnswersFalse()
 
     QVERIFY(!m_pSender->sendFile(source));
 
-    m_pClient->close();
+    // The abort resets the connection: the receiver sees it end at once,
+    // with at most the chunks handed over before the abort, and never the
+    // chunk during which the user aborted.
     QVERIFY(mobile.waitForDisconnected());
-    // The chunks sent before the abort stay sent.
-    QCOMPARE(mobile.received(), patterned(10000).left((cancelAfter - 1) * 4096));
-    QCOMPARE(m_pPrompts->openProgressCount, 0);
+    const QByteArray received = mobile.received();
+    QVERIFY(received.size() <= (cancelAfter - 1) * 4096);
+    QCOMPARE(received, patterned(10000).left(received.size()));
+    QCOMPARE(m_pSender->sendFailure(), PFileSender::Failure::Aborted);
+    QCOMPARE(m_pPrompts->openProgressCount(), 0);
 }
 
 void TestFileTransfer::sendingToPeerThatLeavesAnswersFalse()
@@ -272,6 +280,44 @@ void TestFileTransfer::sendingToPeerThatLeavesAnswersFalse()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
 
     QVERIFY(!m_pSender->sendFile(source));
+}
+
+void TestFileTransfer::sendingWaitsForTheConnection_data()
+{
+    QTest::addColumn<bool>("receiverListens");
+
+    QTest::newRow("connects") << true;
+    QTest::newRow("refused") << false;
+}
+
+// The client's connection may come up only after the send has begun, or
+// not at all.
+void TestFileTransfer::sendingWaitsForTheConnection()
+{
+    QFETCH(bool, receiverListens);
+    const QByteArray content = patterned(100000);
+    const QString source = m_pFolder->filePath("panel.cpz");
+    QVERIFY(writeFile(source, content));
+    FakeTcpPeer mobile;
+    QVERIFY(mobile.listen());
+    m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
+    m_pClient->setPort(receiverListens ? mobile.port() : sra::test::closedLoopbackPort());
+    m_pClient->setConnectWaitMs(1000);
+    QTimer::singleShot(0, m_pClient, [this] { m_pClient->open(); });
+
+    QCOMPARE(m_pSender->sendFile(source), receiverListens);
+
+    if (receiverListens) {
+        m_pClient->close();
+        QVERIFY(mobile.waitForReceived(int(content.size())));
+        QCOMPARE(mobile.received(), content);
+        QCOMPARE(m_pSender->sendFailure(), PFileSender::Failure::None);
+    } else {
+        QCOMPARE(m_pSender->sendFailure(), PFileSender::Failure::NotConnected);
+        QCOMPARE(m_pSender->sendFailureText(), QString("Connection refused"));
+        QVERIFY(m_pPrompts->progressValues.isEmpty());
+    }
+    QCOMPARE(m_pPrompts->openProgressCount(), 0);
 }
 
 void TestFileTransfer::sendingNeedsTransportAndFile_data()

@@ -82,6 +82,8 @@ void FakeTcpPeer::adopt(QTcpSocket* pSocket)
 {
     pSocket->setParent(this);
     m_pCurrent = pSocket;
+    if (!m_reading)
+        pSocket->setReadBufferSize(1);
     connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { onReadyRead(pSocket); });
     connect(pSocket, &QTcpSocket::disconnected, this, [this, pSocket] {
         // What the other side wrote just before it left still counts.
@@ -180,6 +182,15 @@ void FakeTcpPeer::stopReading()
     m_reading = false;
     if (m_pCurrent)
         m_pCurrent->setReadBufferSize(1);
+}
+
+void FakeTcpPeer::resumeReading()
+{
+    m_reading = true;
+    if (!m_pCurrent)
+        return;
+    m_pCurrent->setReadBufferSize(0);
+    onReadyRead(m_pCurrent);
 }
 
 bool FakeTcpPeer::waitForDisconnected(int timeoutMs)

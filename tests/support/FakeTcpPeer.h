@@ -58,9 +58,12 @@ public:
     void disconnectPeer();
     bool isConnected() const;
     bool waitForDisconnected(int timeoutMs = 5000);
-    // A stalled device: the current connection reads nothing more, so that
-    // what the other side writes piles up.
+    // A stalled device: the current connection, and any taken later, reads
+    // nothing more, so that what the other side writes piles up.
     void stopReading();
+    // Reads again, what piled up first; an end of the connection that came
+    // meanwhile is seen now.
+    void resumeReading();
 
     // Everything received, in order, over every connection.
     QByteArray received() const { return m_received; }

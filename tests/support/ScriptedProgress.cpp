@@ -2,17 +2,17 @@
 
 namespace sra::test {
 
-ScriptedProgress::ScriptedProgress(QList<qint64>* pValues, int cancelAfter, int* pOpenCount)
+ScriptedProgress::ScriptedProgress(QList<qint64>* pValues, int cancelAfter, QList<ScriptedProgress*>* pOpen)
     : m_pValues(pValues)
     , m_cancelAfter(cancelAfter)
-    , m_pOpenCount(pOpenCount)
+    , m_pOpen(pOpen)
 {
-    ++*m_pOpenCount;
+    m_pOpen->append(this);
 }
 
 ScriptedProgress::~ScriptedProgress()
 {
-    --*m_pOpenCount;
+    m_pOpen->removeOne(this);
 }
 
 void ScriptedProgress::setValue(qint64 value)
@@ -23,7 +23,19 @@ void ScriptedProgress::setValue(qint64 value)
 
 bool ScriptedProgress::wasCanceled() const
 {
-    return m_cancelAfter >= 0 && m_given >= m_cancelAfter;
+    return m_canceled || (m_cancelAfter >= 0 && m_given >= m_cancelAfter);
+}
+
+void ScriptedProgress::setCancelHandler(std::function<void()> handler)
+{
+    m_cancelHandler = std::move(handler);
+}
+
+void ScriptedProgress::cancel()
+{
+    m_canceled = true;
+    if (m_cancelHandler)
+        m_cancelHandler();
 }
 
 } // namespace sra::test

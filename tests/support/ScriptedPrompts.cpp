@@ -70,7 +70,15 @@ std::unique_ptr<UProgress> ScriptedPrompts::progress(QWidget*, const QString& la
                                                      const QString& cancelText, qint64 maximum)
 {
     shown.append({ QStringLiteral("progress"), label, cancelText + QLatin1Char(' ') + QString::number(maximum) });
-    return std::make_unique<ScriptedProgress>(&progressValues, cancelProgressAfter, &openProgressCount);
+    return std::make_unique<ScriptedProgress>(&progressValues, cancelProgressAfter, &openProgress);
+}
+
+bool ScriptedPrompts::cancelProgress()
+{
+    if (openProgress.isEmpty())
+        return false;
+    openProgress.constLast()->cancel();
+    return true;
 }
 
 } // namespace sra::test

@@ -11,6 +11,8 @@
 
 namespace sra::test {
 
+class ScriptedProgress;
+
 // Stands in for the user: answers every prompt from a script and records
 // what would have been shown. Installs itself for its lifetime.
 class ScriptedPrompts : public UPrompts
@@ -35,8 +37,12 @@ public:
     // once a box has been given this many values (never when negative).
     QList<qint64> progressValues;
     int cancelProgressAfter = -1;
-    // Progress boxes shown and not yet closed.
-    int openProgressCount = 0;
+    // Progress boxes shown and not yet closed, the newest last.
+    QList<ScriptedProgress*> openProgress;
+    int openProgressCount() const { return static_cast<int>(openProgress.size()); }
+    // The user presses Cancel on the newest open progress box; false when
+    // none is open.
+    bool cancelProgress();
 
     QList<Shown> shown;
     QList<QUrl> openedUrls;
