@@ -5,8 +5,9 @@
 #include "DeviceStatusInterfaceObject.h"
 #include "HChassis.h"
 #include "HRoot.h"
-#include "IUDPClient.h"
+#include "IInterface.h"
 #include "PProtocol.h"
+#include "SkinLoader.h"
 #include "SraLog.h"
 
 #include <QNetworkInterface>
@@ -129,13 +130,18 @@ QTimer* MModel::findTimer(QObject* parent, const QString& name)
 
 QString MModel::connectionIndicatorImage() const
 {
+    // A link that cannot tell yet whether its device is there (an array
+    // never asked) counts neither way.
     const int connected = m_pConnections->connectedCount();
     const char* image = "/indicator_ylw.png";
     if (connected == 0)
         image = "/indicator_red.png";
-    else if (connected == m_pConnections->count())
+    else if (connected == m_pConnections->reportingCount())
         image = "/indicator_grn.png";
-    return QStringLiteral("../../images/skins/") + canvasSkinName() + QLatin1String(image);
+    // Drawn in the skin the canvas is drawn in: "Light" while it has none.
+    QString skin = canvasSkinName();
+    SkinLoader::checkSkin(skin);
+    return QStringLiteral("../../images/skins/") + skin + QLatin1String(image);
 }
 
 void MModel::interfaceStatusChanged(bool isConnected)
@@ -148,10 +154,11 @@ void MModel::interfaceStatusChanged(bool isConnected)
     if (m_receiveMode)
         return;
     emit changedStatusIndicator();
-    // A loudspeaker array's report says nothing about the processors'
-    // connections, so their subscriptions stand.
-    if (!isConnected && !qobject_cast<IUDPClient*>(sender()))
-        m_pConnections->resetSubscriptionState();
+    // Only the link that lost its device forgets its subscriptions: the
+    // others' devices still hold theirs.
+    auto* pTransport = qobject_cast<IInterface*>(sender());
+    if (!isConnected && m_pConnections->contains(pTransport))
+        pTransport->resetSubscriptionState();
 }
 
 QString MModel::networkStatusText() const

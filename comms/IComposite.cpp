@@ -84,19 +84,40 @@ int IComposite::count() const
     return liveChildren().size();
 }
 
+int IComposite::reportingCount() const
+{
+    return countMembers(&IInterface::reportsConnection);
+}
+
 int IComposite::connectedCount() const
 {
-    int connected = 0;
+    return countMembers(&IInterface::isConnected);
+}
+
+int IComposite::countMembers(bool (IInterface::*test)() const) const
+{
+    int counted = 0;
     for (IInterface* pChild : liveChildren()) {
-        if (pChild->isConnected())
-            ++connected;
+        if ((pChild->*test)())
+            ++counted;
     }
-    return connected;
+    return counted;
 }
 
 void IComposite::add(IInterface* pInterface)
 {
-    if (!pInterface || liveChildren().contains(pInterface))
+    if (!pInterface || contains(pInterface))
         return;
     m_children.append(pInterface);
+}
+
+bool IComposite::contains(const IInterface* pInterface) const
+{
+    if (!pInterface)
+        return false;
+    for (const QPointer<IInterface>& pChild : m_children) {
+        if (pChild.data() == pInterface)
+            return true;
+    }
+    return false;
 }

@@ -29,12 +29,17 @@ public:
     // Empties the set; with deleteChildren each member is closed and deleted.
     void clear(bool deleteChildren);
     int count() const;
+    // The members that can tell whether their device is there; the
+    // connected ones are among them.
+    int reportingCount() const;
     int connectedCount() const;
     // Null and members already in the set are ignored.
     void add(IInterface* pInterface);
+    bool contains(const IInterface* pInterface) const;
 
 private:
     QList<IInterface*> liveChildren() const;
+    int countMembers(bool (IInterface::*test)() const) const;
     template <typename Call>
     void forEachChild(Call call) const;
 

@@ -44,6 +44,8 @@ IUDPClient::~IUDPClient()
 
 bool IUDPClient::open()
 {
+    if (isOpen())
+        return true;
     qCDebug(lcComms) << "UDPClient::   opening new socket";
     if (m_pUDPSocket)
         close();
@@ -54,8 +56,8 @@ bool IUDPClient::open()
     const bool bound = m_pUDPSocket->bind(QHostAddress::AnyIPv4, 0);
     qCDebug(lcComms) << "UDPClient::   Socket is bound to address:" << m_pUDPSocket->localAddress();
     qCDebug(lcComms) << "UDPClient::   Socket is bound to port:" << m_pUDPSocket->localPort();
-    // Nothing has gone unanswered on a new socket.
-    m_lastRequestAnswered = true;
+    // Nothing has been asked on a new socket.
+    m_lastRequest = LastRequest::NoneYet;
     updateConnected();
     return bound;
 }
@@ -68,6 +70,7 @@ bool IUDPClient::close()
     if (!m_pUDPSocket)
         return false;
     releaseSocket();
+    m_lastRequest = LastRequest::NoneYet;
     updateConnected();
     return true;
 }
@@ -169,18 +172,27 @@ void IUDPClient::writeDatagram(const QByteArray& payload, qint64& written)
     written = m_pUDPSocket ? m_pUDPSocket->writeDatagram(payload, m_address, static_cast<quint16>(m_port)) : -1;
 }
 
+bool IUDPClient::reportsConnection() const
+{
+    return m_reportsConnection;
+}
+
 void IUDPClient::noteRequestOutcome(bool answered)
 {
-    m_lastRequestAnswered = answered;
+    m_lastRequest = answered ? LastRequest::Answered : LastRequest::Unanswered;
     updateConnected();
 }
 
+// Announced whenever the indicator would change: also when the link first
+// joins its count, still unanswered.
 void IUDPClient::updateConnected()
 {
-    const bool connected = isOpen() && m_lastRequestAnswered;
-    if (connected == m_isConnected)
+    const bool reports = isOpen() && m_lastRequest != LastRequest::NoneYet;
+    const bool connected = reports && m_lastRequest == LastRequest::Answered;
+    if (connected == m_isConnected && reports == m_reportsConnection)
         return;
     m_isConnected = connected;
+    m_reportsConnection = reports;
     emit interfaceStateChanged(m_isConnected);
 }
 

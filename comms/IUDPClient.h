@@ -16,7 +16,8 @@ class QUdpSocket;
 // and tells the protocol what became of it. There is no connection: the
 // client counts as connected while its socket is bound and its last request
 // was answered (a request that used up its writes clears it, the next answer
-// sets it again).
+// sets it again). Until its first request ends it cannot tell, and the
+// connection indicator leaves it out.
 class IUDPClient : public IInterface
 {
     Q_OBJECT
@@ -25,7 +26,9 @@ public:
     IUDPClient();
     ~IUDPClient() override;
 
-    // Binds a new socket to any local IPv4 address and a free port.
+    // Binds a new socket to any local IPv4 address and a free port. A link
+    // already open is kept as it is, with its requests: both the device and
+    // its protocol open it when they go online.
     bool open() override;
     // Stops the dispatcher and drops the socket; false when there was none.
     bool close() override;
@@ -41,6 +44,7 @@ public:
     void setAddress(const QHostAddress& address) override;
     void setPort(int port) override;
     void setProtocol(PProtocol* pProtocol) override;
+    bool reportsConnection() const override;
 
     // True while a socket is bound: requests can go out.
     bool isOpen() const;
@@ -77,13 +81,20 @@ private:
     void releaseSocket();
     void updateConnected();
 
+    enum class LastRequest {
+        NoneYet,
+        Answered,
+        Unanswered
+    };
+
     QUdpSocket* m_pUDPSocket = nullptr;
     QHostAddress m_address;
     int m_port = 0;
     int m_socketError = -1;
     int m_socketState = QAbstractSocket::UnconnectedState;
     IUDPClientThread* m_pDispatcher = nullptr;
-    bool m_lastRequestAnswered = false;
+    LastRequest m_lastRequest = LastRequest::NoneYet;
+    bool m_reportsConnection = false;
 };
 
 #endif // IUDPCLIENT_H

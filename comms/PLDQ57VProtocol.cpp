@@ -130,7 +130,7 @@ bool PLDQ57VProtocol::setParameterValue(TTransform* pTransform)
     if (!pRecord || !hasCommand(pRecord->getQueryType()))
         return true;
     const Request request = requestFor(pRecord);
-    return sendCommand(request.prefix, pRecord, request.command, ReplyTimeMs);
+    return sendCommand(request.prefix, pRecord, request.command, m_replyTimeMs);
 }
 
 bool PLDQ57VProtocol::getParameterValues(const QList<TTransform*>& transforms)
@@ -163,7 +163,7 @@ bool PLDQ57VProtocol::getParameterValues(const QList<TTransform*>& transforms)
     }
     const QByteArray payload = commands.toUtf8();
     m_pInterface->send(payload.constData(), static_cast<int>(payload.size()), IInterface::MultiLineReply,
-                       expected.toUtf8().constData(), ReplyTimeMs);
+                       expected.toUtf8().constData(), m_replyTimeMs);
     return true;
 }
 

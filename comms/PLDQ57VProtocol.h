@@ -50,6 +50,9 @@ public:
     // command.
     QString replyPrefixFor(int id) const;
     int pendingCount() const { return static_cast<int>(m_pendingRequests.size()); }
+    // How long each write of a request waits for its reply.
+    int replyTimeMs() const { return m_replyTimeMs; }
+    void setReplyTimeMs(int ms) { m_replyTimeMs = ms; }
 
 public slots:
     bool onOnlineStateChanged(bool online) override;
@@ -84,6 +87,7 @@ private:
 
     QMap<QString, QSharedPointer<RoutingInfo>> m_pendingRequests;
     QMap<int, CommandBuilder> m_commandTable;
+    int m_replyTimeMs = ReplyTimeMs;
 };
 
 #endif // PLDQ57VPROTOCOL_H

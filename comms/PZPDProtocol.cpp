@@ -320,16 +320,17 @@ bool PZPDProtocol::sendGroup(TTransform* pTransform, bool get, const QString& se
     return false;
 }
 
-// Room-combining texts, sent as they stand: several commands joined by
-// ";" go out as one text, exactly as the room-combining model built them.
+// Room-combining texts: a set holds one or more commands joined by ";",
+// each sent unchanged as a set of its own, so that the device acknowledges
+// each. An empty piece holds no command and is not sent.
 bool PZPDProtocol::sendPassThrough(TTransform* pTransform, bool get)
 {
     if (!m_pInterface)
         return true;
     if (!get) {
-        const QString value = dataTextOf(pTransform);
-        if (!value.isEmpty())
-            sendText(value, IInterface::NoReply, QString(), kReplyTimeMs);
+        const QStringList commands = dataTextOf(pTransform).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& command : commands)
+            sendSet(command, kReplyTimeMs);
         return true;
     }
     const QString nodeText = pTransform->getNodeText();

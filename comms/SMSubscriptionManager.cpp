@@ -109,10 +109,12 @@ QString SMSubscriptionManager::addSubscription(const QString& command, int type,
         insertRecord(key, type, pTarget, text);
     if (!m_active)
         return position == 0 ? kPoll : QString();
-    // One subscription serves every transform of the key: a transform that
-    // joins a subscribed key waits for its pushes without subscribing again.
+    // Each transform subscribes once: one that joins a subscribed key sends
+    // its own subscription, which registers it for the pushes.
     const QString subscriptionKey = subscriptionKeyOf(command, key);
-    return m_subscriptions.contains(subscriptionKey) ? QString() : kSub;
+    if (m_subscriptions.contains(subscriptionKey) && alreadyRegistered)
+        return QString();
+    return kSub;
 }
 
 QString SMSubscriptionManager::subscriptionKeyOf(const QString& command, const QString& key) const

@@ -98,6 +98,11 @@ void IInterface::resetSubscriptionState()
 {
 }
 
+bool IInterface::reportsConnection() const
+{
+    return true;
+}
+
 bool IInterface::isSubscriptionSupported() const
 {
     return false;

@@ -64,6 +64,10 @@ public:
     virtual bool isSubscriptionSupported() const;
     virtual void setSubscriptionSupported(bool supported);
     virtual void startHostStatusTimer();
+    // False while the transport cannot tell yet whether its device is there
+    // (a datagram link that has not been asked anything since it opened):
+    // the connection indicator leaves it out until it can.
+    virtual bool reportsConnection() const;
 
     PProtocol* protocol() const;
     HChassis* chassis() const { return m_pChassis; }

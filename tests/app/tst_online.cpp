@@ -1,22 +1,29 @@
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "FakeLoudspeakerArray.h"
 #include "FakeProcessor.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "IInterface.h"
+#include "IUDPClient.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
+#include "PLDQ57VProtocol.h"
 #include "PProtocol.h"
 #include "ScriptedPrompts.h"
+#include "TText.h"
 #include "TestEnvironment.h"
 #include "TwoProcessorPanel.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
+using sra::test::FakeLoudspeakerArray;
 using sra::test::FakeProcessor;
+using ArrayBehaviour = FakeLoudspeakerArray::Behaviour;
 using sra::test::TwoProcessorPanel;
 
 namespace {
@@ -75,6 +82,60 @@ struct OnlineModel
     MModel model;
 };
 
+// A processor and a loudspeaker array on loopback, and a design that holds
+// both at their fakes' ports; a control of the panel uses each.
+struct ProcessorAndArray
+{
+    // A processor that is down refuses the connection.
+    bool listen(bool processorUp)
+    {
+        if (!processor.listen() || !array.listen())
+            return false;
+        processorPort = processor.port();
+        if (!processorUp)
+            processor.peer().stopListening();
+        return true;
+    }
+
+    bool read(OnlineModel& online)
+    {
+        QFile templateFile(dataFile(QStringLiteral("processor-and-array-ports.mvt")));
+        if (!templateFile.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray design = QString::fromUtf8(templateFile.readAll()).arg(processorPort).arg(array.port()).toUtf8();
+        const QString path = online.folder.filePath(QStringLiteral("processor-and-array.mvt"));
+        if (!sra::test::writeFile(path, design) || !online.model.readDesign(path))
+            return false;
+        HChassis* pProcessor = online.device(QStringLiteral("Main DSP"));
+        HChassis* pArray = online.device(QStringLiteral("Array West"));
+        if (!pProcessor || !pArray)
+            return false;
+        // As a panel control bound to one of its blocks marks its device.
+        pProcessor->setFlags(HNode::ChildSelectedFlag);
+        pArray->setFlags(HNode::ChildSelectedFlag);
+        arrayProtocol = qobject_cast<PLDQ57VProtocol*>(pArray->protocol());
+        if (!arrayProtocol)
+            return false;
+        arrayProtocol->setReplyTimeMs(40);
+        return true;
+    }
+
+    // Asks the array what the dashboard asks; true once the request ended,
+    // answered or not.
+    bool askArray()
+    {
+        TText request;
+        request.setQueryType(8);
+        QSignalSpy ended(&request, &TTransform::replyValueReady);
+        return arrayProtocol->setParameterValue(&request) && ended.wait(5000);
+    }
+
+    FakeProcessor processor;
+    FakeLoudspeakerArray array;
+    quint16 processorPort = 0;
+    PLDQ57VProtocol* arrayProtocol = nullptr;
+};
+
 // The last control of a page, counting the polls that reach it.
 class CountingControl : public CControl
 {
@@ -99,7 +160,10 @@ private slots:
     void indicatorFollowsTheListeningDevices();
     void eachProtocolHearsEachChangeOnce();
     void writeSkipsExactlyOnePollTick();
-    void droppedProcessorResetsSubscriptionsButArrayReportDoesNot();
+    void droppedDeviceResetsOnlyItsOwnSubscriptions();
+    void arrayCountsInTheIndicatorOnceAsked_data();
+    void arrayCountsInTheIndicatorOnceAsked();
+    void arrayLinkIsOpenedOnce();
     void networkStatusNamesEachDevice();
     void addressText_data();
     void addressText();
@@ -200,7 +264,7 @@ void TestOnline::writeSkipsExactlyOnePollTick()
     QVERIFY(!pPage->isPollingEnabled());
 }
 
-void TestOnline::droppedProcessorResetsSubscriptionsButArrayReportDoesNot()
+void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
 {
     TwoProcessorPanel processors;
     QVERIFY(processors.listen());
@@ -223,10 +287,89 @@ void TestOnline::droppedProcessorResetsSubscriptionsButArrayReportDoesNot()
     QVERIFY(pStage->isSubscriptionStateKnown());
     QVERIFY(pHall->isSubscriptionStateKnown());
 
+    // The stage processor drops: it alone forgets, the hall keeps its
+    // subscriptions and is neither unsubscribed nor probed again.
     stop(processors.stage);
     QTRY_VERIFY_WITH_TIMEOUT(!pStage->isConnected(), reconnectWaitMs);
     QVERIFY(!pStage->isSubscriptionStateKnown());
-    QVERIFY(!pHall->isSubscriptionStateKnown());
+    QVERIFY(pHall->isSubscriptionStateKnown());
+    QVERIFY(pHall->isSubscriptionSupported());
+    QCOMPARE(online.indicator(), yellow);
+}
+
+void TestOnline::arrayCountsInTheIndicatorOnceAsked_data()
+{
+    QTest::addColumn<bool>("processorUp");
+    QTest::addColumn<QList<ArrayBehaviour>>("answers"); // the array's way with each request, in turn
+    QTest::addColumn<QString>("indicator");
+
+    using List = QList<ArrayBehaviour>;
+    QTest::newRow("processor down, array never asked") << false << List {} << red;
+    QTest::newRow("processor down, array answers") << false << List { ArrayBehaviour::Answer } << yellow;
+    QTest::newRow("processor down, array silent") << false << List { ArrayBehaviour::Silent } << red;
+    QTest::newRow("processor up, array never asked") << true << List {} << green;
+    QTest::newRow("processor up, array answers") << true << List { ArrayBehaviour::Answer } << green;
+    QTest::newRow("processor up, array silent") << true << List { ArrayBehaviour::Silent } << yellow;
+    QTest::newRow("processor up, array stops answering")
+        << true << List { ArrayBehaviour::Answer, ArrayBehaviour::Silent } << yellow;
+    QTest::newRow("processor up, array answers again")
+        << true << List { ArrayBehaviour::Silent, ArrayBehaviour::Answer } << green;
+}
+
+// An array counts in the indicator once a request of it has ended: as
+// connected while its last request was answered.
+void TestOnline::arrayCountsInTheIndicatorOnceAsked()
+{
+    QFETCH(bool, processorUp);
+    QFETCH(QList<ArrayBehaviour>, answers);
+    QFETCH(QString, indicator);
+    ProcessorAndArray devices;
+    QVERIFY(devices.listen(processorUp));
+    OnlineModel online;
+    QVERIFY(devices.read(online));
+
+    online.model.setOnline(true);
+    online.model.rebuildConnections();
+    IInterface* pProcessor = online.device("Main DSP")->getInterface();
+    if (processorUp)
+        QTRY_VERIFY_WITH_TIMEOUT(pProcessor->isConnected(), reconnectWaitMs);
+    // Never asked, the array is left out.
+    QTRY_COMPARE(online.indicator(), processorUp ? green : red);
+
+    for (ArrayBehaviour answer : answers) {
+        devices.array.setBehaviour(answer);
+        QVERIFY(devices.askArray());
+    }
+    QCOMPARE(online.indicator(), indicator);
+    QCOMPARE(MModelServices::connectionIndicator(), indicator);
+}
+
+// The array's device and its protocol both hear the model go online: the
+// link is opened once, so what is asked at once is answered.
+void TestOnline::arrayLinkIsOpenedOnce()
+{
+    ProcessorAndArray devices;
+    QVERIFY(devices.listen(true));
+    OnlineModel online;
+    QVERIFY(devices.read(online));
+    // The dashboard asks as soon as the array's protocol goes online.
+    TText request;
+    request.setQueryType(8);
+    QSignalSpy ended(&request, &TTransform::replyValueReady);
+    connect(devices.arrayProtocol, &PProtocol::onlineStateChanged, this, [&](bool online) {
+        if (online)
+            devices.arrayProtocol->setParameterValue(&request);
+    });
+
+    online.model.setOnline(true);
+    online.model.rebuildConnections();
+
+    QVERIFY(ended.wait(5000));
+    QVERIFY(request.getReplyBody().isEmpty());
+    QCOMPARE(devices.array.datagrams(), QList<QByteArray> { "GCP\r" });
+    auto* pArray = qobject_cast<IUDPClient*>(online.device("Array West")->getInterface());
+    QVERIFY(pArray && pArray->isConnected());
+    QCOMPARE(pArray->findChildren<QUdpSocket*>().size(), 1);
 }
 
 void TestOnline::networkStatusNamesEachDevice()

@@ -42,10 +42,11 @@ struct Link
         client.setProtocol(&protocol);
     }
 
-    int send(const QByteArray& payload, int kind, const QByteArray& expected)
+    int send(const QByteArray& payload, int kind, const QByteArray& expected,
+             int replyTimeMs = IUDPClientThread::DefaultReplyTimeMs)
     {
         return client.send(payload.constData(), static_cast<int>(payload.size()), kind, expected.constData(),
-                           IUDPClientThread::DefaultReplyTimeMs);
+                           replyTimeMs);
     }
 
     // Sends the sentinel and waits until the protocol has its answer.
@@ -87,7 +88,9 @@ private slots:
     void datagramsFromOtherSendersAreDropped();
     void unaskedReplyDoesNotFailTheNextRequest();
     void closingDropsWhatIsQueued();
-    void connectedWhileBoundAndLastRequestAnswered();
+    void connectionReport_data();
+    void connectionReport();
+    void openingAnOpenLinkKeepsItsSocketAndRequests();
     void destructionEndsTheDispatcherThread();
 };
 
@@ -324,36 +327,83 @@ void TestUdpClient::closingDropsWhatIsQueued()
     QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, Sentinel }));
 }
 
-void TestUdpClient::connectedWhileBoundAndLastRequestAnswered()
+void TestUdpClient::connectionReport_data()
 {
+    QTest::addColumn<QList<Behaviour>>("answers"); // the array's way with each request, in turn
+    QTest::addColumn<bool>("reports");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QList<bool>>("announced"); // the states the client announced
+
+    using List = QList<Behaviour>;
+    QTest::newRow("never asked") << List {} << false << false << QList<bool> {};
+    QTest::newRow("answered") << List { Behaviour::Answer } << true << true << QList<bool> { true };
+    QTest::newRow("refused: an answer too") << List { Behaviour::Refuse } << true << true << QList<bool> { true };
+    QTest::newRow("silent") << List { Behaviour::Silent } << true << false << QList<bool> { false };
+    QTest::newRow("busy throughout") << List { Behaviour::Busy } << true << false << QList<bool> { false };
+    QTest::newRow("answered, then silent")
+        << List { Behaviour::Answer, Behaviour::Silent } << true << false << QList<bool> { true, false };
+    QTest::newRow("silent, then answered again")
+        << List { Behaviour::Silent, Behaviour::Answer } << true << true << QList<bool> { false, true };
+    QTest::newRow("answered twice") << List { Behaviour::Answer, Behaviour::Answer } << true << true
+                                    << QList<bool> { true };
+}
+
+// An open link cannot tell whether its array is there until a request of it
+// has ended; from then on it is connected while its last request was
+// answered, and each change is announced.
+void TestUdpClient::connectionReport()
+{
+    QFETCH(QList<Behaviour>, answers);
+    QFETCH(bool, reports);
+    QFETCH(bool, connected);
+    QFETCH(QList<bool>, announced);
+    constexpr int shortReplyTimeMs = 40;
     Link link;
     QSignalSpy changes(&link.client, &IInterface::interfaceStateChanged);
+    QVERIFY(link.client.open());
+    QVERIFY(!link.client.reportsConnection());
+
+    for (Behaviour answer : answers) {
+        link.array.setBehaviour(answer);
+        const qsizetype before = link.protocol.lines().size();
+        link.send(Status, IInterface::PrefixReply, StatusPrefix, shortReplyTimeMs);
+        QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() > before; }, 5000));
+    }
+
+    QCOMPARE(link.client.reportsConnection(), reports);
+    QCOMPARE(link.client.isConnected(), connected);
+    QList<bool> states;
+    for (const QList<QVariant>& change : std::as_const(changes))
+        states.append(change.at(0).toBool());
+    QCOMPARE(states, announced);
+
+    // Closed, it leaves the count again.
+    QVERIFY(link.client.close());
+    QVERIFY(!link.client.reportsConnection());
     QVERIFY(!link.client.isConnected());
+    QCOMPARE(changes.size(), announced.size() + (reports ? 1 : 0));
+    QVERIFY(link.client.open());
+    QVERIFY(!link.client.reportsConnection());
+}
+
+// The device and its protocol both open the link when they go online: the
+// second open keeps the socket and the request in flight.
+void TestUdpClient::openingAnOpenLinkKeepsItsSocketAndRequests()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    const quint16 port = link.client.localPort();
+    link.array.script({ Behaviour::Silent });
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    link.send(Faults, IInterface::PrefixReply, FaultsPrefix);
+    QVERIFY(link.array.waitForDatagrams(1));
 
     QVERIFY(link.client.open());
-    QVERIFY(link.client.isConnected());
 
-    link.array.setBehaviour(Behaviour::Silent);
-    link.send(Status, IInterface::PrefixReply, StatusPrefix);
-    QVERIFY(changes.wait(5000));
-    QVERIFY(!link.client.isConnected());
-    QCOMPARE(link.client.sendErrorCount(), 4);
-
-    // A refusal is an answer too.
-    link.array.setBehaviour(Behaviour::Refuse);
-    link.send(Status, IInterface::PrefixReply, StatusPrefix);
-    QVERIFY(changes.wait(5000));
-    QVERIFY(link.client.isConnected());
-    link.array.setBehaviour(Behaviour::Answer);
-    QVERIFY(link.sentinelAnswered());
-
-    QVERIFY(link.client.close());
-    QVERIFY(!link.client.isConnected());
-
-    QList<bool> states;
-    for (const QList<QVariant>& change : changes)
-        states.append(change.at(0).toBool());
-    QCOMPARE(states, (QList<bool> { true, false, true, false }));
+    QCOMPARE(link.client.localPort(), port);
+    QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() == 2; }, 5000));
+    QCOMPARE(link.protocol.lines(), (QList<QByteArray> { "STATUS 1 1 1", "DRIVERFAULTS 1 1" }));
+    QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, Status, Faults }));
 }
 
 void TestUdpClient::destructionEndsTheDispatcherThread()

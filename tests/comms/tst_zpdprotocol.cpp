@@ -162,7 +162,8 @@ private slots:
     void macroReplyCarriesItsIndexPair();
     void channelLabelNamesTheObjectOfStructSeven();
     void probeTimeoutMarksSubscriptionsUnsupported();
-    void passThroughSetSendsTheTextAsBuilt();
+    void passThroughSetSendsEachCommandAsASet_data();
+    void passThroughSetSendsEachCommandAsASet();
     void defaultReplies_data();
     void defaultReplies();
     void groupStatusAndPassThroughReplies_data();
@@ -174,12 +175,13 @@ private slots:
     void parseNotificationFindsTheKey();
     void addSubscriptionSequence();
     void pollingMergesTransformsOfOneKey();
-    void subscriptionModeSubscribesEachKeyOnce();
+    void subscriptionModeSubscribesEachTransformOnce();
     void offlineEmptiesTheRegistryAndResetUnsubscribes();
     void destroyedTransformIsSkippedAndPurged();
     void probeIsConnectedOnceHoweverOftenTheClientIsSet();
     void pollingAgainstProcessorSendsOneRequestPerKey();
     void subscriptionsAgainstProcessor();
+    void roomCombiningSetIsAcknowledgedCommandByCommand();
 };
 
 void TestZpdProtocol::commandsOfEveryStructType_data()
@@ -334,18 +336,46 @@ void TestZpdProtocol::probeTimeoutMarksSubscriptionsUnsupported()
     QVERIFY(!fixture.client.supported);
 }
 
-void TestZpdProtocol::passThroughSetSendsTheTextAsBuilt()
+void TestZpdProtocol::passThroughSetSendsEachCommandAsASet_data()
 {
-    Fixture fixture;
-    Binding binding(9, 1, 0);
-    binding.transform.dataText = QStringLiteral("SRC 1,2\r;SRC 2,2\r");
-    QVERIFY(fixture.protocol.setParameterValue(&binding.transform));
-    QCOMPARE(fixture.client.sentBytes(), (QList<QByteArray>{"SRC 1,2\r;SRC 2,2\r"}));
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("subscriptionsSupported");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<int>("kind");
 
-    fixture.client.sent.clear();
-    binding.transform.dataText.clear();
-    fixture.protocol.setParameterValue(&binding.transform);
-    QVERIFY(fixture.client.sent.isEmpty());
+    const QString joinTwo = QStringLiteral("SRC 2,2,3,J\r;SRC 2,4,3,J\r");
+    const QList<QByteArray> two = {"SRC 2,2,3,J\r", "SRC 2,4,3,J\r"};
+    QTest::newRow("two commands, polling") << joinTwo << false << two << int(IInterface::AckReply);
+    QTest::newRow("two commands, subscriptions") << joinTwo << true << two << int(IInterface::NoReply);
+    QTest::newRow("one command") << QStringLiteral("SRC 1,[1,2][3,4,5]\r") << false
+                                 << QList<QByteArray>{"SRC 1,[1,2][3,4,5]\r"} << int(IInterface::AckReply);
+    QTest::newRow("empty pieces hold no command") << QStringLiteral(";SRC 1,2\r;;") << false
+                                                  << QList<QByteArray>{"SRC 1,2\r"} << int(IInterface::AckReply);
+    QTest::newRow("empty value") << QString() << false << QList<QByteArray>() << int(IInterface::AckReply);
+}
+
+void TestZpdProtocol::passThroughSetSendsEachCommandAsASet()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, subscriptionsSupported);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(int, kind);
+    Fixture fixture;
+    fixture.client.supported = subscriptionsSupported;
+    Binding binding(9, 1, 0);
+    binding.transform.dataText = value;
+
+    const int records = fixture.protocol.subscriptionManager().recordCount();
+
+    QVERIFY(fixture.protocol.setParameterValue(&binding.transform));
+
+    QCOMPARE(fixture.client.sentBytes(), sent);
+    for (const SentMessage& message : std::as_const(fixture.client.sent)) {
+        QCOMPARE(message.kind, kind);
+        QVERIFY(message.expected.isEmpty());
+    }
+    // A set registers nothing to wait for.
+    QCOMPARE(fixture.protocol.subscriptionManager().recordCount(), records);
 }
 
 void TestZpdProtocol::defaultReplies_data()
@@ -549,9 +579,11 @@ void TestZpdProtocol::addSubscriptionSequence()
     QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &a, QString()), QStringLiteral("SUB"));
     QCOMPARE(manager.addSubscription(QStringLiteral("SUB \"GN 1\""), 6, &a, QString()), QStringLiteral("SUB"));
     QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &a, QString()), QString());
-    // A new transform on a subscribed key shares the subscription.
+    // A new transform on a subscribed key subscribes too, once.
+    QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &b, QString()), QStringLiteral("SUB"));
+    QCOMPARE(manager.addSubscription(QStringLiteral("SUB \"GN 1\""), 6, &b, QString()), QStringLiteral("SUB"));
     QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &b, QString()), QString());
-    QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &b, QString()), QString());
+    QCOMPARE(manager.addSubscription(QStringLiteral("GN 1\r"), 6, &a, QString()), QString());
     QCOMPARE(manager.addSubscription(QStringLiteral("GN 2\r"), 6, &b, QString()), QStringLiteral("SUB"));
 }
 
@@ -583,7 +615,7 @@ void TestZpdProtocol::pollingMergesTransformsOfOneKey()
     QCOMPARE(records.at(1)->target(), &a.transform);
 }
 
-void TestZpdProtocol::subscriptionModeSubscribesEachKeyOnce()
+void TestZpdProtocol::subscriptionModeSubscribesEachTransformOnce()
 {
     Fixture fixture;
     Binding a(0, 3, 0);
@@ -604,8 +636,10 @@ void TestZpdProtocol::subscriptionModeSubscribesEachKeyOnce()
     const QByteArray subscribe = "SUB \"GA\"Level 1\">3\"";
     fixture.protocol.getParameterValue(&a.transform);
     fixture.protocol.getParameterValue(&b.transform);
-    QCOMPARE(fixture.client.sentBytes(), QList<QByteArray>{subscribe + "\r"});
+    // The second control on the subscribed key gets its own subscription.
+    QCOMPARE(fixture.client.sentBytes(), (QList<QByteArray>{subscribe + "\r", subscribe + "\r"}));
     QCOMPARE(fixture.client.sent.first().expected, subscribe + ",yes");
+    QCOMPARE(fixture.client.sent.last().expected, subscribe + ",yes");
     fixture.client.sent.clear();
     fixture.client.hostTimerStarts = 0;
     for (int poll = 0; poll < 3; ++poll) {
@@ -706,11 +740,15 @@ void TestZpdProtocol::subscriptionsAgainstProcessor()
     const QByteArray key = "GA\"Level 1\">3";
     const QByteArray subscribe = "SUB \"" + key + "\"";
 
+    for (int poll = 0; poll < 3; ++poll)
+        online.protocol.getParameterValue(&a.transform);
+    QTRY_VERIFY(online.processor.subscriptions().contains(key));
+    // A second control on the subscribed key sends its own subscription.
     for (int poll = 0; poll < 3; ++poll) {
         online.protocol.getParameterValue(&a.transform);
         online.protocol.getParameterValue(&b.transform);
     }
-    QTRY_VERIFY(online.processor.subscriptions().contains(key));
+    QTRY_COMPARE(online.processor.count(subscribe), 2);
     QCOMPARE(online.processor.subscriptions().size(), 1);
 
     online.processor.pushValue(key, "-6.0");
@@ -729,11 +767,35 @@ void TestZpdProtocol::subscriptionsAgainstProcessor()
         if (message.startsWith("UNS"))
             unsubscribes << message;
     QCOMPARE(unsubscribes, QList<QByteArray>{"UNS \"" + key + "\""});
-    // Two transforms, one key: one subscription.
-    QCOMPARE(online.processor.count(subscribe), 1);
+    // Two transforms, one key: each subscribed once, whatever the polls.
+    QCOMPARE(online.processor.count(subscribe), 2);
 
     online.protocol.onOnlineStateChanged(false);
     QCOMPARE(online.protocol.subscriptionManager().recordCount(), 0);
+}
+
+// Each room-combining command of a set waits for its own acknowledgement;
+// none goes out again.
+void TestZpdProtocol::roomCombiningSetIsAcknowledgedCommandByCommand()
+{
+    Online online(false);
+    QVERIFY(online.connect());
+    QTRY_COMPARE(online.client.state(), int(IInterface::Running));
+    Binding rooms(9, 2, 0);
+    rooms.transform.dataText = QStringLiteral("SRC 2,2,3,J\r;SRC 2,4,3,J\r");
+    Binding level(0, 3, 0);
+
+    QVERIFY(online.protocol.setParameterValue(&rooms.transform));
+    // Sentinel: a get queued behind both commands is answered.
+    QVERIFY(online.protocol.getParameterValue(&level.transform));
+    QTRY_COMPARE(level.transform.replyValues, QStringList{"-12.0"});
+
+    const QList<QByteArray> messages = online.processor.peer().messages();
+    const QList<QByteArray> expected = {"SRC 2,2,3,J", "SRC 2,4,3,J", "GA\"Level 1\">3"};
+    QCOMPARE(messages.mid(messages.size() - 3), expected);
+    // An unacknowledged command would have been written again.
+    QCOMPARE(online.processor.count("SRC 2,2,3,J"), 1);
+    QCOMPARE(online.processor.count("SRC 2,4,3,J"), 1);
 }
 
 SRA_TEST_MAIN(TestZpdProtocol)

@@ -48,6 +48,10 @@ void FakeProcessor::onMessage(const QByteArray& message)
         answerSet(message);
     } else if (message.startsWith("MA \"")) {
         answerLineCommand(message);
+    } else if (message.startsWith("SRC ")) {
+        // A room-combining set, acknowledged as every set is.
+        if (!m_subscriptionsSupported)
+            reply("\x06");
     }
 }
 

@@ -16,7 +16,8 @@ namespace sra::test {
 // answers gets with "address=value", stores sets, answers the subscription
 // probe "SUB" with "SUB,yes" when scripted to, keeps the addresses
 // subscribed with SUB "address" and pushes their changes; meter requests
-// are answered with the readings set for them.
+// are answered with the readings set for them. Sets, room-combining sets
+// (SRC) among them, are acknowledged unless subscriptions are supported.
 class FakeProcessor : public QObject
 {
     Q_OBJECT
