@@ -5,13 +5,18 @@
 #include "DesktopView.h"
 #include "LayoutCheck.h"
 #include "MModel.h"
+#include "MainWindow.h"
 #include "MQmlInterface.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
+#include <QAction>
+#include <QPixmap>
 #include <QQmlComponent>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QQuickItem>
 
 #include <memory>
@@ -53,6 +58,7 @@ private slots:
     void desktopScreensFit();
     void sendDialogFits_data();
     void sendDialogFits();
+    void programWindowWithTheDemo();
 };
 
 void TestScreenFit::cleanup()
@@ -203,6 +209,46 @@ void TestScreenFit::sendDialogFits()
     QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
     if (size.width() >= 400 && size.height() >= 170)
         QCOMPARE(dialog.width(), 400);
+}
+
+// The program itself, at the window size it gives itself on this screen,
+// with the demo opened through the File menu. With SRA_SHOTS_DIR set (a run
+// on a real display), the window is also kept as a picture there.
+void TestScreenFit::programWindowWithTheDemo()
+{
+    sra::test::ScriptedPrompts prompts;
+    prompts.fileNames.enqueue(demoPackage);
+    {
+        MainWindow window;
+        window.init();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.view()));
+        for (QAction* pAction : window.findChildren<QAction*>())
+            if (pAction->text() == QStringLiteral("&Open Remote app File..."))
+                pAction->trigger();
+        QCOMPARE(prompts.count("warning"), 0);
+        QCOMPARE(window.view()->size(), QSize(window.canvas().width(), window.canvas().height()));
+        QSignalSpy frames(window.view(), &QQuickWindow::frameSwapped);
+        window.view()->update();
+        QVERIFY(frames.wait());
+
+        LayoutCheck check(QRectF(QPointF(0, 0), window.view()->size()));
+        check.checkItems(window.view()->rootObject());
+        QVERIFY2(check.otherFaults().isEmpty(), qPrintable(LayoutCheck::report(check.otherFaults())));
+
+        const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+        if (!folder.isEmpty()) {
+            QCoreApplication::processEvents();
+            const QPixmap shot = window.screen()->grabWindow(window.winId());
+            const QString name = QStringLiteral("%1/screens-demo-%2x%3.png")
+                                     .arg(folder)
+                                     .arg(window.canvas().width())
+                                     .arg(window.canvas().height());
+            QVERIFY(shot.save(name));
+            qInfo().noquote() << "The program's window with the demo:" << name << shot.size();
+        }
+    }
+    sra::test::runDeferredDeletes();
 }
 
 SRA_TEST_MAIN(TestScreenFit)

@@ -24,6 +24,7 @@ Item {
     // One column below this width: the families above the cards.
     readonly property bool narrow: width < 600
     readonly property real gap: narrow ? 8 : 14
+    readonly property real buttonHeight: narrow ? 30 : 36
 
     // A pie with its legend, in the room given, never taller than wide.
     function chartHeight(room) {
@@ -144,17 +145,28 @@ Item {
                 }
             }
 
+            // On a wide window the controls keep to the right end of the
+            // row; on a narrow one they wrap under the title.
+            Item {
+                readonly property real room: titleRow.width - titleColumn.width - pollingSwitch.width
+                                             - refreshArea.width - closeButton.width - 4 * titleRow.spacing
+                width: Math.max(0, room)
+                height: 1
+                visible: !root.narrow && room > 0
+            }
             Switch {
                 id: pollingSwitch
                 objectName: "pollingSwitch"
+                height: root.buttonHeight
                 text: qsTr("Auto refresh")
                 checked: root.controller.getCurrentPollingSwitchState()
                 onToggled: root.controller.setPollingSwitchState(checked)
             }
             Item {
+                id: refreshArea
                 objectName: "refreshArea"
                 width: refreshButton.implicitWidth
-                height: Math.max(refreshButton.implicitHeight, 36)
+                height: root.buttonHeight
                 Button {
                     id: refreshButton
                     objectName: "refreshButton"
@@ -166,14 +178,16 @@ Item {
                 BusyIndicator {
                     objectName: "busyIndicator"
                     anchors.centerIn: parent
-                    width: 36
-                    height: 36
+                    width: root.buttonHeight
+                    height: root.buttonHeight
                     running: root.controller.m_isReloading
                     visible: running
                 }
             }
             Button {
+                id: closeButton
                 objectName: "closeButton"
+                height: root.buttonHeight
                 text: qsTr("Close")
                 onClicked: root.close()
             }
