@@ -124,7 +124,7 @@ void TestScreenFit::desktopScreensFit_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QSize>("size");
-    for (const char* screen : { "rows", "setup menu", "scene menu", "drop-list popup", "about", "GWX proxy dialog",
+    for (const char* screen : { "rows", "rows with long titles", "setup menu", "scene menu", "drop-list popup", "about", "GWX proxy dialog",
                                 "message dialog" })
         for (const auto& size : LayoutCheck::canvasSizes())
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, size.first))) << QString(screen)
@@ -138,8 +138,9 @@ void TestScreenFit::desktopScreensFit()
     sra::test::ScriptedPrompts prompts;
     DesktopView desktop(size);
     MQmlInterface* pBridge = desktop.bridge();
-    pBridge->setProperty("headerTitle", QStringLiteral("Sonmara Demo Hall"));
-    pBridge->setProperty("sceneTitle", QStringLiteral("Main Hall"));
+    const bool longTitles = screen == "rows with long titles";
+    pBridge->setProperty("headerTitle", longTitles ? QStringLiteral("Harbour Hall East Wing Lobby") : QStringLiteral("Sonmara Demo Hall"));
+    pBridge->setProperty("sceneTitle", longTitles ? QStringLiteral("Restaurant and Bar Terrace Two") : QStringLiteral("Main Hall"));
     pBridge->setProperty("pageCount", 3);
     // More scenes than a short window has room for: the menu scrolls.
     desktop.setScenes({ "Main Hall", "Lobby", "Foyer", "Balcony", "Restaurant", "Bar", "Terrace", "Meeting Room 1",
@@ -209,6 +210,10 @@ void TestScreenFit::sendDialogFits()
     QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
     if (size.width() >= 400 && size.height() >= 170)
         QCOMPARE(dialog.width(), 400);
+    const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(dialog.grab().save(
+            QStringLiteral("%1/screens-send-dialog-%2x%3.png").arg(folder).arg(size.width()).arg(size.height())));
 }
 
 // The program itself, at the window size it gives itself on this screen,

@@ -100,6 +100,9 @@ Rectangle {
                 font.family: "Helvetica"
                 font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
                 color: intrf.statusBarTextColor
+                // A long title shrinks to a legible size before its end is cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
                 elide: Text.ElideRight
             }
 

@@ -58,6 +58,9 @@ Rectangle {
         color: intrf.toolBarTextColor
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
+        // A long title shrinks to a legible size before its end is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         elide: Text.ElideRight
     }
 
