@@ -185,6 +185,10 @@ void TestScreenFit::desktopScreensFit()
 
     LayoutCheck check(QRectF(QPointF(0, 0), size));
     check.checkItems(desktop.canvas());
+    check.checkNoOverlap({ desktop.item("headerTitle"), desktop.item("toolBarIcons") }, QStringLiteral("the tool bar"));
+    check.checkNoOverlap({ desktop.item("leftArrow"), desktop.item("sceneTitle"), desktop.item("rightArrow"),
+                           desktop.item("pageIndicator") },
+                         QStringLiteral("the status bar"));
     QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
 }
 

@@ -9,6 +9,9 @@ Rectangle {
 
     // Share of the canvas height that the row takes.
     property real ratio: intrf.statusBarHeightRatio
+    // On a short canvas its share would not hold the scene title above
+    // the page dots.
+    readonly property real minimumHeight: intrf.minimumTextSize * 2.4
     // The root canvas: the scene menu's veil covers all of it.
     property Item desktop: null
     readonly property bool hasSceneMenu: sceneMenu.entryCount > 1

@@ -9,6 +9,9 @@ Rectangle {
 
     // Share of the canvas height that the row takes.
     property real ratio: intrf.toolBarHeightRatio
+    // On a short canvas its share would draw the title and the buttons
+    // too small to read and to hit.
+    readonly property real minimumHeight: intrf.minimumTextSize * 2.4
     // The root canvas: the setup menu's veil covers all of it.
     property Item desktop: null
     // The minimal row sizes only its images and leaves the shared title size.
@@ -66,6 +69,7 @@ Rectangle {
 
     Row {
         id: icons
+        objectName: "toolBarIcons"
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
