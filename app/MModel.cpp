@@ -25,8 +25,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QQuickItem>
@@ -298,7 +298,10 @@ QString MModel::panelFileFailure(QFile& file, const QString& shownPath)
     if (XmlHandler::parse(file, handler))
         return QString();
     return IDS_PANEL_FILE_DAMAGED + shownPath
-        + QString(IDS_DESIGN_ERROR_AT).arg(handler.parseErrorLine()).arg(handler.parseErrorColumn()).arg(handler.parseErrorMessage());
+        + QString(IDS_DESIGN_ERROR_AT)
+              .arg(handler.parseErrorLine())
+              .arg(handler.parseErrorColumn())
+              .arg(handler.parseErrorMessage());
 }
 
 QString MModel::loadPanelMember(const QString& path, bool isPackage)

@@ -78,7 +78,8 @@ void TestScreenFit::panelPagesFit_data()
     };
     for (const auto& file : files)
         for (const auto& size : LayoutCheck::canvasSizes())
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(file.first, size.first))) << file.second << size.second;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(file.first, size.first)))
+                << file.second << size.second;
 }
 
 // Each page of each scene, with the rows the file asks for.
@@ -124,8 +125,8 @@ void TestScreenFit::desktopScreensFit_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QSize>("size");
-    for (const char* screen : { "rows", "rows with long titles", "setup menu", "scene menu", "drop-list popup", "about", "GWX proxy dialog",
-                                "message dialog" })
+    for (const char* screen : { "rows", "rows with long titles", "setup menu", "scene menu", "drop-list popup",
+                                "about", "GWX proxy dialog", "message dialog" })
         for (const auto& size : LayoutCheck::canvasSizes())
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, size.first))) << QString(screen)
                                                                                          << size.second;
@@ -139,8 +140,11 @@ void TestScreenFit::desktopScreensFit()
     DesktopView desktop(size);
     MQmlInterface* pBridge = desktop.bridge();
     const bool longTitles = screen == "rows with long titles";
-    pBridge->setProperty("headerTitle", longTitles ? QStringLiteral("Harbour Hall East Wing Lobby") : QStringLiteral("Sonmara Demo Hall"));
-    pBridge->setProperty("sceneTitle", longTitles ? QStringLiteral("Restaurant and Bar Terrace Two") : QStringLiteral("Main Hall"));
+    // Long titles fit once shrunk to a legible size.
+    pBridge->setProperty("headerTitle", longTitles ? QStringLiteral("Harbour Hall East Wing Lobby")
+                                                   : QStringLiteral("Sonmara Demo Hall"));
+    pBridge->setProperty("sceneTitle", longTitles ? QStringLiteral("Restaurant and Bar Terrace Two")
+                                                  : QStringLiteral("Main Hall"));
     pBridge->setProperty("pageCount", 3);
     // More scenes than a short window has room for: the menu scrolls.
     desktop.setScenes({ "Main Hall", "Lobby", "Foyer", "Balcony", "Restaurant", "Bar", "Terrace", "Meeting Room 1",
@@ -177,7 +181,8 @@ void TestScreenFit::desktopScreensFit()
     } else if (screen == "message dialog") {
         QVERIFY(createOnCanvas(desktop, "qrc:/qml/objects/QmlMessageDialog.qml",
                                { { "title", QStringLiteral("Network Status...") },
-                                 { "text", pBridge->getNetworkStatusString() + QStringLiteral("\nMain DSP - Online - Running") },
+                                 { "text", pBridge->getNetworkStatusString()
+                                               + QStringLiteral("\nMain DSP - Online - Running") },
                                  { "button", QStringLiteral("OK") },
                                  { "visible", true } }));
     }

@@ -146,8 +146,8 @@ void LayoutCheck::checkNoOverlap(const QList<QQuickItem*>& group, const QString&
             const QRectF common = drawn.at(i).second.intersected(drawn.at(j).second);
             if (common.width() > tolerance && common.height() > tolerance)
                 add(QStringLiteral("overlap in ") + groupName,
-                    describe(drawn.at(i).first) + QStringLiteral(" and ") + describe(drawn.at(j).first) + QLatin1Char(' ')
-                        + rectText(common));
+                    describe(drawn.at(i).first) + QStringLiteral(" and ") + describe(drawn.at(j).first)
+                        + QLatin1Char(' ') + rectText(common));
         }
     }
 }
@@ -166,7 +166,8 @@ void LayoutCheck::checkWidgets(QWidget* pDialog)
             continue;
         const QRect rect(pChild->mapTo(pDialog, QPoint(0, 0)), pChild->size());
         if (!inside.contains(rect))
-            add(QStringLiteral("outside the window"), pChild->objectName() + QStringLiteral(" lies outside its dialog"));
+            add(QStringLiteral("outside the window"),
+                pChild->objectName() + QStringLiteral(" lies outside its dialog"));
         const qreal size = QFontInfo(pChild->font()).pixelSize();
         if (size < legiblePixelSize)
             add(QStringLiteral("text too small"), pChild->objectName() + QStringLiteral(" at %1 px").arg(size));
