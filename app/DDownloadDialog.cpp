@@ -2,11 +2,26 @@
 
 #include "IIPAddress.h"
 
+#include <QLayout>
+
+namespace {
+constexpr int formWidth = 400;
+constexpr int formHeight = 170;
+} // namespace
+
 DDownloadDialog::DDownloadDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_ui.setupUi(this);
+    fitWithin(QSize(formWidth, formHeight));
+}
+
+void DDownloadDialog::fitWithin(const QSize& window)
+{
+    const int width = qMin(formWidth, window.width());
+    const int height = qMax(qMin(formHeight, window.height()), layout()->totalHeightForWidth(width));
+    setFixedSize(width, height);
 }
 
 QSpinBox* DDownloadDialog::field(int index) const

@@ -18,6 +18,9 @@ public:
     // Fills the four fields from the address and focuses the first one.
     void setAddress(const QHostAddress& address);
     QHostAddress address() const { return m_address; }
+    // Fixes the dialog's size: 400 by 170 where the window allows, else as
+    // wide as the window and as high as its wrapped lines need.
+    void fitWithin(const QSize& window);
 
 public slots:
     // Builds the address from the four fields.

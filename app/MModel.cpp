@@ -19,12 +19,14 @@
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
+#include "XWellFormedHandler.h"
 #include "coreString.h"
 #include "version.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QQuickItem>
@@ -253,6 +255,55 @@ void MModel::openPanelFile(const QString& path)
     emit enableConnection(hasBoundControl());
 }
 
+bool MModel::prepareOpen(const QString& path)
+{
+    const QString failure = openFailure(path);
+    if (failure.isEmpty())
+        return true;
+    showOpenFailure(failure);
+    return false;
+}
+
+QString MModel::openFailure(const QString& path)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IDS_PANEL_FILE_UNREADABLE + shownPath + QStringLiteral("\n\n") + file.errorString();
+    if (file.size() == 0)
+        return IDS_PANEL_FILE_EMPTY + shownPath;
+    if (!UArchive::isArchive(path))
+        return panelFileFailure(file, shownPath);
+    UArchive* pArchive = UArchive::instance();
+    if (!pArchive->stage(path))
+        return pArchive->errorString();
+    if (!pArchive->stagedHolds(QStringLiteral(".cpf"))) {
+        pArchive->discardStaged();
+        return IDS_PACKAGE_NO_PANEL + shownPath;
+    }
+    return QString();
+}
+
+// A bare panel file is read through once by the reader the panel is read
+// with, so that any file it refuses is refused before anything closes.
+QString MModel::panelFileFailure(QFile& file, const QString& shownPath)
+{
+    // What does not begin with "<" (after a byte-order mark and blanks) is
+    // no XML at all.
+    const QByteArray start = file.peek(64);
+    const QString lead = QString::fromUtf8(start).trimmed();
+    if (!lead.startsWith(QLatin1Char('<')) && !lead.startsWith(QChar(0xFEFF)) && start.indexOf('\0') < 0)
+        return IDS_NOT_A_PANEL_FILE + shownPath;
+    XWellFormedHandler handler;
+    if (XmlHandler::parse(file, handler))
+        return QString();
+    return IDS_PANEL_FILE_DAMAGED + shownPath
+        + QString(IDS_DESIGN_ERROR_AT)
+              .arg(handler.parseErrorLine())
+              .arg(handler.parseErrorColumn())
+              .arg(handler.parseErrorMessage());
+}
+
 QString MModel::loadPanelMember(const QString& path, bool isPackage)
 {
     UArchive* pArchive = UArchive::instance();
@@ -262,7 +313,8 @@ QString MModel::loadPanelMember(const QString& path, bool isPackage)
         pArchive->forget();
         return path;
     }
-    if (!pArchive->open(path)) {
+    const bool opened = pArchive->isStaged(path) ? pArchive->commitStaged() : pArchive->open(path);
+    if (!opened) {
         pArchive->forget();
         showOpenFailure(pArchive->errorString());
         return QString();

@@ -30,6 +30,7 @@ class HChassis;
 class HRoot;
 class IComposite;
 class MProject;
+class QFile;
 class WWidgetFactory;
 
 // The application model: owns the design and panel trees, the project
@@ -66,6 +67,12 @@ public:
     // bound and shown. A file that cannot be opened is reported to the user
     // and leaves no project behind.
     void openPanelFile(const QString& path);
+    // Checks a file before anything of the open project is given up: a
+    // package is read and extracted beside the open one (openPanelFile then
+    // puts it in place), a panel file must be well-formed. False, after one
+    // box that names the file and why, when it cannot be opened; nothing
+    // else changes then.
+    bool prepareOpen(const QString& path);
     // Reads a design into the design root and prunes what neither the
     // design nor a panel keeps; false (reported) when it cannot be read.
     bool loadDesign(const QString& path);
@@ -200,6 +207,8 @@ private:
     // The package's design member, or none: a bare panel file has none.
     void loadDesignMember(bool fromPackage);
     void showOpenFailure(const QString& text);
+    static QString openFailure(const QString& path);
+    static QString panelFileFailure(QFile& file, const QString& shownPath);
     void setCurrentPanelVisible(bool visible);
     // The current panel's "Panels" container, or null.
     CComposite* currentContainer() const;

@@ -156,12 +156,13 @@ void MainWindow::fixWindowSize()
     auto* pToolBar = findChild<QToolBar*>(QStringLiteral("mainToolBar"));
     if (!pMenuBar || !pToolBar)
         return;
-    // The status bar takes its height from the central area too: counting it
-    // keeps the bottom of the canvas (the page indicator row) in view.
-    const int statusBarHeight = statusBar() ? statusBar()->sizeHint().height() : 0;
+    // The status bar has nothing to show: no empty strip under the canvas.
+    if (statusBar())
+        statusBar()->hide();
+    // The rows' own heights, not the ones they have before they are first
+    // laid out: the size is right from the first frame and stays.
     const QSize size(m_canvas.width() + 2,
-                     m_canvas.height() + pMenuBar->height() + pToolBar->height()
-                         + statusBarHeight + 4);
+                     m_canvas.height() + pMenuBar->sizeHint().height() + pToolBar->sizeHint().height() + 4);
     resize(size);
     setMinimumSize(size);
     setMaximumSize(size);
@@ -210,7 +211,9 @@ void MainWindow::openVC()
     const QString folder = m_pSettings->value(QStringLiteral("Path/Panels")).toString();
     const QString path = UPrompts::instance()->getOpenFileName(
         this, tr("Open Control Panel File"), folder, tr("Control Panel Files (*.cpz *.cpf )"));
-    if (!path.isEmpty()) {
+    // A file that cannot be opened is told once and changes nothing: the
+    // open project, its title and the settings stay.
+    if (!path.isEmpty() && m_pModel->prepareOpen(path)) {
         goOffline();
         m_pModel->closeProject();
         m_pGoOnlineAction->setChecked(false);

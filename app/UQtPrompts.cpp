@@ -2,6 +2,7 @@
 
 #include "DDownloadDialog.h"
 #include "UQtProgress.h"
+#include "WDelegate.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -46,6 +47,8 @@ void UQtPrompts::about(QWidget* parent, const QString& title, const QString& tex
 bool UQtPrompts::askMobileAddress(QHostAddress& address)
 {
     DDownloadDialog dialog(nullptr);
+    if (const QWidget* pWindow = WDelegate::instance()->mainWindow())
+        dialog.fitWithin(pWindow->size());
     dialog.setAddress(address);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -1,36 +1,45 @@
 #include "Ui_DDownloadDialog.h"
 
+// The form keeps its 400 by 170 where that fits; its lines wrap and its
+// parts are laid out, so that it also fits a smaller program window
+// (DDownloadDialog::fitWithin).
 void Ui_DDownloadDialog::setupUi(QDialog* dialog)
 {
     if (dialog->objectName().isEmpty())
         dialog->setObjectName("DDownloadDialog");
-    dialog->resize(400, 170);
-    dialog->setMinimumSize(400, 170);
-    dialog->setMaximumSize(400, 170);
     dialog->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QFont font = dialog->font();
     font.setPointSize(8);
+    // Never below a legible size, whatever the screen's resolution.
+    if (QFontInfo(font).pixelSize() < minimumPixelSize)
+        font.setPixelSize(minimumPixelSize);
     dialog->setFont(font);
 
-    buttonBox = new QDialogButtonBox(dialog);
-    buttonBox->setObjectName("buttonBox");
-    buttonBox->setGeometry(QRect(310, 20, 81, 61));
-    buttonBox->setOrientation(Qt::Vertical);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(4);
+    label_1 = makeLabel(dialog, "label_1", layout);
+    label_2 = makeLabel(dialog, "label_2", layout);
+    label_3 = makeLabel(dialog, "label_3", layout);
+    label_4 = makeLabel(dialog, "label_4", layout);
 
     groupBox = new QGroupBox(dialog);
     groupBox->setObjectName("groupBox");
-    groupBox->setGeometry(QRect(10, 110, 281, 51));
+    auto* fields = new QHBoxLayout(groupBox);
+    fields->setContentsMargins(6, 4, 6, 4);
+    fields->setSpacing(4);
+    m_pField1 = makeOctetField(groupBox, "m_pField1", fields);
+    m_pField2 = makeOctetField(groupBox, "m_pField2", fields);
+    m_pField3 = makeOctetField(groupBox, "m_pField3", fields);
+    m_pField4 = makeOctetField(groupBox, "m_pField4", fields);
+    fields->addStretch();
+    layout->addWidget(groupBox);
 
-    m_pField1 = makeOctetField(dialog, "m_pField1", 30);
-    m_pField2 = makeOctetField(dialog, "m_pField2", 80);
-    m_pField3 = makeOctetField(dialog, "m_pField3", 130);
-    m_pField4 = makeOctetField(dialog, "m_pField4", 180);
-
-    label_1 = makeLabel(dialog, "label_1", QRect(10, 20, 281, 16));
-    label_2 = makeLabel(dialog, "label_2", QRect(10, 40, 281, 16));
-    label_3 = makeLabel(dialog, "label_3", QRect(10, 60, 291, 16));
-    label_4 = makeLabel(dialog, "label_4", QRect(10, 80, 281, 16));
+    buttonBox = new QDialogButtonBox(dialog);
+    buttonBox->setObjectName("buttonBox");
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttonBox);
 
     retranslateUi(dialog);
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
@@ -48,19 +57,21 @@ void Ui_DDownloadDialog::retranslateUi(QDialog* dialog)
     groupBox->setTitle(QCoreApplication::translate(context, "Mobile Device IP Address"));
 }
 
-QSpinBox* Ui_DDownloadDialog::makeOctetField(QDialog* dialog, const char* name, int x)
+QSpinBox* Ui_DDownloadDialog::makeOctetField(QWidget* parent, const char* name, QBoxLayout* layout)
 {
-    auto* field = new QSpinBox(dialog);
+    auto* field = new QSpinBox(parent);
     field->setObjectName(name);
-    field->setGeometry(QRect(x, 130, 42, 22));
     field->setRange(0, 255);
+    field->setMinimumWidth(0);
+    layout->addWidget(field);
     return field;
 }
 
-QLabel* Ui_DDownloadDialog::makeLabel(QDialog* dialog, const char* name, const QRect& rect)
+QLabel* Ui_DDownloadDialog::makeLabel(QDialog* dialog, const char* name, QBoxLayout* layout)
 {
     auto* label = new QLabel(dialog);
     label->setObjectName(name);
-    label->setGeometry(rect);
+    label->setWordWrap(true);
+    layout->addWidget(label);
     return label;
 }

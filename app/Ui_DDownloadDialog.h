@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -12,6 +14,9 @@
 class Ui_DDownloadDialog
 {
 public:
+    // The smallest text the form draws, in pixels.
+    static constexpr int minimumPixelSize = 9;
+
     QDialogButtonBox* buttonBox = nullptr;
     QSpinBox* m_pField1 = nullptr;
     QSpinBox* m_pField2 = nullptr;
@@ -27,8 +32,8 @@ public:
     void retranslateUi(QDialog* dialog);
 
 private:
-    static QSpinBox* makeOctetField(QDialog* dialog, const char* name, int x);
-    static QLabel* makeLabel(QDialog* dialog, const char* name, const QRect& rect);
+    static QSpinBox* makeOctetField(QWidget* parent, const char* name, QBoxLayout* layout);
+    static QLabel* makeLabel(QDialog* dialog, const char* name, QBoxLayout* layout);
 };
 
 #endif // UI_DDOWNLOADDIALOG_H

@@ -16,6 +16,8 @@ namespace {
 // The members the program cannot do without: the panel and the design, as
 // the application model finds them.
 const char* const keyMemberTexts[] = { ".cpf", ".mvt" };
+// The first word of every package the designer writes.
+constexpr quint32 packageWord = 16;
 // The user is told at most this many names of each kind.
 constexpr qsizetype listedMembers = 20;
 
@@ -30,10 +32,21 @@ QString memberList(const QString& heading, const QStringList& names)
 }
 } // namespace
 
+// A package read and extracted beside the open one, not yet in its place.
+struct UArchive::Staged
+{
+    UExtractionFolder folder;
+    std::unique_ptr<UArchiveHeader> header;
+    QString sourcePath;
+    QString openedPath;
+};
+
 UArchive::UArchive()
     : m_pHeader(std::make_unique<UArchiveHeader>())
 {
 }
+
+UArchive::~UArchive() = default;
 
 UArchive* UArchive::instance()
 {
@@ -62,6 +75,12 @@ bool UArchive::fail(Error error, const QString& text)
 
 bool UArchive::open(const QString& path)
 {
+    return stage(path) && commitStaged();
+}
+
+bool UArchive::stage(const QString& path)
+{
+    discardStaged();
     m_warningString.clear();
     if (!isArchive(path))
         return fail(NotAPackage, QString());
@@ -72,11 +91,17 @@ bool UArchive::open(const QString& path)
     incoming->setInflateLimits(m_pHeader->memberLimit(), m_pHeader->totalLimit());
     QString reason;
     if (!incoming->readHeader(file, file.size(), &reason)) {
+        // Without the package's first word it was never a package at all.
+        if (!startsWithPackageWord(file)) {
+            qCWarning(lcDocument).noquote() << "Not a package" << path << ":" << reason;
+            return fail(NotRecognised, IDS_NOT_A_PANEL_FILE + path);
+        }
         qCWarning(lcDocument).noquote() << "Damaged package" << path << ":" << reason;
         return fail(Damaged, IDS_ARCHIVE_DAMAGED + path);
     }
 
-    UExtractionFolder folder;
+    auto pStaged = std::make_unique<Staged>();
+    UExtractionFolder& folder = pStaged->folder;
     if (!folder.prepare())
         return fail(NoExtractionFolder, folder.errorText());
     incoming->extractInto(file, folder.stagingPath());
@@ -89,23 +114,57 @@ bool UArchive::open(const QString& path)
     }
     // The folder the package lies in is about to go: a copy goes with the
     // new one.
-    QString openedPath = path;
+    pStaged->openedPath = path;
     if (folder.holds(path)) {
         const QString copy = UExtractionFolder::packageFolderName() + QLatin1Char('/') + QFileInfo(path).fileName();
         if (!QDir(folder.stagingPath()).mkdir(UExtractionFolder::packageFolderName())
             || !QFile::copy(path, folder.stagingPath() + QLatin1Char('/') + copy))
             return fail(CannotOpen, IDS_ARCHIVE_CANNOT_OPEN + path);
-        openedPath = folder.targetPath() + QLatin1Char('/') + copy;
+        pStaged->openedPath = folder.targetPath() + QLatin1Char('/') + copy;
     }
-    if (!folder.commit())
-        return fail(NoExtractionFolder, folder.errorText());
+    pStaged->sourcePath = path;
+    pStaged->header = std::move(incoming);
+    m_pStaged = std::move(pStaged);
+    m_error = NoError;
+    m_errorString.clear();
+    return true;
+}
 
-    m_pHeader = std::move(incoming);
-    m_path = openedPath;
+bool UArchive::isStaged(const QString& path) const
+{
+    return m_pStaged && m_pStaged->sourcePath == path;
+}
+
+bool UArchive::commitStaged()
+{
+    if (!m_pStaged)
+        return fail(CannotOpen, QString());
+    const std::unique_ptr<Staged> pStaged = std::move(m_pStaged);
+    if (!pStaged->folder.commit())
+        return fail(NoExtractionFolder, pStaged->folder.errorText());
+    m_pHeader = std::move(pStaged->header);
+    m_path = pStaged->openedPath;
     m_warningString = warningFor(*m_pHeader);
     m_error = NoError;
     m_errorString.clear();
     return true;
+}
+
+bool UArchive::stagedHolds(const QString& text) const
+{
+    return m_pStaged && m_pStaged->header->findContaining(text);
+}
+
+void UArchive::discardStaged()
+{
+    m_pStaged.reset();
+}
+
+bool UArchive::startsWithPackageWord(QIODevice& file)
+{
+    uchar bytes[4];
+    return file.seek(0) && file.read(reinterpret_cast<char*>(bytes), 4) == 4
+        && qFromLittleEndian<quint32>(bytes) == packageWord;
 }
 
 void UArchive::forget()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <memory>
 
 // The process-wide reader of control-panel packages. It tells a package from
@@ -24,7 +26,8 @@ public:
         NotAPackage,       // a bare panel file, or a file that cannot be read
         CannotOpen,
         Damaged,           // the member table, the panel or the design
-        NoExtractionFolder // no folder could be made for the files
+        NoExtractionFolder, // no folder could be made for the files
+        NotRecognised       // neither a package nor a panel file
     };
 
     static UArchive* instance();
@@ -39,6 +42,17 @@ public:
     // folder to go to (see error()). Other damaged members are left empty
     // and the package opens; warningString() names them.
     bool open(const QString& path);
+    // The first half of open: reads and extracts the package beside the one
+    // open now, which stays as it is (files, members, path) until
+    // commitStaged() puts the new one in its place. Fails as open does.
+    bool stage(const QString& path);
+    // Whether the package staged last was read from that file.
+    bool isStaged(const QString& path) const;
+    bool commitStaged();
+    // Whether a member of the staged package has the text in its path.
+    bool stagedHolds(const QString& text) const;
+    // Removes a staged package's files.
+    void discardStaged();
     // Forgets the package opened last: what is opened next without a
     // package (a bare panel file) finds none of its members or images.
     // The extracted files stay on disk.
@@ -64,7 +78,11 @@ public:
     const UArchiveHeader& header() const { return *m_pHeader; }
 
 private:
+    struct Staged;
+
     UArchive();
+    ~UArchive();
+    static bool startsWithPackageWord(QIODevice& file);
     bool fail(Error error, const QString& text);
     static const UArchiveHeaderRecord* damagedKeyMember(const UArchiveHeader& incoming);
     static QString warningFor(const UArchiveHeader& incoming);
@@ -74,6 +92,7 @@ private:
     Error m_error = NoError;
     QString m_errorString;
     QString m_warningString;
+    std::unique_ptr<Staged> m_pStaged;
 };
 
 #endif // UARCHIVE_H

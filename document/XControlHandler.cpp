@@ -45,16 +45,6 @@ void XControlHandler::deleteCreatedNodes()
     m_createdNodes.clear();
 }
 
-bool XControlHandler::fatalError(const QXmlParseException& exception)
-{
-    if (m_parseErrorLine < 0) {
-        m_parseErrorLine = exception.lineNumber();
-        m_parseErrorColumn = exception.columnNumber();
-        m_parseErrorMessage = exception.message();
-    }
-    return XmlHandler::fatalError(exception);
-}
-
 bool XControlHandler::startDocument()
 {
     XmlHandler::startDocument();

@@ -2,7 +2,7 @@
 #define XCONTROLHANDLER_H
 
 #include "HNode.h"
-#include "XmlHandler.h"
+#include "XWellFormedHandler.h"
 
 #include <QHash>
 #include <QList>
@@ -23,7 +23,7 @@ class MProject;
 // One handler serves one parse. What it builds belongs to the trees it put
 // it in; the design nodes it had to make are listed, so that a parse that
 // failed can take them out again.
-class XControlHandler : public XmlHandler
+class XControlHandler : public XWellFormedHandler
 {
 public:
     XControlHandler();
@@ -36,10 +36,6 @@ public:
     void setProject(MProject* pProject) { m_pProject = pProject; }
     void setCanvas(CCanvas* pCanvas) { m_pCanvas = pCanvas; }
 
-    // Where and why the XML could not be read; -1 while it could.
-    int parseErrorLine() const { return m_parseErrorLine; }
-    int parseErrorColumn() const { return m_parseErrorColumn; }
-    const QString& parseErrorMessage() const { return m_parseErrorMessage; }
     // Deletes the devices and blocks this parse added to the design.
     void deleteCreatedNodes();
 
@@ -48,7 +44,6 @@ public:
                       const QXmlAttributes& attributes) override;
     bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
     bool characters(const QString& text) override;
-    bool fatalError(const QXmlParseException& exception) override;
 
     // Keeps blanks, trims and reduces line breaks and tabs; a text of
     // whitespace only becomes empty.
@@ -93,9 +88,6 @@ private:
     // Devices found by their connection text in this parse: every control
     // names its device, and a search walks the whole design.
     QHash<QString, QPointer<HNode>> m_foundDevices;
-    int m_parseErrorLine = -1;
-    int m_parseErrorColumn = -1;
-    QString m_parseErrorMessage;
 };
 
 #endif // XCONTROLHANDLER_H

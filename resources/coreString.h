@@ -38,6 +38,7 @@
 #define IDS_ARCHIVE_NO_FOLDER SRA_TR("The package could not be extracted: no folder could be made for its files.")
 #define IDS_ARCHIVE_NOT_OURS SRA_TR("The folder holds files that this application did not put there; they are left as they are.")
 #define IDS_ARCHIVE_DAMAGED_MEMBER SRA_TR("Its file %1 is damaged.")
+#define IDS_NOT_A_PANEL_FILE SRA_TR("The file is not a control-panel package or panel file: ")
 #define IDS_ARCHIVE_MEMBERS_EMPTIED SRA_TR("These files of the package are damaged and were left empty:")
 #define IDS_ARCHIVE_MEMBERS_REFUSED SRA_TR("These files of the package were not extracted:")
 #define IDS_ARCHIVE_MORE_MEMBERS SRA_TR("and %1 more")
@@ -82,5 +83,6 @@
 #define IDS_PANEL_FILE_UNREADABLE SRA_TR("Sonmara Remote admin cannot read the panel file:\n")
 #define IDS_PANEL_FILE_DAMAGED SRA_TR("Sonmara Remote admin cannot read the panel file, it is damaged:\n")
 #define IDS_PACKAGE_NO_PANEL SRA_TR("The package holds no panel file (.cpf): ")
+#define IDS_PANEL_FILE_EMPTY SRA_TR("The file is empty, it is not a control-panel package or panel file: ")
 
 #endif // CORESTRING_H

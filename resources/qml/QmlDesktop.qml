@@ -25,8 +25,9 @@ Item {
         return null
     }
 
+    // A row's share of the canvas, and never less than the row needs.
     function rowHeight(row) {
-        return row ? Math.round(canvas.height * row.ratio) : 0
+        return row ? Math.round(Math.max(canvas.height * row.ratio, row.minimumHeight || 0)) : 0
     }
 
     // A destroyed object goes only when the event loop next runs: hidden

@@ -1,3 +1,4 @@
+#include "HallPackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
@@ -32,6 +33,15 @@ QAction* actionByText(MainWindow& window, const QString& text)
         if (action->text() == text)
             return action;
     return nullptr;
+}
+
+// The hall package, "Hall.cpz" in the folder.
+QString writeHallPackage(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Hall.cpz"));
+    if (!sra::test::HallPackage::write(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 QSettings shellSettings()
@@ -148,17 +158,31 @@ void TestMainWindow::toolBarOrder()
              (QStringList { "&Open Remote app File...", "|", "&Go Online...", "|", "&Send to Mobile Device..." }));
 }
 
+// The canvas plus the rows the window shows (menu bar and tool bar; the
+// status bar has nothing to show), from the first frame on, and the same
+// after a package of the same canvas opened.
 void TestMainWindow::sizeIsFixedToCanvas()
 {
     const CCanvas& canvas = m_pWindow->canvas();
     QVERIFY(canvas.width() > 0 && canvas.height() > canvas.width());
     auto* menuBar = m_pWindow->findChild<QMenuBar*>("menuBar");
     auto* toolBar = m_pWindow->findChild<QToolBar*>("mainToolBar");
-    const QSize expected(canvas.width() + 2,
-                         canvas.height() + menuBar->height() + toolBar->height()
-                             + m_pWindow->statusBar()->sizeHint().height() + 4);
+    const QSize beforeShown = m_pWindow->size();
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    const QSize expected(canvas.width() + 2, canvas.height() + menuBar->height() + toolBar->height() + 4);
+    QCOMPARE(beforeShown, expected);
     QCOMPARE(m_pWindow->minimumSize(), expected);
     QCOMPARE(m_pWindow->maximumSize(), expected);
+    QCOMPARE(m_pWindow->size(), expected);
+    QVERIFY(!m_pWindow->statusBar()->isVisible());
+    // No strip under the canvas: the central area ends with the window.
+    QCOMPARE(m_pWindow->centralWidget()->geometry().bottom() + 1, expected.height());
+    QCOMPARE(m_pWindow->centralWidget()->height(), canvas.height() + 4);
+
+    m_pPrompts->fileNames.enqueue(writeHallPackage(sra::test::TestEnvironment::current()->workFolder()));
+    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    QCOMPARE(m_pPrompts->count("warning"), 0);
     QCOMPARE(m_pWindow->size(), expected);
 }
 
@@ -243,7 +267,7 @@ void TestMainWindow::openRemembersFolderAndShowsFileName()
 {
     const QString folder = sra::test::TestEnvironment::current()->workFolder() + "/Panels/";
     QDir().mkpath(folder);
-    m_pPrompts->fileNames.enqueue(folder + "Hall.cpz");
+    m_pPrompts->fileNames.enqueue(writeHallPackage(folder));
     actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
 
     QCOMPARE(m_pPrompts->count("open"), 1);

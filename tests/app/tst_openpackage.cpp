@@ -266,7 +266,7 @@ void TestOpenPackage::refusedFileLeavesNoProject_data()
     QTest::addColumn<QString>("reason");
     const QByteArray hall = packageBytes(hallMembers());
     QTest::newRow("garbage") << "garbage.cpz" << QByteArray("\x01\x02\x03\x04 no package at all, nor XML", 32)
-                             << "The package is damaged and cannot be opened: ";
+                             << "The file is not a control-panel package or panel file: ";
     QTest::newRow("truncated package") << "truncated.cpz" << hall.left(hall.size() * 3 / 5)
                                        << "The package is damaged and cannot be opened: ";
     QTest::newRow("package without panel") << "design-only.cpz" << packageBytes({ { "/hall.mvt", fixture("hall.mvt") } })

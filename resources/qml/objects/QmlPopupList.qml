@@ -21,10 +21,16 @@ Item {
     visible: false
     z: 100
 
+    // A list without entries opens nothing: it closes as if clicked outside.
     function popup() {
+        if (!model || model.length === 0) {
+            listClick(-1)
+            return
+        }
         visible = true
         cancel = false
         intrf.setObject("ModalObject", list)
+        forceActiveFocus()
         if (currentIndex >= 0)
             listView.positionViewAtIndex(currentIndex, ListView.Center)
     }
@@ -40,6 +46,12 @@ Item {
     }
 
     onCancelChanged: if (cancel && visible) choose(-1)
+    Keys.onReleased: function(event) {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            event.accepted = true
+            choose(-1)
+        }
+    }
 
     Rectangle {
         anchors.fill: parent

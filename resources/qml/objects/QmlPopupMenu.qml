@@ -36,6 +36,7 @@ Item {
         visible = true
         cancel = false
         intrf.setObject("ModalObject", menu)
+        forceActiveFocus()
     }
 
     function hide() {
@@ -68,6 +69,13 @@ Item {
     }
 
     onCancelChanged: if (cancel) hide()
+    // Escape closes the menu; a dialog opened from it takes the key first.
+    Keys.onReleased: function(event) {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            event.accepted = true
+            hide()
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -201,5 +209,7 @@ Item {
     QmlGwxProxyDialog {
         id: proxyDialog
         visible: false
+        // Closed, it gives the keys back to the menu under it.
+        onVisibleChanged: if (!visible && menu.visible) menu.forceActiveFocus()
     }
 }

@@ -9,6 +9,9 @@ Rectangle {
 
     // Share of the canvas height that the row takes.
     property real ratio: intrf.statusBarHeightRatio
+    // On a short canvas its share would not hold the scene title above
+    // the page dots.
+    readonly property real minimumHeight: intrf.minimumTextSize * 2.4
     // The root canvas: the scene menu's veil covers all of it.
     property Item desktop: null
     readonly property bool hasSceneMenu: sceneMenu.entryCount > 1
@@ -100,6 +103,9 @@ Rectangle {
                 font.family: "Helvetica"
                 font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
                 color: intrf.statusBarTextColor
+                // A long title shrinks to a legible size before its end is cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
                 elide: Text.ElideRight
             }
 

@@ -9,6 +9,9 @@ Rectangle {
 
     // Share of the canvas height that the row takes.
     property real ratio: intrf.toolBarHeightRatio
+    // On a short canvas its share would draw the title and the buttons
+    // too small to read and to hit.
+    readonly property real minimumHeight: intrf.minimumTextSize * 2.4
     // The root canvas: the setup menu's veil covers all of it.
     property Item desktop: null
     // The minimal row sizes only its images and leaves the shared title size.
@@ -58,11 +61,15 @@ Rectangle {
         color: intrf.toolBarTextColor
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
+        // A long title shrinks to a legible size before its end is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         elide: Text.ElideRight
     }
 
     Row {
         id: icons
+        objectName: "toolBarIcons"
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

@@ -49,48 +49,61 @@ Rectangle {
         anchors.leftMargin: 18
         spacing: 6
 
+        // Title and address on the left, the state beside them or, when
+        // the card is narrow, under them; the expand arrow on the right.
         Item {
+            objectName: "cardTitleRow"
             width: parent.width
-            height: 42
+            height: Math.max(headerFlow.height, expandButton.height)
 
-            Column {
+            Flow {
+                id: headerFlow
                 anchors.left: parent.left
-                anchors.right: stateBadge.left
-                anchors.rightMargin: 10
-                spacing: 2
-                Text {
-                    width: parent.width
-                    text: card.displayTitle
-                    font.pixelSize: 15
-                    font.bold: true
-                    color: Theme.text
-                    elide: Text.ElideRight
-                }
-                Text {
-                    width: parent.width
-                    text: card.ipAddress + (card.secondaryText !== "" ? "   \u00b7   " + card.secondaryText : "")
-                    font.pixelSize: 12
-                    color: Theme.muted
-                    elide: Text.ElideRight
-                }
-            }
-
-            Rectangle {
-                id: stateBadge
                 anchors.right: expandButton.left
                 anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                height: 24
-                radius: 12
-                width: stateText.implicitWidth + 20
-                color: card.networkStatusColor
-                Text {
-                    id: stateText
-                    anchors.centerIn: parent
-                    text: card.networkState
-                    font.pixelSize: 12
-                    font.bold: true
-                    color: card.networkStatusColor === "#eaeaea" ? Theme.text : "white"
+                spacing: 8
+
+                Column {
+                    objectName: "cardTitle"
+                    width: Math.min(Math.max(titleText.implicitWidth, addressText.implicitWidth), headerFlow.width)
+                    spacing: 2
+                    Text {
+                        id: titleText
+                        width: parent.width
+                        text: card.displayTitle
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: Theme.text
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        id: addressText
+                        width: parent.width
+                        text: card.ipAddress + (card.secondaryText !== "" ? "   \u00b7   " + card.secondaryText : "")
+                        font.pixelSize: 12
+                        color: Theme.muted
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                Rectangle {
+                    id: stateBadge
+                    objectName: "stateBadge"
+                    height: 24
+                    radius: 12
+                    width: Math.min(stateText.implicitWidth + 20, headerFlow.width)
+                    color: card.networkStatusColor
+                    Text {
+                        id: stateText
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width - 12)
+                        text: card.networkState
+                        font.pixelSize: 12
+                        font.bold: true
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 9
+                        color: card.networkStatusColor === "#eaeaea" ? Theme.text : "white"
+                    }
                 }
             }
 
@@ -98,7 +111,7 @@ Rectangle {
                 id: expandButton
                 objectName: "expandButton"
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.top: parent.top
                 width: 28
                 height: 28
                 radius: 14

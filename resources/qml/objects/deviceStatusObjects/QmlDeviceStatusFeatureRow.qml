@@ -17,7 +17,8 @@ Item {
     readonly property bool hasExplanation: (displayType === "typeError" || displayType === "typeWarning")
                                            && errorDisplayValue !== ""
 
-    implicitHeight: isHeader ? 30 : (hasExplanation ? 40 : 24)
+    implicitHeight: Math.max(nameText.y + nameText.implicitHeight, valueText.visible ? valueText.y + valueText.implicitHeight : 0)
+                    + (hasExplanation ? explanation.implicitHeight + 2 : 0) + (isHeader ? 6 : 4)
 
     Rectangle {
         visible: row.isHeader
@@ -40,38 +41,44 @@ Item {
         color: Theme.indicator(row.indicatorColor)
     }
 
+    // The name wraps rather than hiding its end; the value keeps up to
+    // half the row.
     Text {
         id: nameText
         anchors.left: dot.visible ? dot.right : parent.left
         anchors.leftMargin: dot.visible ? 8 : 0
-        anchors.right: valueText.left
-        anchors.rightMargin: 8
+        anchors.right: valueText.visible ? valueText.left : parent.right
+        anchors.rightMargin: valueText.visible ? 8 : 0
         y: row.isHeader ? 8 : 3
         text: row.displayName + (row.errorCode !== "" ? "  [" + row.errorCode + "]" : "")
         font.pixelSize: row.isHeader ? 13 : 12
         font.bold: row.isHeader || row.displayType === "typeError"
         color: row.isHeader ? Theme.accent : Theme.text
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
 
     Text {
         id: valueText
         anchors.right: parent.right
         y: 3
+        width: Math.min(implicitWidth, row.width / 2)
         text: row.displayValue
         visible: row.displayType === "typeText" || row.displayType === "typeWarning"
         font.pixelSize: 12
         color: Theme.text
+        horizontalAlignment: Text.AlignRight
+        wrapMode: Text.Wrap
     }
 
     Text {
+        id: explanation
         visible: row.hasExplanation
         anchors.left: nameText.left
         anchors.right: parent.right
-        y: 20
+        y: Math.max(nameText.y + nameText.implicitHeight, valueText.visible ? valueText.y + valueText.implicitHeight : 0) + 2
         text: row.errorDisplayValue
         font.pixelSize: 11
         color: row.displayType === "typeWarning" ? "#c96a00" : Theme.muted
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
 }

@@ -22,8 +22,12 @@ Rectangle {
         anchors.left: parent.left
         anchors.leftMargin: 14
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, button.width - countBadge.width - 34)
         text: button.label
         font.pixelSize: 13
+        // Shrinks rather than crossing the count on a narrow window.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         font.bold: button.selected
         color: button.selected ? "white" : Theme.text
     }

@@ -21,6 +21,15 @@ Item {
     property var ldq57vSlices: []
     property var gwxSlices: []
     property string notice: ""
+    // One column below this width: the families above the cards.
+    readonly property bool narrow: width < 600
+    readonly property real gap: narrow ? 8 : 14
+    readonly property real buttonHeight: narrow ? 30 : 36
+
+    // A pie with its legend, in the room given, never taller than wide.
+    function chartHeight(room) {
+        return root.narrow ? Math.min(200, cards.width * 0.8) : Math.min(330, room)
+    }
 
     function readProxy() {
         if (!proxy)
@@ -58,8 +67,22 @@ Item {
 
     anchors.fill: parent
     z: 300
+    focus: true
     onCancelChanged: if (cancel) close()
-    Component.onCompleted: readProxy()
+    Component.onCompleted: {
+        readProxy()
+        forceActiveFocus()
+    }
+    // Escape closes the topmost: the reboot question, else the dashboard.
+    Keys.onReleased: function(event) {
+        if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Back)
+            return
+        event.accepted = true
+        if (rebootPopup.visible)
+            rebootPopup.finish(false)
+        else
+            close()
+    }
 
     Connections {
         target: root.proxy
@@ -77,55 +100,75 @@ Item {
         MouseArea { anchors.fill: parent }
     }
 
-    // Title bar: title, last update, automatic refresh, refresh, close.
+    // Title row: title, last update, automatic refresh, refresh, close. It
+    // wraps onto more lines when the window is narrow.
     Rectangle {
         id: titleBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: 64
+        height: titleRow.height + 2 * root.gap
         color: Theme.panel
         border.color: Theme.line
 
-        Column {
-            anchors.left: parent.left
-            anchors.leftMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            Text {
-                text: qsTr("Device Status")
-                font.pixelSize: 20
-                font.bold: true
-                color: Theme.text
-            }
-            Text {
-                objectName: "lastUpdatedText"
-                text: root.controller.m_lastUpdatedTime !== "" ? root.controller.m_lastUpdatedTime
-                                                              : qsTr("Gathering device information...")
-                font.pixelSize: 12
-                color: Theme.muted
-            }
-        }
+        Flow {
+            id: titleRow
+            objectName: "dashboardTitleRow"
+            x: root.gap
+            y: root.gap
+            width: parent.width - 2 * root.gap
+            spacing: root.gap
 
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 14
+            Column {
+                id: titleColumn
+                objectName: "dashboardTitle"
+                width: Math.min(Math.max(titleText.implicitWidth, updatedText.implicitWidth), titleRow.width)
+                spacing: 2
+                Text {
+                    id: titleText
+                    width: parent.width
+                    text: qsTr("Device Status")
+                    font.pixelSize: root.narrow ? 17 : 20
+                    font.bold: true
+                    color: Theme.text
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    id: updatedText
+                    objectName: "lastUpdatedText"
+                    width: parent.width
+                    text: root.controller.m_lastUpdatedTime !== "" ? root.controller.m_lastUpdatedTime
+                                                                  : qsTr("Gathering device information...")
+                    font.pixelSize: 12
+                    color: Theme.muted
+                    wrapMode: Text.WordWrap
+                }
+            }
 
+            // On a wide window the controls keep to the right end of the
+            // row; on a narrow one they wrap under the title.
+            Item {
+                readonly property real room: titleRow.width - titleColumn.width - pollingSwitch.width
+                                             - refreshArea.width - closeButton.width - 4 * titleRow.spacing
+                width: Math.max(0, room)
+                height: 1
+                visible: !root.narrow && room > 0
+            }
             Switch {
                 id: pollingSwitch
                 objectName: "pollingSwitch"
-                anchors.verticalCenter: parent.verticalCenter
+                height: root.buttonHeight
                 text: qsTr("Auto refresh")
                 checked: root.controller.getCurrentPollingSwitchState()
                 onToggled: root.controller.setPollingSwitchState(checked)
             }
             Item {
-                width: 96
-                height: 36
-                anchors.verticalCenter: parent.verticalCenter
+                id: refreshArea
+                objectName: "refreshArea"
+                width: refreshButton.implicitWidth
+                height: root.buttonHeight
                 Button {
+                    id: refreshButton
                     objectName: "refreshButton"
                     anchors.fill: parent
                     visible: !root.controller.m_isReloading
@@ -135,37 +178,35 @@ Item {
                 BusyIndicator {
                     objectName: "busyIndicator"
                     anchors.centerIn: parent
-                    width: 36
-                    height: 36
+                    width: root.buttonHeight
+                    height: root.buttonHeight
                     running: root.controller.m_isReloading
                     visible: running
                 }
             }
             Button {
+                id: closeButton
                 objectName: "closeButton"
-                anchors.verticalCenter: parent.verticalCenter
+                height: root.buttonHeight
                 text: qsTr("Close")
                 onClicked: root.close()
             }
         }
     }
 
-    // Families and their charts.
-    Rectangle {
-        id: sidePanel
-        anchors.left: parent.left
-        anchors.top: titleBar.bottom
-        anchors.bottom: parent.bottom
-        anchors.margins: 14
-        width: Math.max(250, root.width * 0.3)
-        radius: 6
-        color: Theme.panel
-        border.color: Theme.line
+    // Families and their charts: beside the cards on a wide window, above
+    // them (scrolling with them) on a narrow one, where only the chart of
+    // the family shown is drawn.
+    Component {
+        id: familyPanel
 
         Column {
-            anchors.fill: parent
-            anchors.margins: 14
+            id: families
+            objectName: "familyPanel"
             spacing: 10
+
+            // The height a chart may take beside the cards.
+            property real chartRoom: 330
 
             Text {
                 text: qsTr("Devices")
@@ -173,37 +214,41 @@ Item {
                 font.bold: true
                 color: Theme.text
             }
-            QmlDeviceStatusFilterButton {
-                objectName: "ldq57vFilter"
+            Flow {
                 width: parent.width
-                visible: root.proxy !== null && root.proxy.isLDQ57VFound
-                label: qsTr("Loudspeaker arrays")
-                count: root.ldq57vCount
-                selected: root.family === "LDQ57V"
-                onClicked: root.showFamily("LDQ57V")
-            }
-            QmlDeviceStatusFilterButton {
-                objectName: "gwxFilter"
-                width: parent.width
-                visible: root.proxy !== null && root.proxy.isGWXFound
-                label: qsTr("GWX amplifiers")
-                count: root.gwxCount
-                selected: root.family === "GWX"
-                onClicked: root.showFamily("GWX")
+                spacing: 8
+                QmlDeviceStatusFilterButton {
+                    objectName: "ldq57vFilter"
+                    width: root.narrow ? Math.min(implicitWidth, families.width) : families.width
+                    visible: root.proxy !== null && root.proxy.isLDQ57VFound
+                    label: qsTr("Loudspeaker arrays")
+                    count: root.ldq57vCount
+                    selected: root.family === "LDQ57V"
+                    onClicked: root.showFamily("LDQ57V")
+                }
+                QmlDeviceStatusFilterButton {
+                    objectName: "gwxFilter"
+                    width: root.narrow ? Math.min(implicitWidth, families.width) : families.width
+                    visible: root.proxy !== null && root.proxy.isGWXFound
+                    label: qsTr("GWX amplifiers")
+                    count: root.gwxCount
+                    selected: root.family === "GWX"
+                    onClicked: root.showFamily("GWX")
+                }
             }
             QmlDeviceStatusPieChart {
                 objectName: "ldq57vChart"
                 width: parent.width
-                height: visible ? Math.min(330, (parent.height - 130) / sidePanel.chartsShown()) : 0
-                visible: root.ldq57vSlices.length > 0
+                height: visible ? root.chartHeight(families.chartRoom) : 0
+                visible: root.ldq57vSlices.length > 0 && (!root.narrow || root.family === "LDQ57V")
                 title: qsTr("Loudspeaker arrays")
                 slices: root.ldq57vSlices
             }
             QmlDeviceStatusPieChart {
                 objectName: "gwxChart"
                 width: parent.width
-                height: visible ? Math.min(330, (parent.height - 130) / sidePanel.chartsShown()) : 0
-                visible: root.gwxSlices.length > 0
+                height: visible ? root.chartHeight(families.chartRoom) : 0
+                visible: root.gwxSlices.length > 0 && (!root.narrow || root.family === "GWX")
                 title: qsTr("GWX amplifiers")
                 slices: root.gwxSlices
             }
@@ -216,24 +261,48 @@ Item {
                 color: Theme.muted
             }
         }
-        function chartsShown() { return Math.max(1, (root.ldq57vSlices.length > 0 ? 1 : 0) + (root.gwxSlices.length > 0 ? 1 : 0)) }
+    }
+
+    Rectangle {
+        id: sidePanel
+        anchors.left: parent.left
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: root.gap
+        width: root.narrow ? 0 : Math.max(250, root.width * 0.3)
+        visible: !root.narrow
+        radius: 6
+        color: Theme.panel
+        border.color: Theme.line
+
+        Loader {
+            anchors.fill: parent
+            anchors.margins: root.gap
+            active: !root.narrow
+            sourceComponent: familyPanel
+            onLoaded: item.chartRoom = Qt.binding(function() {
+                return (height - 130) / Math.max(1, (root.ldq57vSlices.length > 0 ? 1 : 0)
+                                                      + (root.gwxSlices.length > 0 ? 1 : 0))
+            })
+        }
     }
 
     // The cards of the family shown, most severe first.
     ListView {
         id: cards
         objectName: "deviceCards"
-        anchors.left: sidePanel.right
+        anchors.left: root.narrow ? parent.left : sidePanel.right
         anchors.right: parent.right
         anchors.top: titleBar.bottom
         anchors.bottom: noticeBar.top
-        anchors.margins: 14
+        anchors.margins: root.gap
         clip: true
         spacing: 10
         model: root.proxy
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { id: cardScroll }
+        header: root.narrow ? narrowHeader : null
         delegate: QmlDeviceStatusCard {
-            width: cards.width - 12
+            width: cards.width - cardScroll.width
             displayTitle: model.displayTitle
             networkState: model.networkState
             enumNetworkState: model.enumNetworkState
@@ -252,24 +321,41 @@ Item {
         }
     }
 
+    Component {
+        id: narrowHeader
+        Item {
+            width: cards.width - cardScroll.width
+            height: headerLoader.height + 10
+            Loader {
+                id: headerLoader
+                width: parent.width
+                sourceComponent: familyPanel
+                onLoaded: item.width = Qt.binding(function() { return headerLoader.width })
+            }
+        }
+    }
+
     Rectangle {
         id: noticeBar
         anchors.left: cards.left
         anchors.right: cards.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: root.notice !== "" ? 14 : 0
-        height: root.notice !== "" ? 32 : 0
+        anchors.bottomMargin: root.notice !== "" ? root.gap : 0
+        height: root.notice !== "" ? noticeText.implicitHeight + 12 : 0
         visible: root.notice !== ""
         radius: 4
         color: "#fff6db"
         border.color: "#f5c122"
         Text {
+            id: noticeText
             anchors.left: parent.left
-            anchors.leftMargin: 12
+            anchors.right: parent.right
+            anchors.margins: 12
             anchors.verticalCenter: parent.verticalCenter
             text: root.notice
             font.pixelSize: 12
             color: Theme.text
+            wrapMode: Text.WordWrap
         }
     }
 
@@ -304,15 +390,19 @@ Item {
 
         Rectangle {
             anchors.centerIn: parent
-            width: Math.min(420, root.width * 0.8)
-            height: 170
+            width: Math.min(420, root.width - 2 * root.gap)
+            height: rebootColumn.implicitHeight + 2 * rebootColumn.margin
             radius: 8
             color: Theme.panel
             Column {
+                id: rebootColumn
+                readonly property real margin: root.narrow ? 12 : 20
                 anchors.fill: parent
-                anchors.margins: 20
-                spacing: 14
+                anchors.margins: margin
+                spacing: root.narrow ? 10 : 14
                 Text {
+                    width: parent.width
+                    wrapMode: Text.WordWrap
                     text: qsTr("Reboot device")
                     font.pixelSize: 16
                     font.bold: true
@@ -325,19 +415,20 @@ Item {
                     font.pixelSize: 13
                     color: Theme.text
                 }
-                Row {
-                    anchors.right: parent.right
+                Flow {
+                    width: parent.width
+                    layoutDirection: Qt.RightToLeft
                     spacing: 10
-                    Button {
-                        objectName: "rebootCancelButton"
-                        text: qsTr("Cancel")
-                        onClicked: rebootPopup.finish(false)
-                    }
                     Button {
                         objectName: "rebootConfirmButton"
                         text: qsTr("Reboot")
                         enabled: !root.controller.m_isReloading
                         onClicked: rebootPopup.finish(true)
+                    }
+                    Button {
+                        objectName: "rebootCancelButton"
+                        text: qsTr("Cancel")
+                        onClicked: rebootPopup.finish(false)
                     }
                 }
             }

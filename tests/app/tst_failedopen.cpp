@@ -1,0 +1,170 @@
+#include "CComposite.h"
+#include "DeferredDeletes.h"
+#include "HallPackage.h"
+#include "MModel.h"
+#include "MQmlInterface.h"
+#include "MainWindow.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "UArchive.h"
+#include "VQmlFrame.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using sra::test::HallPackage;
+using sra::test::ScriptedPrompts;
+
+namespace {
+QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString dir = sra::test::TestEnvironment::current()->workFolder() + QLatin1Char('/') + folder;
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QSettings shellSettings()
+{
+    return QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1"));
+}
+
+// What the user sees of the open project, and what the next start uses.
+struct Snapshot
+{
+    QString title;
+    QString panelsFolder;
+    QString headerTitle;
+    QString sceneTitle;
+    int pageCount = 0;
+    int scenes = 0;
+    const CControl* pCurrentPanel = nullptr;
+    QString designPath;
+    QString panelMember;
+    QSize windowSize;
+
+    static Snapshot of(MainWindow& window)
+    {
+        const MQmlInterface* pBridge = window.view()->bridge();
+        return { window.windowTitle(),
+                 shellSettings().value("Path/Panels").toString(),
+                 pBridge->property("headerTitle").toString(),
+                 pBridge->property("sceneTitle").toString(),
+                 pBridge->property("pageCount").toInt(),
+                 window.model()->panelRoot()->childCount(),
+                 window.model()->currentPanel(),
+                 window.model()->designPath(),
+                 UArchive::instance()->findFileContaining(QStringLiteral(".cpf")),
+                 window.size() };
+    }
+
+    bool operator==(const Snapshot& other) const
+    {
+        return title == other.title && panelsFolder == other.panelsFolder && headerTitle == other.headerTitle
+            && sceneTitle == other.sceneTitle && pageCount == other.pageCount && scenes == other.scenes
+            && pCurrentPanel == other.pCurrentPanel && designPath == other.designPath
+            && panelMember == other.panelMember && windowSize == other.windowSize;
+    }
+};
+
+char* toString(const Snapshot& shot)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 | %2 | %3 | %4 | %5 pages | %6 scenes | %7 | %8")
+                                  .arg(shot.title, shot.panelsFolder, shot.headerTitle, shot.sceneTitle)
+                                  .arg(shot.pageCount)
+                                  .arg(shot.scenes)
+                                  .arg(shot.designPath, shot.panelMember)));
+}
+} // namespace
+
+// Opening a file that is no panel, through the File menu as a user does,
+// after a good package: one box names the file and why, and nothing else
+// changes.
+class TestFailedOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
+};
+
+void TestFailedOpen::failedOpenChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray hall = HallPackage::bytes();
+    QTest::newRow("a text file") << "notes.txt" << QByteArray("Stage plan\nMonday: sound check at 10.\n")
+                                 << "The file is not a control-panel package or panel file: ";
+    QTest::newRow("a text file named as a package")
+        << "notes.cpz" << QByteArray("Stage plan\nMonday: sound check at 10.\n")
+        << "The file is not a control-panel package or panel file: ";
+    QTest::newRow("an empty panel file") << "empty.cpf" << QByteArray()
+                                         << "The file is empty, it is not a control-panel package or panel file: ";
+    QTest::newRow("a damaged package") << "damaged.cpz" << hall.left(hall.size() * 3 / 5)
+                                       << "The package is damaged and cannot be opened: ";
+    // The compressed panel member's bytes turned to noise.
+    QByteArray badMember = hall;
+    const UArchiveWriter::Record panel = HallPackage::writer().layout().constFirst();
+    badMember.replace(int(panel.offset + panel.size / 3), 40, QByteArray(40, '\x5a'));
+    QTest::newRow("a package with a damaged member") << "noise.cpz" << badMember
+                                                     << "The package is damaged and cannot be opened: ";
+    UArchiveWriter designOnly;
+    designOnly.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
+    QTest::newRow("a package without panel") << "design-only.cpz" << designOnly.toByteArray()
+                                             << "The package holds no panel file (.cpf): ";
+    QTest::newRow("a panel file cut short")
+        << "cut.cpf" << HallPackage::fixture("hall.cpf").left(400)
+        << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
+}
+
+void TestFailedOpen::failedOpenChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    shellSettings().clear();
+    ScriptedPrompts prompts;
+    const QString good = writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes());
+    const QString bad = writeFile(QStringLiteral("Elsewhere"), name, bytes);
+    prompts.fileNames.enqueue(good);
+    prompts.fileNames.enqueue(bad);
+    {
+        MainWindow window;
+        window.init();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.view()));
+        QAction* pOpen = nullptr;
+        for (QAction* pAction : window.findChildren<QAction*>())
+            if (pAction->text() == QStringLiteral("&Open Remote app File..."))
+                pOpen = pAction;
+        QVERIFY(pOpen);
+        pOpen->trigger();
+        QCOMPARE(prompts.count("warning"), 0);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Sonmara Remote admin - hall.cpz"));
+        const Snapshot before = Snapshot::of(window);
+        QCOMPARE(before.sceneTitle, QStringLiteral("Main"));
+
+        pOpen->trigger();
+
+        QCOMPARE(prompts.count("warning"), 1);
+        const ScriptedPrompts::Shown& shown = prompts.shown.constLast();
+        QCOMPARE(shown.title, QStringLiteral("Open Control Panel File Error"));
+        QVERIFY2(shown.text.startsWith(reason + QDir::toNativeSeparators(bad)), qPrintable(shown.text));
+        QCOMPARE(Snapshot::of(window), before);
+        QVERIFY(QFile::exists(before.panelMember));
+        // The project is still whole: its pages still turn.
+        QVERIFY(window.model()->onArrow("rightarrow"));
+        QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
+    }
+    sra::test::runDeferredDeletes();
+}
+
+SRA_TEST_MAIN(TestFailedOpen)
+#include "tst_failedopen.moc"

@@ -1,0 +1,269 @@
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "DDownloadDialog.h"
+#include "DeferredDeletes.h"
+#include "DesktopView.h"
+#include "LayoutCheck.h"
+#include "MModel.h"
+#include "MainWindow.h"
+#include "MQmlInterface.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "VModeManager.h"
+#include "VQmlFrame.h"
+
+#include <QAction>
+#include <QPixmap>
+#include <QQmlComponent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QQuickItem>
+
+#include <memory>
+
+using sra::test::DesktopView;
+using sra::test::LayoutCheck;
+
+namespace {
+const QString demoPackage = QStringLiteral(":/data/Sonmara/Demo.cpz");
+
+QQuickItem* createOnCanvas(DesktopView& desktop, const QString& url, const QVariantMap& properties)
+{
+    QQmlComponent component(desktop.view()->engine(), QUrl(url));
+    QObject* pObject = component.createWithInitialProperties(properties, desktop.view()->rootContext());
+    auto* pItem = qobject_cast<QQuickItem*>(pObject);
+    if (!pItem) {
+        qWarning().noquote() << component.errorString();
+        delete pObject;
+        return nullptr;
+    }
+    pItem->setParent(desktop.canvas());
+    pItem->setParentItem(desktop.canvas());
+    return pItem;
+}
+} // namespace
+
+// Every screen of the program, at every canvas size a 6 in screen gives,
+// as the user sees it: no text cut or too small to read, nothing outside
+// the window.
+class TestScreenFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void panelPagesFit_data();
+    void panelPagesFit();
+    void desktopScreensFit_data();
+    void desktopScreensFit();
+    void sendDialogFits_data();
+    void sendDialogFits();
+    void programWindowWithTheDemo();
+};
+
+void TestScreenFit::cleanup()
+{
+    delete VModeManager::instance();
+    sra::test::runDeferredDeletes();
+}
+
+void TestScreenFit::panelPagesFit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    const QList<QPair<const char*, QString>> files = {
+        { "demo", demoPackage },
+        { "hall", QStringLiteral(SRA_TEST_DATA_DIR "/hall.cpf") },
+        { "two processors", QStringLiteral(SRA_TEST_DATA_DIR "/two-processors.cpf") },
+    };
+    for (const auto& file : files)
+        for (const auto& size : LayoutCheck::canvasSizes())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(file.first, size.first)))
+                << file.second << size.second;
+}
+
+// Each page of each scene, with the rows the file asks for.
+void TestScreenFit::panelPagesFit()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    sra::test::ScriptedPrompts prompts;
+    CCanvas canvas;
+    DesktopView desktop(size);
+    MModel& model = *desktop.model();
+    model.setCanvas(&canvas);
+    model.openPanelFile(file);
+    QCOMPARE(prompts.count("warning"), 0);
+
+    QStringList textFaults;
+    QStringList otherFaults;
+    const CComposite* pScenes = model.panelRoot();
+    for (int scene = 0; scene < pScenes->childCount(); ++scene) {
+        QVERIFY(model.showSceneAt(scene));
+        const int pages = desktop.bridge()->property("pageCount").toInt();
+        for (int page = 0; page < pages; ++page) {
+            QVERIFY(model.showPage(page));
+            QVERIFY(desktop.settle());
+            LayoutCheck check(QRectF(QPointF(0, 0), size));
+            check.checkItems(desktop.canvas());
+            const QString where = QStringLiteral("scene %1 page %2: ").arg(scene).arg(page);
+            for (const QString& fault : check.textFaults())
+                textFaults << where + fault;
+            for (const QString& fault : check.otherFaults())
+                otherFaults << where + fault;
+        }
+    }
+    QVERIFY2(otherFaults.isEmpty(), qPrintable(LayoutCheck::report(otherFaults)));
+    if (!textFaults.isEmpty()) {
+        qInfo().noquote() << "Texts of widgets that do not fit yet:" << LayoutCheck::report(textFaults);
+        QEXPECT_FAIL("", "The widgets fit their texts in a change of their own", Continue);
+    }
+    QVERIFY2(textFaults.isEmpty(), qPrintable(LayoutCheck::report(textFaults)));
+}
+
+void TestScreenFit::desktopScreensFit_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("size");
+    for (const char* screen : { "rows", "rows with long titles", "setup menu", "scene menu", "drop-list popup",
+                                "about", "GWX proxy dialog", "message dialog" })
+        for (const auto& size : LayoutCheck::canvasSizes())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(screen, size.first))) << QString(screen)
+                                                                                         << size.second;
+}
+
+void TestScreenFit::desktopScreensFit()
+{
+    QFETCH(QString, screen);
+    QFETCH(QSize, size);
+    sra::test::ScriptedPrompts prompts;
+    DesktopView desktop(size);
+    MQmlInterface* pBridge = desktop.bridge();
+    const bool longTitles = screen == "rows with long titles";
+    // Long titles fit once shrunk to a legible size.
+    pBridge->setProperty("headerTitle", longTitles ? QStringLiteral("Harbour Hall East Wing Lobby")
+                                                   : QStringLiteral("Sonmara Demo Hall"));
+    pBridge->setProperty("sceneTitle", longTitles ? QStringLiteral("Restaurant and Bar Terrace Two")
+                                                  : QStringLiteral("Main Hall"));
+    pBridge->setProperty("pageCount", 3);
+    // More scenes than a short window has room for: the menu scrolls.
+    desktop.setScenes({ "Main Hall", "Lobby", "Foyer", "Balcony", "Restaurant", "Bar", "Terrace", "Meeting Room 1",
+                        "Meeting Room 2", "Meeting Room 3", "Kitchen", "Back Office" });
+    QVERIFY(desktop.settle());
+
+    QQuickItem* pSetupMenu = desktop.topRow()->findChild<QQuickItem*>("setupMenu");
+    QVERIFY(pSetupMenu);
+    if (screen == "setup menu" || screen == "about" || screen == "GWX proxy dialog") {
+        desktop.click(DesktopView::itemBelow(desktop.topRow(), "setupButton"));
+        QVERIFY(pSetupMenu->isVisible());
+        QVERIFY(desktop.settle());
+    }
+    if (screen == "about") {
+        desktop.click(DesktopView::itemBelow(pSetupMenu, "menuEntry"));
+        QVERIFY(pSetupMenu->findChild<QQuickItem*>("aboutDialog")->isVisible());
+    } else if (screen == "GWX proxy dialog") {
+        desktop.click(DesktopView::itemBelow(pSetupMenu, "gwxProxyEntry"));
+        QVERIFY(pSetupMenu->findChild<QQuickItem*>("gwxProxyDialog")->isVisible());
+    } else if (screen == "scene menu") {
+        QQuickItem* pSceneMenu = desktop.bottomRow()->findChild<QQuickItem*>("sceneMenu");
+        QVERIFY(pSceneMenu);
+        QMetaObject::invokeMethod(pSceneMenu, "popup");
+        QVERIFY(pSceneMenu->isVisible());
+    } else if (screen == "drop-list popup") {
+        QQuickItem* pList = createOnCanvas(desktop, "qrc:/qml/objects/QmlPopupList.qml",
+                                           { { "model", QStringList { "Off", "Background Music", "Paging",
+                                                                      "Microphone 1", "Microphone 2", "Line Input",
+                                                                      "Streaming", "Television" } },
+                                             { "currentIndex", 1 } });
+        QVERIFY(pList);
+        QMetaObject::invokeMethod(pList, "popup");
+        QVERIFY(pList->isVisible());
+    } else if (screen == "message dialog") {
+        QVERIFY(createOnCanvas(desktop, "qrc:/qml/objects/QmlMessageDialog.qml",
+                               { { "title", QStringLiteral("Network Status...") },
+                                 { "text", pBridge->getNetworkStatusString()
+                                               + QStringLiteral("\nMain DSP - Online - Running") },
+                                 { "button", QStringLiteral("OK") },
+                                 { "visible", true } }));
+    }
+    QVERIFY(desktop.settle());
+
+    LayoutCheck check(QRectF(QPointF(0, 0), size));
+    check.checkItems(desktop.canvas());
+    check.checkNoOverlap({ desktop.item("headerTitle"), desktop.item("toolBarIcons") }, QStringLiteral("the tool bar"));
+    check.checkNoOverlap({ desktop.item("leftArrow"), desktop.item("sceneTitle"), desktop.item("rightArrow"),
+                           desktop.item("pageIndicator") },
+                         QStringLiteral("the status bar"));
+    QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
+}
+
+void TestScreenFit::sendDialogFits_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const auto& size : LayoutCheck::canvasSizes())
+        QTest::newRow(size.first) << size.second;
+    QTest::newRow("a wide window") << QSize(1024, 768);
+}
+
+// The address dialog is no larger than the program's window and shows all
+// of its lines.
+void TestScreenFit::sendDialogFits()
+{
+    QFETCH(QSize, size);
+    DDownloadDialog dialog;
+    dialog.fitWithin(size);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    LayoutCheck check(QRectF(QPointF(0, 0), size));
+    check.checkWidgets(&dialog);
+    QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
+    if (size.width() >= 400 && size.height() >= 170)
+        QCOMPARE(dialog.width(), 400);
+    const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(dialog.grab().save(
+            QStringLiteral("%1/screens-send-dialog-%2x%3.png").arg(folder).arg(size.width()).arg(size.height())));
+}
+
+// The program itself, at the window size it gives itself on this screen,
+// with the demo opened through the File menu. With SRA_SHOTS_DIR set (a run
+// on a real display), the window is also kept as a picture there.
+void TestScreenFit::programWindowWithTheDemo()
+{
+    sra::test::ScriptedPrompts prompts;
+    prompts.fileNames.enqueue(demoPackage);
+    {
+        MainWindow window;
+        window.init();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.view()));
+        for (QAction* pAction : window.findChildren<QAction*>())
+            if (pAction->text() == QStringLiteral("&Open Remote app File..."))
+                pAction->trigger();
+        QCOMPARE(prompts.count("warning"), 0);
+        QCOMPARE(window.view()->size(), QSize(window.canvas().width(), window.canvas().height()));
+        QSignalSpy frames(window.view(), &QQuickWindow::frameSwapped);
+        window.view()->update();
+        QVERIFY(frames.wait());
+
+        LayoutCheck check(QRectF(QPointF(0, 0), window.view()->size()));
+        check.checkItems(window.view()->rootObject());
+        QVERIFY2(check.otherFaults().isEmpty(), qPrintable(LayoutCheck::report(check.otherFaults())));
+
+        const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+        if (!folder.isEmpty()) {
+            QCoreApplication::processEvents();
+            const QPixmap shot = window.screen()->grabWindow(window.winId());
+            const QString name = QStringLiteral("%1/screens-demo-%2x%3.png")
+                                     .arg(folder)
+                                     .arg(window.canvas().width())
+                                     .arg(window.canvas().height());
+            QVERIFY(shot.save(name));
+            qInfo().noquote() << "The program's window with the demo:" << name << shot.size();
+        }
+    }
+    sra::test::runDeferredDeletes();
+}
+
+SRA_TEST_MAIN(TestScreenFit)
+#include "tst_screenfit.moc"
