@@ -61,6 +61,9 @@ public:
     // A stalled device: the current connection reads nothing more, so that
     // what the other side writes piles up.
     void stopReading();
+    // A hung device: it keeps its connections and takes every message, but
+    // writes nothing (neither scripted replies nor write()) until unmuted.
+    void setMuted(bool muted) { m_muted = muted; }
 
     // Everything received, in order, over every connection.
     QByteArray received() const { return m_received; }
@@ -96,6 +99,7 @@ private:
     int m_acceptedCount = 0;
     quint16 m_lastPort = 0;
     bool m_reading = true;
+    bool m_muted = false;
 };
 
 } // namespace sra::test
