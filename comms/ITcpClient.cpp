@@ -100,7 +100,6 @@ bool ITcpClient::open()
     qCDebug(lcComms) << "ITcpClient::open, m_TcpSocket = " << m_pSocket;
     if (m_pSocket)
         close();
-    m_heldSets.clear();
     m_pSocket = new QTcpSocket(this);
     qCDebug(lcComms) << "QTcpSocket object created.";
     wireSocket();

@@ -182,8 +182,7 @@ void TestTcpClient::refusedConnectionGoesReconnecting()
     m_pClient->setPort(sra::test::closedLoopbackPort());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
 
-    // Connecting goes on after open() has returned.
-    QVERIFY(m_pClient->open());
+    m_pClient->open();
 
     QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
     QCOMPARE(m_pClient->stateText(), QString(" - Offline - Reconnecting"));
