@@ -23,7 +23,6 @@ namespace {
 const QString receivedPackageName = QStringLiteral("download.cpn");
 const QString receivedPanelName = QStringLiteral("download.cpf");
 const QString demoPackagePath = QStringLiteral(":/data/Sonmara/Demo.cpz");
-constexpr int transferConnectWaitMs = 1000;
 
 std::unique_ptr<PProtocol> makeFileProtocol()
 {
@@ -87,7 +86,6 @@ bool MModel::sendPanelFile(const QHostAddress& address)
     pClient->setProtocol(pFileProtocol);
     pClient->setAddress(address);
     pClient->setPort(m_transferPort);
-    pClient->setConnectWaitMs(transferConnectWaitMs);
     // A refusal may come within open() itself.
     QString connectFailure;
     const QMetaObject::Connection failureDuringOpen = connect(

@@ -57,7 +57,13 @@ int main(int argc, char* argv[])
     protocol.setInterface(&client);
     client.setAddress(QHostAddress(QHostAddress::LocalHost));
     client.setPort(processor.port());
-    if (!client.open() || !processor.peer().waitForAccepted(1)) {
+    QElapsedTimer connecting;
+    connecting.start();
+    if (client.open() && processor.peer().waitForAccepted(1)) {
+        while (!client.isConnected() && connecting.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    if (!client.isConnected()) {
         out << "No connection to the fake processor.\n";
         return 1;
     }

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTime>
 
+#include <algorithm>
+
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -22,14 +24,48 @@ namespace {
 // the socket report the loss.
 const char HostProbeCommand[] = "SUB\r";
 
+// Kinds the protocols write values with; requests await a reply line.
+bool isSet(const ITcpClientThread::QueuedMessage& message)
+{
+    return message.kind == IInterface::AckReply || message.kind == IInterface::NoReply;
+}
+
+// The parameter a set writes: what comes before its value, as "SA \"Mute\">1"
+// of "SA \"Mute\">1=1\r". A set without a value names only itself.
+QByteArray parameterOf(const QByteArray& payload)
+{
+    const qsizetype equals = payload.lastIndexOf('=');
+    return equals < 0 ? payload : payload.left(equals);
+}
+
+// Keeps the newer of two sets of one parameter.
+void keepLatest(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
+{
+    const QByteArray parameter = parameterOf(set.payload);
+    for (auto it = sets.begin(); it != sets.end(); ++it) {
+        if (parameterOf(it->payload) != parameter)
+            continue;
+        if (it->order >= set.order)
+            return;
+        sets.erase(it);
+        break;
+    }
+    sets.append(set);
+}
+
 } // namespace
 
 ITcpClient::ITcpClient()
 {
+    // Device links never wait for their connection on the caller's thread.
+    m_connectWaitMs = 0;
     m_retryTimer.setInterval(RetryIntervalMs);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(ConnectTimeoutMs);
     m_hostStatusTimer.setSingleShot(true);
     m_hostStatusTimer.setInterval(HostCheckIntervalMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &ITcpClient::retry);
+    connect(&m_connectTimer, &QTimer::timeout, this, &ITcpClient::onConnectTimeout);
     connect(&m_hostStatusTimer, &QTimer::timeout, this, &ITcpClient::onHostStatusTimerTimesout);
     setHostProbe(IHostProbe::createSystemProbe());
 
@@ -40,12 +76,15 @@ ITcpClient::ITcpClient()
     connect(this, &ITcpClient::replyReady, m_pDispatcher, &ITcpClientThread::onReplyReady);
     connect(m_pDispatcher, &ITcpClientThread::sendMessage, this, &ITcpClient::onSendMessage, Qt::DirectConnection);
     connect(m_pDispatcher, &ITcpClientThread::messageError, this, &ITcpClient::onMessageSendError);
+    connect(m_pDispatcher, &ITcpClientThread::messageAnswered, this, &ITcpClient::onMessageAnswered);
+    connect(m_pDispatcher, &ITcpClientThread::replyTimedOut, this, &ITcpClient::onReplyTimedOut);
     m_pDispatcher->start(QThread::InheritPriority);
 }
 
 ITcpClient::~ITcpClient()
 {
     m_retryTimer.stop();
+    m_connectTimer.stop();
     m_hostStatusTimer.stop();
     releaseSocket();
     if (m_pDispatcher->isRunning()) {
@@ -81,27 +120,49 @@ void ITcpClient::wireSocket()
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, &ITcpClient::bytesWritten);
 }
 
+// True while the attempt is under way or has connected. Only a caller that
+// set a connect wait has it waited for here.
 bool ITcpClient::connectToDevice()
 {
     if (!m_pSocket)
         return false;
     const QPointer<QTcpSocket> pSocket = m_pSocket;
-    qCDebug(lcComms).nospace() << "Sock connect (2?) - " << addressText() << ":" << m_port;
-    pSocket->connectToHost(m_address, static_cast<quint16>(m_port), QIODevice::ReadWrite);
-    qCDebug(lcComms).nospace() << "Sock wait connect (2?) - " << m_connectWaitMs << " ms";
     const QPointer<ITcpClient> self(this);
-    if (!pSocket || !pSocket->waitForConnected(m_connectWaitMs)) {
-        if (self)
-            emit connectFailed(pSocket && pSocket->error() != QAbstractSocket::UnknownSocketError
-                                   ? pSocket->errorString()
-                                   : tr("No answer within %1 ms").arg(m_connectWaitMs));
+    startConnectAttempt();
+    if (!self || !pSocket || m_pSocket != pSocket)
         return false;
-    }
-    if (!self || m_pSocket != pSocket)
-        return false;
-    if (m_hostCheckEnabled)
-        m_hostStatusTimer.start();
-    return true;
+    if (m_connectWaitMs <= 0)
+        return pSocket->state() != QAbstractSocket::UnconnectedState;
+    qCDebug(lcComms).nospace() << "Sock wait connect (2?) - " << m_connectWaitMs << " ms";
+    return pSocket->waitForConnected(m_connectWaitMs) && self && m_pSocket == pSocket;
+}
+
+void ITcpClient::startConnectAttempt()
+{
+    qCDebug(lcComms).nospace() << "Sock connect - " << addressText() << ":" << m_port;
+    m_attemptPending = true;
+    m_connectTimer.start();
+    m_pSocket->connectToHost(m_address, static_cast<quint16>(m_port), QIODevice::ReadWrite);
+}
+
+void ITcpClient::failConnectAttempt(const QString& reason)
+{
+    m_attemptPending = false;
+    m_connectTimer.stop();
+    qCDebug(lcComms).noquote() << "Connect to" << addressText() << "failed:" << reason;
+    emit connectFailed(reason);
+}
+
+// The device did not complete the handshake in time: this attempt is given
+// up and the retry timer makes the next.
+void ITcpClient::onConnectTimeout()
+{
+    if (!m_attemptPending || !m_pSocket)
+        return;
+    const QPointer<ITcpClient> self(this);
+    failConnectAttempt(tr("Connection timed out"));
+    if (self && m_pSocket)
+        m_pSocket->abort();
 }
 
 bool ITcpClient::close()
@@ -109,7 +170,11 @@ bool ITcpClient::close()
     if (m_pDispatcher->isDispatching())
         emit quitMessageProcessing();
     m_retryTimer.stop();
+    m_connectTimer.stop();
+    m_attemptPending = false;
     m_hostStatusTimer.stop();
+    m_heldSets.clear();
+    m_unansweredSets.clear();
     if (!m_pSocket)
         return false;
     qCDebug(lcComms) << "Sock close";
@@ -187,24 +252,46 @@ int ITcpClient::send(const char* data, int length, int kind, const char* expecte
         onSendMessage(payload, written);
         return static_cast<int>(written);
     }
-    enqueue({ kind, payload, QByteArray(expectedReply), replyTimeMs });
+    const ITcpClientThread::QueuedMessage message { kind, payload, QByteArray(expectedReply), replyTimeMs,
+                                                    ++m_messageOrder };
+    if (m_connectionState == Running)
+        enqueue(message);
+    else if (isSet(message))
+        keepLatest(m_heldSets, message); // goes out once the device is back
     return 0;
 }
 
-// A request already waiting in the queue is not queued twice; a full queue
-// makes room by dropping its oldest message.
+// A request already waiting in the queue is not queued twice.
 void ITcpClient::enqueue(const ITcpClientThread::QueuedMessage& message)
 {
     for (const ITcpClientThread::QueuedMessage& queued : std::as_const(m_queue.messages)) {
         if (queued.isSameRequest(message))
             return;
     }
-    if (m_queue.messages.size() >= MaxQueuedMessages && m_queue.messagePermits.tryAcquire(1)) {
-        qCWarning(lcComms) << "Message queue full, dropped:" << m_queue.messages.constFirst().payload;
-        m_queue.messages.removeFirst();
-    }
+    if (m_queue.messages.size() >= MaxQueuedMessages && !makeRoomFor(message))
+        return;
     m_queue.messages.append(message);
     m_queue.messagePermits.release(1);
+    m_pDispatcher->wake();
+}
+
+// A full queue gives up its oldest request, or the new one: a request is
+// asked again by the next poll, a set would be lost. Sets alone may take the
+// queue past its bound.
+bool ITcpClient::makeRoomFor(const ITcpClientThread::QueuedMessage& message)
+{
+    auto& messages = m_queue.messages;
+    const auto request = std::find_if(messages.begin(), messages.end(),
+                                      [](const ITcpClientThread::QueuedMessage& queued) { return !isSet(queued); });
+    if (request != messages.end() && m_queue.messagePermits.tryAcquire(1)) {
+        qCWarning(lcComms) << "Message queue full, dropped:" << request->payload;
+        messages.erase(request);
+        return true;
+    }
+    if (isSet(message))
+        return true;
+    qCWarning(lcComms) << "Message queue full, dropped:" << message.payload;
+    return false;
 }
 
 bool ITcpClient::waitForBytesWritten(int ms)
@@ -313,6 +400,20 @@ void ITcpClient::setHostCheckIntervalMs(int ms)
     m_hostStatusTimer.setInterval(ms);
 }
 
+void ITcpClient::setRetryIntervalMs(int ms)
+{
+    m_retryIntervalMs = ms;
+    if (m_retryTimer.isActive())
+        m_retryTimer.start(ms);
+    else
+        m_retryTimer.setInterval(ms);
+}
+
+void ITcpClient::setConnectTimeoutMs(int ms)
+{
+    m_connectTimer.setInterval(ms);
+}
+
 void ITcpClient::setHostProbe(std::unique_ptr<IHostProbe> pProbe)
 {
     m_pHostProbe = std::move(pProbe);
@@ -324,6 +425,8 @@ void ITcpClient::onConnected()
 {
     const ISignalNesting::Scope scope(m_socketSignals);
     qCDebug(lcComms) << "Client connected.";
+    m_attemptPending = false;
+    m_connectTimer.stop();
     m_socketState = QAbstractSocket::ConnectedState;
     processState();
 }
@@ -344,7 +447,7 @@ void ITcpClient::onSocketStateChanged(QAbstractSocket::SocketState socketState)
     m_socketError = -1;
     processState();
     if (self && socketState == QAbstractSocket::UnconnectedState && m_pSocket)
-        m_retryTimer.start(RetryIntervalMs);
+        m_retryTimer.start(m_retryIntervalMs);
 }
 
 void ITcpClient::onSocketError(QAbstractSocket::SocketError socketError)
@@ -353,20 +456,19 @@ void ITcpClient::onSocketError(QAbstractSocket::SocketError socketError)
     qCWarning(lcComms).noquote() << "Socket error" << socketError
                                  << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
     m_socketError = socketError;
-    processState();
+    const QPointer<ITcpClient> self(this);
+    if (m_attemptPending && m_pSocket)
+        failConnectAttempt(m_pSocket->errorString());
+    if (self)
+        processState();
 }
 
+// An attempt under way is left to finish or time out.
 void ITcpClient::retry()
 {
-    const QPointer<QTcpSocket> pSocket = m_pSocket;
-    if (!pSocket || m_isConnected || pSocket->state() != QAbstractSocket::UnconnectedState)
+    if (!m_pSocket || m_isConnected || m_pSocket->state() != QAbstractSocket::UnconnectedState)
         return;
-    qCDebug(lcComms).nospace() << "Sock connect - " << addressText() << ":" << m_port;
-    pSocket->connectToHost(m_address, static_cast<quint16>(m_port), QIODevice::ReadWrite);
-    qCDebug(lcComms) << "Sock wait for connect - 30 ms";
-    const QPointer<ITcpClient> self(this);
-    if (pSocket && pSocket->waitForConnected(RetryConnectWaitMs) && self)
-        m_retryTimer.stop();
+    startConnectAttempt();
 }
 
 void ITcpClient::dataReady()
@@ -377,8 +479,10 @@ void ITcpClient::dataReady()
     const QByteArray bytes = m_pSocket->readAll();
     if (bytes.isEmpty())
         return;
-    // The host answers: no need to check it.
+    // The host answers: no need to check it, and it is alive.
     m_hostStatusTimer.stop();
+    m_silentReplies = 0;
+    m_unansweredSets.clear();
     if (!m_pProtocol)
         return;
     const QList<QByteArray> replies = m_replyAssembler.add(bytes, m_pDispatcher->awaitedReply());
@@ -410,6 +514,78 @@ void ITcpClient::onSendMessage(const QByteArray& payload, uint& written)
 void ITcpClient::onMessageSendError(const QByteArray&)
 {
     ++m_sendErrorCount;
+    ++m_failuresInARow;
+    if (m_connectionState == Running && m_failuresInARow >= MaxFailuresInARow)
+        dropUnansweringConnection(QStringLiteral("%1 failed messages in a row").arg(m_failuresInARow));
+}
+
+void ITcpClient::onMessageAnswered()
+{
+    m_failuresInARow = 0;
+}
+
+// A set the device never confirmed is kept until the device shows it is
+// alive; once the connection is let go it waits for the next.
+void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
+{
+    if (!m_pSocket)
+        return;
+    if (isSet(message))
+        keepLatest(m_connectionState == Running ? m_unansweredSets : m_heldSets, message);
+    ++m_silentReplies;
+    if (m_connectionState == Running && m_silentReplies >= MaxSilentReplies)
+        dropUnansweringConnection(QStringLiteral("%1 replies in a row timed out").arg(m_silentReplies));
+}
+
+// Connected, but the device does not answer: the connection is let go and
+// made again as after a drop.
+void ITcpClient::dropUnansweringConnection(const QString& reason)
+{
+    qCWarning(lcComms).noquote() << "No answer from" << addressText() + QLatin1String(":") << reason
+                                 << "- reconnecting";
+    const QPointer<ITcpClient> self(this);
+    // The message in flight failed: refused, or kept among the unanswered.
+    holdUnsentSets(false);
+    m_connectionState = Reconnecting;
+    emit quitMessageProcessing();
+    if (!self)
+        return;
+    m_replyAssembler.clear();
+    if (m_pSocket)
+        m_pSocket->abort();
+    if (self)
+        enterReconnecting();
+}
+
+void ITcpClient::holdUnsentSets(bool withMessageInFlight)
+{
+    for (const ITcpClientThread::QueuedMessage& set : std::as_const(m_unansweredSets))
+        keepLatest(m_heldSets, set);
+    m_unansweredSets.clear();
+    if (const ITcpClientThread::QueuedMessage* pInFlight = m_pDispatcher->messageInFlight()) {
+        if (withMessageInFlight && isSet(*pInFlight))
+            keepLatest(m_heldSets, *pInFlight);
+    }
+    for (const ITcpClientThread::QueuedMessage& queued : std::as_const(m_queue.messages)) {
+        if (isSet(queued))
+            keepLatest(m_heldSets, queued);
+    }
+}
+
+// Ahead of anything queued since: what the user set while the device was
+// away is what it must get first.
+void ITcpClient::queueHeldSets()
+{
+    if (m_heldSets.isEmpty())
+        return;
+    std::sort(m_heldSets.begin(), m_heldSets.end(),
+              [](const ITcpClientThread::QueuedMessage& a, const ITcpClientThread::QueuedMessage& b) {
+                  return a.order < b.order;
+              });
+    const int count = static_cast<int>(m_heldSets.size());
+    m_queue.messages = std::exchange(m_heldSets, {}) + m_queue.messages;
+    m_queue.messagePermits.release(count);
+    m_pDispatcher->wake();
 }
 
 void ITcpClient::onHostStatusTimerTimesout()
@@ -446,9 +622,6 @@ void ITcpClient::processState()
     case Reconnecting:
         processReconnecting();
         break;
-    case Resetting:
-        processResetting();
-        break;
     default:
         break;
     }
@@ -471,17 +644,12 @@ void ITcpClient::processConnecting()
 void ITcpClient::processRunning()
 {
     const QPointer<ITcpClient> self(this);
-    if (m_sendErrorCount >= 13) {
-        // The indicator stays as it is until the next socket event.
-        m_connectionState = Resetting;
-        m_sendErrorCount = 0;
-        emit quitMessageProcessing();
-    } else if (m_socketError == QAbstractSocket::RemoteHostClosedError) {
-        emit quitMessageProcessing();
+    if (m_socketError == QAbstractSocket::RemoteHostClosedError) {
+        leaveRunning();
         if (self)
             enterReconnecting();
     } else if (m_socketState == QAbstractSocket::UnconnectedState) {
-        emit quitMessageProcessing();
+        leaveRunning();
         if (!self)
             return;
         m_connectionState = Idle;
@@ -491,29 +659,17 @@ void ITcpClient::processRunning()
 
 void ITcpClient::processReconnecting()
 {
-    if (m_socketState == QAbstractSocket::ConnectedState) {
-        if (m_hostCheckEnabled)
-            m_hostStatusTimer.start();
-        m_retryTimer.stop();
+    if (m_socketState == QAbstractSocket::ConnectedState)
         enterRunning(false);
-    } else if (!m_pSocket) {
+    else if (!m_pSocket)
         m_connectionState = Idle;
-    }
 }
 
-void ITcpClient::processResetting()
+// The user's sets not yet written outlive the dispatcher's queue.
+void ITcpClient::leaveRunning()
 {
-    if (m_socketError != QAbstractSocket::SocketTimeoutError && m_socketError != -1)
-        return;
-    m_connectionState = Reconnecting;
-    if (!m_pSocket || m_pSocket->state() == QAbstractSocket::UnconnectedState) {
-        qCDebug(lcComms) << "Sock state == QAbstractSocket::UnconnectedState";
-    } else {
-        qCDebug(lcComms) << "Sock disconnect (2)";
-        m_pSocket->disconnectFromHost();
-    }
-    enterReconnecting();
-    m_socketError = -1;
+    holdUnsentSets(true);
+    emit quitMessageProcessing();
 }
 
 void ITcpClient::enterRunning(bool firstSinceOpen)
@@ -521,13 +677,21 @@ void ITcpClient::enterRunning(bool firstSinceOpen)
     m_connectionState = Running;
     m_isConnected = true;
     m_sendErrorCount = 0;
+    m_failuresInARow = 0;
+    m_silentReplies = 0;
+    m_unansweredSets.clear();
     m_replyAssembler.clear();
+    m_retryTimer.stop();
+    if (m_hostCheckEnabled)
+        m_hostStatusTimer.start();
     if (m_pSocket)
         m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QPointer<ITcpClient> self(this);
     emit interfaceStateChanged(true);
     if (self)
         emit startMessageProcessing();
+    if (self)
+        queueHeldSets();
     if (self && firstSinceOpen)
         emit connectionActive();
 }
@@ -535,7 +699,7 @@ void ITcpClient::enterRunning(bool firstSinceOpen)
 void ITcpClient::enterReconnecting()
 {
     m_connectionState = Reconnecting;
-    m_retryTimer.start(RetryIntervalMs);
+    m_retryTimer.start(m_retryIntervalMs);
     announceOffline();
 }
 

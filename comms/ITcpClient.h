@@ -17,21 +17,33 @@ class QTcpSocket;
 
 // The transport of processors and amplifiers (TCP, port 10055) and of
 // sending a package to a mobile device (port 10056). It keeps its device
-// connected: a lost connection is tried again every RetryIntervalMs, and a
-// host that was written to and stayed silent for the host-check interval is
-// checked; when it is unreachable a probe is written so that the socket finds
-// out. Queued messages go through the dispatcher (ITcpClientThread), one
-// reply at a time; direct writes go straight to the socket. Nothing here
-// blocks the GUI thread beyond the short connect waits (connectWaitMs on
-// open, RetryConnectWaitMs on each retry) and waitForBytesWritten, which
-// only the package transfer calls.
+// connected: open() starts connecting and returns; the socket's signals carry
+// the connection on, each attempt bounded by the connect timer, and a lost or
+// failed connection is tried again every retry interval, never cutting an
+// attempt short. A device that stops answering while connected (a few reply
+// time-outs in a row, or many failed messages in a row) is let go and
+// reconnected like one that dropped. A host that was written to and stayed
+// silent for the host-check interval is checked; when it is unreachable a
+// probe is written so that the socket finds out.
+// Queued messages go through the dispatcher (ITcpClientThread), one reply at
+// a time; direct writes go straight to the socket. While the device is not
+// running, polls are dropped but the user's sets are kept, the last one for
+// each parameter, and go out first when it is back. Nothing here waits on the
+// GUI thread, apart from what a caller asks for itself: a connect wait set
+// with setConnectWaitMs (the package transfer) and waitForBytesWritten.
 class ITcpClient : public IInterface
 {
     Q_OBJECT
 
 public:
     static constexpr int RetryIntervalMs = 1500;
-    static constexpr int RetryConnectWaitMs = 30;
+    static constexpr int ConnectTimeoutMs = 5000;
+    // A connected device counts as gone after this many reply time-outs in
+    // a row, with nothing received in between: more than one unanswered
+    // message takes, so that a device that ignores one request stays.
+    static constexpr int MaxSilentReplies = 4;
+    // ... or after this many failed messages in a row.
+    static constexpr int MaxFailuresInARow = 13;
     static constexpr int HostCheckIntervalMs = 30000;
     static constexpr int ShutdownWaitMs = 3000;
     // Bounds against a device that answers slower than it is asked, or
@@ -78,9 +90,14 @@ public:
     // Ends the connection at once, with what is unsent thrown away, so that
     // the peer sees it reset rather than a normal end.
     void abortConnection();
+    // Timers that tests shorten; the defaults are the constants above.
+    void setRetryIntervalMs(int ms);
+    void setConnectTimeoutMs(int ms);
 
     ITcpClientThread* dispatcher() const { return m_pDispatcher; }
     int queuedMessageCount() const { return static_cast<int>(m_queue.messages.size()); }
+    // The user's sets kept while the device is not running.
+    int heldSetCount() const { return static_cast<int>(m_heldSets.size()); }
 
 signals:
     void startMessageProcessing();
@@ -88,7 +105,8 @@ signals:
     void replyReady();
     // The connection is up for the first time since it was opened.
     void connectionActive();
-    // An attempt to connect failed or ran out of time.
+    // A connect attempt failed or timed out; another follows after the
+    // retry interval until the client is closed.
     void connectFailed(const QString& reason);
     // The socket handed this many more bytes to the network.
     void bytesWritten(qint64 bytes);
@@ -99,27 +117,39 @@ private slots:
     void onSocketStateChanged(QAbstractSocket::SocketState socketState);
     void onSocketError(QAbstractSocket::SocketError socketError);
     void retry();
+    void onConnectTimeout();
     void dataReady();
     void onSendMessage(const QByteArray& payload, uint& written);
     void onMessageSendError(const QByteArray& payload);
+    void onMessageAnswered();
+    void onReplyTimedOut(const ITcpClientThread::QueuedMessage& message);
     void onHostStatusTimerTimesout();
     void onHostProbeFinished(bool reachable);
 
 private:
+    using Messages = QList<ITcpClientThread::QueuedMessage>;
+
     bool connectToDevice();
+    void startConnectAttempt();
+    void failConnectAttempt(const QString& reason);
     void wireSocket();
     // Lets go of the socket without hearing from it again; deleted later
     // when that is asked for from inside one of its signals.
     void releaseSocket();
     void enqueue(const ITcpClientThread::QueuedMessage& message);
+    bool makeRoomFor(const ITcpClientThread::QueuedMessage& message);
     void keepReply(const QByteArray& reply);
+    // The user's sets that must outlive the connection.
+    void holdUnsentSets(bool withMessageInFlight);
+    void queueHeldSets();
+    void dropUnansweringConnection(const QString& reason);
 
     void processState();
     void processIdle();
     void processConnecting();
     void processRunning();
     void processReconnecting();
-    void processResetting();
+    void leaveRunning();
     void enterRunning(bool firstSinceOpen);
     void enterReconnecting();
     void announceOffline();
@@ -131,6 +161,9 @@ private:
     int m_socketState = QAbstractSocket::UnconnectedState;
     int m_connectionState = Idle;
     QTimer m_retryTimer;
+    int m_retryIntervalMs = RetryIntervalMs;
+    QTimer m_connectTimer;
+    bool m_attemptPending = false;
     QTimer m_hostStatusTimer;
     bool m_hostCheckEnabled = true;
     std::unique_ptr<IHostProbe> m_pHostProbe;
@@ -140,6 +173,12 @@ private:
     ISignalNesting m_socketSignals;
     bool m_subscriptionSupported = false;
     bool m_subscriptionStateKnown = false;
+    int m_silentReplies = 0;
+    int m_failuresInARow = 0;
+    quint64 m_messageOrder = 0;
+    Messages m_heldSets;
+    // Sets whose replies timed out since the device last said anything.
+    Messages m_unansweredSets;
 };
 
 #endif // ITCPCLIENT_H

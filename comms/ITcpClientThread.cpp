@@ -14,6 +14,14 @@ QString now()
     return QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
 }
 
+QByteArray withoutAcknowledgements(const QByteArray& reply)
+{
+    qsizetype count = 0;
+    while (count < reply.size() && IReplyAssembler::isAcknowledgement(reply.at(count)))
+        ++count;
+    return reply.mid(count);
+}
+
 } // namespace
 
 ITcpClientThread::ITcpClientThread(QObject* parent)
@@ -49,6 +57,17 @@ IReplyAssembler::Awaited ITcpClientThread::awaitedReply() const
     return IReplyAssembler::Awaited::Anything;
 }
 
+const ITcpClientThread::QueuedMessage* ITcpClientThread::messageInFlight() const
+{
+    return m_state == Idle ? nullptr : &m_current;
+}
+
+void ITcpClientThread::wake()
+{
+    if (m_running && !m_dispatchTimer.isActive())
+        m_dispatchTimer.start(0);
+}
+
 void ITcpClientThread::onStartMessageProcessing()
 {
     resetQueue();
@@ -64,14 +83,14 @@ void ITcpClientThread::onQuitMessageProcessing()
     resetQueue();
 }
 
+// A reply may answer the message in flight, or be pushed or late: each is
+// dealt with at once.
 void ITcpClientThread::onReplyReady()
 {
-    if (m_state != WaitingForReply)
+    if (!m_running)
         return;
     m_dispatchTimer.stop();
-    m_replyTimer.stop();
-    if (m_running)
-        dispatch();
+    dispatch();
 }
 
 void ITcpClientThread::onDispatch()
@@ -92,7 +111,8 @@ void ITcpClientThread::resetQueue()
 }
 
 // One step; the protocol called on the way may close or delete the client,
-// and with it this dispatcher.
+// and with it this dispatcher. The next step is timed only while there is
+// something to do: a message queued, written or to be written again.
 void ITcpClientThread::dispatch()
 {
     if (!m_pQueue)
@@ -100,21 +120,33 @@ void ITcpClientThread::dispatch()
     const QPointer<ITcpClientThread> self(this);
     switch (m_state) {
     case Idle:
-        if (takeMessagePermit())
-            sendNextMessage();
-        else if (m_subscriptionMode)
-            processReplies();
-        break;
-    case WaitingForReply:
-        if (!processReplies() && self && m_subscriptionMode && takeMessagePermit())
+        processReplies();
+        if (self && m_running && m_state == Idle && takeMessagePermit())
             sendNextMessage();
         break;
+    case WaitingForReply: {
+        const bool settled = processReplies();
+        if (!self || !m_running)
+            return;
+        if (!settled)
+            checkReplyTime();
+        // Answered or given up: the next message goes out in this step. In
+        // subscription mode it does not wait for the reply either.
+        if (self && m_running && (m_state == Idle || (!settled && m_subscriptionMode)) && takeMessagePermit())
+            sendNextMessage();
+        break;
+    }
     case Retry:
         sendCurrentMessage();
         break;
     }
-    if (self && m_running)
+    if (self && m_running && hasWork())
         m_dispatchTimer.start(DispatchIntervalMs);
+}
+
+bool ITcpClientThread::hasWork() const
+{
+    return m_state != Idle || m_pQueue->messagePermits.available() > 0 || m_pQueue->replyPermits.available() > 0;
 }
 
 bool ITcpClientThread::takeMessagePermit()
@@ -151,47 +183,106 @@ void ITcpClientThread::sendCurrentMessage()
     m_replyTimer.start(m_current.replyTimeMs);
 }
 
+// True once the message in flight has its answer or its refusal. Replies
+// that answer nothing are passed on and the message waits on.
 bool ITcpClientThread::processReplies()
 {
-    if (m_state != WaitingForReply && !m_subscriptionMode)
-        return false;
     const QPointer<ITcpClientThread> self(this);
-    bool taken = false;
-    bool answered = false;
     while (m_pQueue->replyPermits.tryAcquire(1)) {
-        taken = true;
-        answered = answerReply();
-        if (!self)
+        const QByteArray reply = takeReply();
+        const Verdict verdict = m_state == WaitingForReply ? judge(reply) : Verdict::Stray;
+        if (verdict == Verdict::Refusal) {
+            failCurrentMessage();
+            return true;
+        }
+        if (verdict == Verdict::Answer) {
+            m_replyTimer.stop();
+            m_state = Idle;
+            deliver(reply);
+            if (self)
+                emit messageAnswered();
+            return true;
+        }
+        passOnStray(reply);
+        if (!self || !m_running)
             return true;
     }
-    if (taken) {
-        if (answered)
-            m_state = Idle;
-        else
-            failCurrentMessage();
-        return true;
-    }
-    if (m_state != WaitingForReply || m_replyTimer.isActive())
-        return false;
-    failCurrentMessage();
-    if (m_pProtocol)
-        m_pProtocol->onReplyTimeout(QString::fromUtf8(m_current.expectedReply));
     return false;
 }
 
-// Whether the reply answers the message in flight. A reply to a message of
-// a kind that awaits none does not.
-bool ITcpClientThread::answerReply()
+void ITcpClientThread::checkReplyTime()
+{
+    if (m_state != WaitingForReply || m_replyTimer.isActive())
+        return;
+    const QueuedMessage timedOut = m_current;
+    const QPointer<ITcpClientThread> self(this);
+    failCurrentMessage();
+    if (self && m_pProtocol)
+        m_pProtocol->onReplyTimeout(QString::fromUtf8(timedOut.expectedReply));
+    if (self)
+        emit replyTimedOut(timedOut);
+}
+
+// In subscription mode every line answers: the prefix is not checked. A
+// message of a kind that awaits no reply on this transport is refused.
+ITcpClientThread::Verdict ITcpClientThread::judge(const QByteArray& reply) const
 {
     const int kind = m_current.kind;
-    if (m_subscriptionMode && kind >= IInterface::AckReply && kind <= IInterface::NoReply)
-        return matchReply();
-    if (!m_subscriptionMode && kind == IInterface::AckReply)
-        return checkAck();
-    if (!m_subscriptionMode && kind == IInterface::PrefixReply)
-        return matchReply();
-    takeReply();
-    return false;
+    if (kind != IInterface::AckReply && kind != IInterface::PrefixReply && kind != IInterface::NoReply)
+        return Verdict::Refusal;
+    if (m_subscriptionMode)
+        return Verdict::Answer;
+    if (kind == IInterface::AckReply)
+        return judgeAck(reply);
+    if (kind == IInterface::PrefixReply && withoutAcknowledgements(reply).startsWith(m_current.expectedReply))
+        return Verdict::Answer;
+    return Verdict::Stray;
+}
+
+ITcpClientThread::Verdict ITcpClientThread::judgeAck(const QByteArray& reply) const
+{
+    if (reply.isEmpty())
+        return Verdict::Stray;
+    const char first = reply.at(0);
+    if (first == 0x06)
+        return Verdict::Answer;
+    if (first == 0x15) {
+        qCDebug(lcComms).noquote() << now() << "RECEIVED NAK, not ACK";
+        return Verdict::Refusal;
+    }
+    qCDebug(lcComms).noquote() << now() << "RECEIVED FIRST BYTE = " << first << ", EXPECTED ACK";
+    return Verdict::Stray;
+}
+
+// An acknowledgement alone carries no lines.
+void ITcpClientThread::deliver(const QByteArray& reply)
+{
+    if (m_subscriptionMode || m_current.kind != IInterface::AckReply)
+        handOver(withoutAcknowledgements(reply), true);
+}
+
+// Pushed by the device or come too late: the protocol routes it by its key
+// like a notification, or ignores it.
+void ITcpClientThread::passOnStray(const QByteArray& reply)
+{
+    if (!m_subscriptionMode)
+        qCDebug(lcComms).noquote() << now() << "Reply answers no message in flight:" << reply;
+    handOver(withoutAcknowledgements(reply), false);
+}
+
+// Each line of the text on its own, in order.
+void ITcpClientThread::handOver(const QByteArray& text, bool withEmptyLines)
+{
+    if (!m_pProtocol || text.isEmpty())
+        return;
+    const QPointer<ITcpClientThread> self(this);
+    const QList<QByteArray> lines = text.split('\r');
+    for (const QByteArray& line : lines) {
+        if (!self || !m_pProtocol)
+            break;
+        if (withEmptyLines || !line.isEmpty())
+            m_pProtocol->onDataReceived(line, QString());
+    }
 }
 
 QByteArray ITcpClientThread::takeReply()
@@ -199,48 +290,11 @@ QByteArray ITcpClientThread::takeReply()
     return m_pQueue->replies.isEmpty() ? QByteArray() : m_pQueue->replies.takeFirst();
 }
 
-bool ITcpClientThread::matchReply()
-{
-    QByteArray reply = takeReply();
-    qsizetype acknowledgements = 0;
-    while (acknowledgements < reply.size() && IReplyAssembler::isAcknowledgement(reply.at(acknowledgements)))
-        ++acknowledgements;
-    reply.remove(0, acknowledgements);
-    if (!m_subscriptionMode && !reply.startsWith(m_current.expectedReply))
-        return false;
-    if (!m_pProtocol || reply.isEmpty())
-        return true;
-    const QPointer<ITcpClientThread> self(this);
-    const QList<QByteArray> lines = reply.split('\r');
-    for (const QByteArray& line : lines) {
-        if (!self || !m_pProtocol)
-            break;
-        m_pProtocol->onDataReceived(line, QString());
-    }
-    return true;
-}
-
-bool ITcpClientThread::checkAck()
-{
-    const QByteArray reply = takeReply();
-    if (reply.isEmpty())
-        return false;
-    const char first = reply.at(0);
-    if (first == 0x06)
-        return true;
-    if (first == 0x15)
-        qCDebug(lcComms).noquote() << now() << "RECEIVED NAK, not ACK";
-    else
-        qCDebug(lcComms).noquote() << now() << "RECEIVED FIRST BYTE = " << first << ", EXPECTED ACK";
-    return false;
-}
-
 void ITcpClientThread::failCurrentMessage()
 {
-    m_pQueue->replies.clear();
-    m_pQueue->replyPermits.acquire(m_pQueue->replyPermits.available());
     const bool writeAgain = m_attempts < MaxWrites - 1;
     ++m_attempts;
     m_state = writeAgain ? Retry : Idle;
+    m_replyTimer.stop();
     emit messageError(m_current.payload);
 }

@@ -15,10 +15,14 @@ class PProtocol;
 // The message dispatcher of a TCP client: writes the queued messages one at
 // a time (several at once in subscription mode), waits for each reply with
 // the reply timer, matches it to the message that asked, hands it to the
-// protocol, and writes a message again when its reply was wrong or late, at
-// most MaxWrites times in all. Its thread only runs an empty event loop: the
-// dispatcher, its timers and slots live in the client's (GUI) thread, and
-// its semaphores are only tried, never waited on.
+// protocol, and writes a message again when it was refused or its reply did
+// not come in time, at most MaxWrites times in all. A reply that answers
+// nothing in flight (a late one, a stray byte) leaves the message in flight
+// alone: it is handed to the protocol, which routes it by its key like a
+// pushed value or ignores it. With nothing queued and nothing in flight the
+// dispatcher sleeps until wake() or a reply. Its thread only runs an empty
+// event loop: the dispatcher, its timers and slots live in the client's
+// (GUI) thread, and its semaphores are only tried, never waited on.
 class ITcpClientThread : public QThread
 {
     Q_OBJECT
@@ -30,6 +34,8 @@ public:
         QByteArray payload;
         QByteArray expectedReply;
         int replyTimeMs = 0;
+        // When it was handed to the client: the later of two is the newer.
+        quint64 order = 0;
 
         bool isSameRequest(const QueuedMessage& other) const
         {
@@ -61,6 +67,13 @@ public:
     bool isSubscriptionMode() const { return m_subscriptionMode; }
     bool isDispatching() const { return m_running; }
     DispatchState dispatchState() const { return m_state; }
+    // The message written and not yet answered, refused for good or
+    // given up; none when the dispatcher is idle.
+    const QueuedMessage* messageInFlight() const;
+    // Something was queued: a sleeping dispatcher takes its next step now.
+    void wake();
+    // Whether a step is due: false while it sleeps.
+    bool isStepDue() const { return m_dispatchTimer.isActive(); }
     // What the message in flight waits for, which tells where its reply ends.
     IReplyAssembler::Awaited awaitedReply() const;
 
@@ -71,6 +84,11 @@ public slots:
 
 signals:
     void messageError(const QByteArray& payload);
+    // The message in flight got the reply it waited for.
+    void messageAnswered();
+    // The reply to the message did not come within its time (after the
+    // protocol was told).
+    void replyTimedOut(const ITcpClientThread::QueuedMessage& message);
     // The client writes payload at once and says how many bytes went out.
     void sendMessage(const QByteArray& payload, uint& written);
 
@@ -82,15 +100,21 @@ private slots:
 
 private:
     void resetQueue();
+    enum class Verdict { Answer, Refusal, Stray };
+
     void dispatch();
+    bool hasWork() const;
     bool takeMessagePermit();
     void sendNextMessage();
     void sendCurrentMessage();
     bool processReplies();
-    bool answerReply();
+    void checkReplyTime();
+    Verdict judge(const QByteArray& reply) const;
+    Verdict judgeAck(const QByteArray& reply) const;
+    void deliver(const QByteArray& reply);
+    void passOnStray(const QByteArray& reply);
+    void handOver(const QByteArray& text, bool withEmptyLines);
     QByteArray takeReply();
-    bool matchReply();
-    bool checkAck();
     void failCurrentMessage();
 
     SharedQueue* m_pQueue = nullptr;

@@ -166,9 +166,11 @@ void PZPDProtocol::connectManagerToClient()
         m_subscriptionManager.setClient(m_pInterface);
 }
 
+// Also while the device is away: its transport keeps the user's set until
+// the device is back (and drops it when the link is closed).
 bool PZPDProtocol::setParameterValue(TTransform* pTransform)
 {
-    if (!pTransform || !isConnected() || !pTransform->attributes())
+    if (!pTransform || !m_pInterface || !pTransform->attributes())
         return false;
     const int structType = static_cast<int>(pTransform->attributes()->structType());
     if (structType > 10)

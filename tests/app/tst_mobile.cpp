@@ -197,7 +197,9 @@ void TestMobile::closedPortIsReportedAndAddressKept()
     const ScriptedPrompts::Shown& warning = prompts.shown.last();
     QCOMPARE(warning.title, QStringLiteral("Connection"));
     QVERIFY2(warning.text.startsWith(QStringLiteral("Could not connect to: 127.0.0.1\n\n")), qPrintable(warning.text));
-    QCOMPARE(prompts.count("progress"), 0);
+    // The refusal comes while the send waits for its connection, under a
+    // progress box that the failure closes.
+    QCOMPARE(prompts.openProgressCount(), 0);
     // The next send offers the address confirmed last.
     QCOMPARE(mobile.model.mobileAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
     QVERIFY(!mobile.model.sendToMobileDevice());

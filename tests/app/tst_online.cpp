@@ -17,6 +17,7 @@
 #include "TwoProcessorPanel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -73,6 +74,12 @@ struct OnlineModel
         return openPanel(processors) && model.readDesign(dataFile(QStringLiteral("processor-and-array.mvt")));
     }
 
+    // Online with every device's transport in the connection set.
+    void goOnline()
+    {
+        model.setOnline(true);
+        model.rebuildConnections();
+    }
     QString indicator() const { return bridge.property("connectInd").toString(); }
     HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }
 
@@ -158,6 +165,7 @@ class TestOnline : public QObject
 
 private slots:
     void indicatorFollowsTheListeningDevices();
+    void silentProcessorLeavesTheLampUntilItAnswers();
     void eachProtocolHearsEachChangeOnce();
     void writeSkipsExactlyOnePollTick();
     void droppedDeviceResetsOnlyItsOwnSubscriptions();
@@ -194,6 +202,30 @@ void TestOnline::indicatorFollowsTheListeningDevices()
     QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), red, reconnectWaitMs);
     QCOMPARE(MModelServices::connectionIndicator(), red);
     QVERIFY(indicatorChanges.size() >= 4);
+}
+
+// A processor that keeps its connection but stops answering is let go: the
+// lamp stops counting it until it answers again.
+void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    online.goOnline();
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
+    IInterface* pStage = online.device("Stage DSP")->getInterface();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+
+    processors.stage.peer().setMuted(true);
+    for (const char* request : { "GA\"Stage Level\">1\r", "GA\"Stage Level\">2\r" })
+        pStage->send(request, -1, IInterface::PrefixReply, "GA", 100);
+
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), yellow, reconnectWaitMs);
+    QVERIFY(online.model.networkStatusText().startsWith(QStringLiteral("Stage DSP - Offline - Reconnecting")));
+    processors.stage.peer().setMuted(false);
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
+    QCOMPARE(MModelServices::connectionIndicator(), green);
 }
 
 // However often the model goes online, a change reaches each protocol once,
@@ -270,8 +302,7 @@ void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanelBesideUnusedDevices(processors));
-    online.model.setOnline(true);
-    online.model.rebuildConnections();
+    online.goOnline();
     IInterface* pStage = online.device("Stage DSP")->getInterface();
     IInterface* pHall = online.device("Hall DSP")->getInterface();
     QTRY_VERIFY_WITH_TIMEOUT(pStage->isConnected() && pHall->isConnected(), reconnectWaitMs);

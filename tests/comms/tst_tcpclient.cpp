@@ -3,6 +3,7 @@
 #include "LoopbackPorts.h"
 #include "RecordingProtocol.h"
 #include "ScriptedHostProbe.h"
+#include "SlowHandshakeListener.h"
 #include "TestEnvironment.h"
 
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 using sra::test::FakeTcpPeer;
 using sra::test::RecordingProtocol;
 using sra::test::ScriptedHostProbe;
+using sra::test::SlowHandshakeListener;
 using Lines = QList<QByteArray>;
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 const QByteArray Ack("\x06");
 const QByteArray Nak("\x15");
 const QByteArray Level("GA \"Level 1\">3");
+const QByteArray Mute("SA \"Mute\">1");
 
 } // namespace
 
@@ -37,6 +40,8 @@ private slots:
     void connectingGoesRunningWithOneStateSignal();
     void refusedConnectionGoesReconnecting();
     void secondOpenClosesTheFirstConnection();
+    void slowHandshake_data();
+    void slowHandshake();
 
     void repliesHandedOverToProtocol_data();
     void repliesHandedOverToProtocol();
@@ -46,6 +51,11 @@ private slots:
     void replyInPartsGivesOneRightValue();
 
     void peerRestartingOnItsPortIsRunningAgain();
+    void unansweringPeerIsLetGoAndReconnected_data();
+    void unansweringPeerIsLetGoAndReconnected();
+    void setsDuringAnOutageReachTheDeviceOnceBack_data();
+    void setsDuringAnOutageReachTheDeviceOnceBack();
+    void unansweredSetIsSentAgainOnceBack();
     void closeGoesOfflineOnce();
     void goingOfflineWithStalledPeer();
     void closingOrDeletingFromInsideAReply_data();
@@ -54,6 +64,12 @@ private slots:
 
     void identicalPendingRequestsAreCoalesced();
     void queueIsBounded();
+    void fullQueueGivesUpRequestsNotSets_data();
+    void fullQueueGivesUpRequestsNotSets();
+    void strayReplyLeavesTheMessageInFlight_data();
+    void strayReplyLeavesTheMessageInFlight();
+    void idleDispatcherSleeps_data();
+    void idleDispatcherSleeps();
     void meterRequestsDroppedOnlyWhenAsked_data();
     void meterRequestsDroppedOnlyWhenAsked();
     void directWriteNeedsAConnection();
@@ -67,6 +83,9 @@ private slots:
 
 private:
     bool connectClient();
+    bool waitForRunning();
+    // The peer stops answering with what it would have answered.
+    void holdPeer(const QByteArray& request);
     void request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
                  int replyTimeMs = 200);
     // A request that is answered at once: once its answer is in, everything
@@ -87,6 +106,7 @@ void TestTcpClient::init()
     m_pProtocol = new RecordingProtocol;
     m_pClient->setProtocol(m_pProtocol);
     m_pClient->setHostProbe(std::make_unique<ScriptedHostProbe>(true));
+    m_pClient->setRetryIntervalMs(100);
 }
 
 void TestTcpClient::cleanup()
@@ -105,7 +125,17 @@ bool TestTcpClient::connectClient()
         return false;
     m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
     m_pClient->setPort(m_pPeer->port());
-    return m_pClient->open() && m_pPeer->waitForAccepted(m_pPeer->acceptedCount() + 1);
+    return m_pClient->open() && m_pPeer->waitForAccepted(m_pPeer->acceptedCount() + 1) && waitForRunning();
+}
+
+bool TestTcpClient::waitForRunning()
+{
+    return QTest::qWaitFor([this] { return m_pClient->state() == IInterface::Running; }, 10000);
+}
+
+void TestTcpClient::holdPeer(const QByteArray& request)
+{
+    m_pClient->send(request.constData(), int(request.size()), IInterface::PrefixReply, "HOLD", 60000);
 }
 
 void TestTcpClient::request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
@@ -146,14 +176,18 @@ void TestTcpClient::connectingGoesRunningWithOneStateSignal()
 void TestTcpClient::refusedConnectionGoesReconnecting()
 {
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QSignalSpy failed(m_pClient, &ITcpClient::connectFailed);
+    m_pClient->setRetryIntervalMs(60000);
     m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
     m_pClient->setPort(sra::test::closedLoopbackPort());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
 
-    QVERIFY(!m_pClient->open());
+    m_pClient->open();
 
     QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
     QCOMPARE(m_pClient->stateText(), QString(" - Offline - Reconnecting"));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QString("Connection refused"));
     QCOMPARE(stateChanged.size(), 1);
     QCOMPARE(stateChanged.first().first().toBool(), false);
     QVERIFY(!m_pClient->isConnected());
@@ -173,10 +207,50 @@ void TestTcpClient::secondOpenClosesTheFirstConnection()
 
     QVERIFY(m_pPeer->waitForAccepted(2));
     QVERIFY(!pFirst);
-    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+    QVERIFY(waitForRunning());
     QCOMPARE(stateChanged.size(), 3);
     QCOMPARE(stateChanged.at(1).first().toBool(), false);
     QVERIFY(exchangeSentinel());
+}
+
+void TestTcpClient::slowHandshake_data()
+{
+    QTest::addColumn<int>("connectTimeoutMs");
+    QTest::addColumn<int>("retryIntervalMs");
+    QTest::addColumn<QStringList>("failures");
+
+    // Retries fall due during the handshake and leave it alone.
+    QTest::newRow("one-second handshake, first try") << int(ITcpClient::ConnectTimeoutMs) << 100 << QStringList();
+    QTest::newRow("attempt timed out, the next connects") << 300 << 1500 << QStringList{ "Connection timed out" };
+}
+
+void TestTcpClient::slowHandshake()
+{
+    QFETCH(int, connectTimeoutMs);
+    QFETCH(int, retryIntervalMs);
+    QFETCH(QStringList, failures);
+    SlowHandshakeListener listener;
+    QVERIFY(listener.listen());
+    m_pClient->setConnectTimeoutMs(connectTimeoutMs);
+    m_pClient->setRetryIntervalMs(retryIntervalMs);
+    m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
+    m_pClient->setPort(listener.port());
+    QSignalSpy failed(m_pClient, &ITcpClient::connectFailed);
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+
+    QVERIFY(m_pClient->open());
+    QCOMPARE(m_pClient->state(), int(IInterface::Connecting));
+    QVERIFY(!m_pClient->isConnected());
+    // The first SYN was dropped; the system sends it again after a second.
+    listener.letThroughAfter(800);
+
+    QVERIFY(waitForRunning());
+    QStringList reasons;
+    for (const QList<QVariant>& failure : std::as_const(failed))
+        reasons << failure.first().toString();
+    QCOMPARE(reasons, failures);
+    QCOMPARE(stateChanged.last().first().toBool(), true);
+    QCOMPARE(stateChanged.size(), failures.isEmpty() ? 1 : 2);
 }
 
 void TestTcpClient::repliesHandedOverToProtocol_data()
@@ -225,9 +299,10 @@ void TestTcpClient::failedRequestIsWrittenThreeTimes_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("timeouts");
 
+    // What answers nothing leaves the request waiting for its time.
     QTest::newRow("refused with NAK") << IInterface::AckReply << Nak << 0;
-    QTest::newRow("no ACK") << IInterface::AckReply << QByteArray("X") << 0;
-    QTest::newRow("wrong prefix") << IInterface::PrefixReply << QByteArray("GB other=1\r") << 0;
+    QTest::newRow("no ACK, stray byte") << IInterface::AckReply << QByteArray("X") << 3;
+    QTest::newRow("wrong prefix") << IInterface::PrefixReply << QByteArray("GB other=1\r") << 3;
     QTest::newRow("unanswered") << IInterface::PrefixReply << QByteArray() << 3;
 }
 
@@ -247,7 +322,8 @@ void TestTcpClient::failedRequestIsWrittenThreeTimes()
     QCOMPARE(m_pPeer->messages(), Lines({ Level, Level, Level, "SENTINEL" }));
     QCOMPARE(m_pClient->sendErrorCount(), 3);
     QCOMPARE(m_pProtocol->timeouts(), QStringList(timeouts, QString::fromUtf8(Level)));
-    QCOMPARE(m_pProtocol->lines(), Lines{ "SENTINEL=1" });
+    QVERIFY(!m_pProtocol->lines().contains(Level + "=-12.0"));
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
 }
 
 void TestTcpClient::replyInPartsGivesOneRightValue_data()
@@ -292,8 +368,8 @@ void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
     m_pPeer->stopListening();
     m_pPeer->disconnectPeer();
     QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
-    // Queued while the device is away: dropped when it is back.
-    request(IInterface::NoReply, "LOST\r", QByteArray());
+    // Asked while the device is away: dropped, the next poll asks again.
+    request(IInterface::PrefixReply, "LOST\r", "LOST");
     QVERIFY(m_pPeer->listenAgain());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_pClient->state(), int(IInterface::Running), 2000);
@@ -303,6 +379,108 @@ void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
     QCOMPARE(stateChanged.at(2).first().toBool(), true);
     QCOMPARE(active.size(), 1);
     QVERIFY(!m_pPeer->messages().contains("LOST"));
+}
+
+void TestTcpClient::unansweringPeerIsLetGoAndReconnected_data()
+{
+    QTest::addColumn<IInterface::MessageKind>("kind");
+    QTest::addColumn<bool>("refusing");
+    QTest::addColumn<int>("failuresWhenLetGo");
+
+    QTest::newRow("silent: reply time-outs in a row") << IInterface::PrefixReply << false
+                                                       << int(ITcpClient::MaxSilentReplies);
+    QTest::newRow("refusing: failed messages in a row") << IInterface::AckReply << true
+                                                         << int(ITcpClient::MaxFailuresInARow);
+}
+
+void TestTcpClient::unansweringPeerIsLetGoAndReconnected()
+{
+    QFETCH(IInterface::MessageKind, kind);
+    QFETCH(bool, refusing);
+    QFETCH(int, failuresWhenLetGo);
+    m_pPeer->addReply("GA", refusing ? Nak : Level + "=1\r");
+    QVERIFY(connectClient());
+    m_pPeer->setMuted(!refusing);
+    int failuresAtLetGo = -1;
+    int writesAtLetGo = -1;
+    connect(m_pClient, &IInterface::interfaceStateChanged, this, [&](bool connected) {
+        if (connected || failuresAtLetGo >= 0)
+            return;
+        failuresAtLetGo = refusing ? m_pPeer->messages().size() : int(m_pProtocol->timeouts().size());
+        writesAtLetGo = m_pPeer->messages().size();
+    });
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+
+    for (int i = 0; i < 5; ++i)
+        request(kind, "GA \"Block " + QByteArray::number(i) + "\">1\r", "GA", 50);
+
+    QTRY_VERIFY_WITH_TIMEOUT(failuresAtLetGo >= 0, 10000);
+    QCOMPARE(failuresAtLetGo, failuresWhenLetGo);
+    QVERIFY(m_pPeer->waitForAccepted(2));
+    m_pPeer->setMuted(false);
+    m_pPeer->clearReplies();
+    m_pPeer->addReply("SENTINEL", "\x06SENTINEL=1\r");
+    QVERIFY(waitForRunning());
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(stateChanged.first().first().toBool(), false);
+    QCOMPARE(stateChanged.last().first().toBool(), true);
+    // What was queued for the device that stopped answering is not written
+    // to the new connection.
+    QCOMPARE(m_pPeer->messages().size(), writesAtLetGo + 1);
+}
+
+void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack_data()
+{
+    QTest::addColumn<IInterface::MessageKind>("kind");
+
+    QTest::newRow("acknowledged sets") << IInterface::AckReply;
+    QTest::newRow("sets awaiting no reply") << IInterface::NoReply;
+}
+
+void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack()
+{
+    QFETCH(IInterface::MessageKind, kind);
+    m_pPeer->addReply("SA", Ack);
+    QVERIFY(connectClient());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+    m_pPeer->stopListening();
+    m_pPeer->disconnectPeer();
+    QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
+
+    request(kind, Mute + "=1\r", QByteArray());
+    request(IInterface::PrefixReply, Level + "\r", Level);
+    request(kind, Mute + "=0\r", QByteArray());
+    request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray());
+    QCOMPARE(m_pClient->heldSetCount(), 2);
+    QVERIFY(m_pPeer->listenAgain());
+
+    QVERIFY(waitForRunning());
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->messages(), Lines({ Mute + "=0", "SA \"Level 1\">3=-6.0", "SENTINEL" }));
+    QCOMPARE(m_pClient->heldSetCount(), 0);
+}
+
+void TestTcpClient::unansweredSetIsSentAgainOnceBack()
+{
+    m_pPeer->addReply("SA", Ack);
+    QVERIFY(connectClient());
+    m_pClient->setRetryIntervalMs(60000);
+    m_pPeer->setMuted(true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+
+    request(IInterface::AckReply, Mute + "=1\r", QByteArray(), 50);
+    request(IInterface::PrefixReply, Level + "\r", Level, 50);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->state(), int(IInterface::Reconnecting), 10000);
+    QCOMPARE(m_pClient->heldSetCount(), 1);
+    m_pPeer->setMuted(false);
+    m_pClient->setRetryIntervalMs(10);
+
+    QVERIFY(waitForRunning());
+    QVERIFY(exchangeSentinel());
+    const Lines messages = m_pPeer->messages();
+    QCOMPARE(messages.count(Mute + "=1"), ITcpClientThread::MaxWrites + 1);
+    QCOMPARE(messages.mid(messages.size() - 2), Lines({ Mute + "=1", "SENTINEL" }));
 }
 
 void TestTcpClient::closeGoesOfflineOnce()
@@ -424,6 +602,124 @@ void TestTcpClient::queueIsBounded()
     QCOMPARE(m_pClient->queuedMessageCount(), ITcpClient::MaxQueuedMessages);
 }
 
+void TestTcpClient::fullQueueGivesUpRequestsNotSets_data()
+{
+    QTest::addColumn<IInterface::MessageKind>("filledWith");
+    QTest::addColumn<IInterface::MessageKind>("arriving");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QByteArray>("dropped");
+
+    QTest::newRow("requests in it, a set comes") << IInterface::PrefixReply << IInterface::AckReply
+                                                 << int(ITcpClient::MaxQueuedMessages) << QByteArray("GET 0");
+    QTest::newRow("sets in it, a request comes") << IInterface::AckReply << IInterface::PrefixReply
+                                                 << int(ITcpClient::MaxQueuedMessages) << QByteArray("GET new");
+    QTest::newRow("sets in it, a set comes") << IInterface::AckReply << IInterface::AckReply
+                                             << int(ITcpClient::MaxQueuedMessages) + 1 << QByteArray();
+}
+
+void TestTcpClient::fullQueueGivesUpRequestsNotSets()
+{
+    QFETCH(IInterface::MessageKind, filledWith);
+    QFETCH(IInterface::MessageKind, arriving);
+    QFETCH(int, queued);
+    QFETCH(QByteArray, dropped);
+    m_pPeer->addReply("SET", Ack);
+    m_pPeer->addReply("GET", "GET=1\r");
+    QVERIFY(connectClient());
+    holdPeer("HOLD\r");
+    QVERIFY(m_pPeer->waitForMessages(1));
+    if (!dropped.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Message queue full, dropped: \"" + dropped));
+    const auto message = [](IInterface::MessageKind kind, const QByteArray& name) {
+        return (kind == IInterface::PrefixReply ? "GET " : "SET ") + name;
+    };
+
+    for (int i = 0; i < ITcpClient::MaxQueuedMessages; ++i)
+        request(filledWith, message(filledWith, QByteArray::number(i)) + "\r", "GET");
+    request(arriving, message(arriving, "new") + "\r", "GET");
+
+    QCOMPARE(m_pClient->queuedMessageCount(), queued);
+    QVERIFY(m_pPeer->write("HOLD=1\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->queuedMessageCount(), 0, 20000);
+    QVERIFY(exchangeSentinel());
+    const Lines messages = m_pPeer->messages();
+    QCOMPARE(messages.size(), queued + 2);
+    QCOMPARE(messages.contains(message(arriving, "new")), dropped != "GET new");
+    if (!dropped.isEmpty())
+        QVERIFY(!messages.contains(dropped));
+}
+
+void TestTcpClient::strayReplyLeavesTheMessageInFlight_data()
+{
+    QTest::addColumn<QByteArray>("unasked");
+    QTest::addColumn<IInterface::MessageKind>("kind");
+    QTest::addColumn<Lines>("parts");
+    QTest::addColumn<Lines>("expected");
+
+    QTest::newRow("late reply of another request, then the answer")
+        << QByteArray() << IInterface::PrefixReply << Lines{ "GB other=1\r", Level + "=-12.0\r" }
+        << Lines{ "GB other=1", Level + "=-12.0" };
+    QTest::newRow("pushed value, then the answer")
+        << QByteArray() << IInterface::PrefixReply << Lines{ "NA \"Fader\">1=-6.0\r", Ack + Level + "=-12.0\r" }
+        << Lines{ "NA \"Fader\">1=-6.0", Level + "=-12.0" };
+    QTest::newRow("stray text, then the ACK") << QByteArray() << IInterface::AckReply << Lines{ "X\r", Ack }
+                                              << Lines{ "X" };
+    QTest::newRow("stray line while idle, then the answer")
+        << QByteArray("GB other=1\r") << IInterface::PrefixReply << Lines{ Level + "=-12.0\r" }
+        << Lines{ "GB other=1", Level + "=-12.0" };
+}
+
+void TestTcpClient::strayReplyLeavesTheMessageInFlight()
+{
+    QFETCH(QByteArray, unasked);
+    QFETCH(IInterface::MessageKind, kind);
+    QFETCH(Lines, parts);
+    QFETCH(Lines, expected);
+    m_pPeer->addSplitReply("GA", parts, 20);
+    QVERIFY(connectClient());
+    if (!unasked.isEmpty()) {
+        QVERIFY(m_pPeer->write(unasked));
+        QTRY_VERIFY(!m_pProtocol->lines().isEmpty());
+    }
+
+    request(kind, Level + "\r", Level, 5000);
+
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pProtocol->lines(), expected + Lines{ "SENTINEL=1" });
+    QCOMPARE(m_pPeer->messages(), Lines({ Level, "SENTINEL" }));
+    QCOMPARE(m_pClient->sendErrorCount(), 0);
+    QVERIFY(m_pProtocol->timeouts().isEmpty());
+}
+
+void TestTcpClient::idleDispatcherSleeps_data()
+{
+    QTest::addColumn<bool>("subscribed");
+
+    QTest::newRow("polling") << false;
+    QTest::newRow("subscription mode") << true;
+}
+
+void TestTcpClient::idleDispatcherSleeps()
+{
+    QFETCH(bool, subscribed);
+    QVERIFY(connectClient());
+    m_pClient->setSubscriptionSupported(subscribed);
+    QVERIFY(exchangeSentinel());
+    QTRY_VERIFY(!m_pClient->dispatcher()->isStepDue());
+
+    holdPeer("HOLD\r");
+    QVERIFY(m_pClient->dispatcher()->isStepDue());
+    QVERIFY(m_pPeer->waitForMessages(2));
+    QVERIFY(m_pPeer->write("HOLD=1\r"));
+    QTRY_VERIFY(!m_pClient->dispatcher()->isStepDue());
+    QCOMPARE(m_pProtocol->lines().last(), QByteArray("HOLD=1"));
+
+    // Asleep, it still hears what the device sends unasked.
+    QVERIFY(m_pPeer->write("NA \"Fader\">1=-6.0\r"));
+    QTRY_COMPARE(m_pProtocol->lines().last(), QByteArray("NA \"Fader\">1=-6.0"));
+    QVERIFY(!m_pClient->dispatcher()->isStepDue());
+}
+
 void TestTcpClient::meterRequestsDroppedOnlyWhenAsked_data()
 {
     QTest::addColumn<bool>("dropMeters");
@@ -505,7 +801,7 @@ void TestTcpClient::resetSubscriptionStateClearsItAsAWhole()
     // Polling again: a reply is checked against its prefix.
     request(IInterface::PrefixReply, Level + "\r", Level);
     QTRY_COMPARE_WITH_TIMEOUT(m_pClient->sendErrorCount(), 3, 10000);
-    QVERIFY(m_pProtocol->lines().isEmpty());
+    QCOMPARE(m_pProtocol->timeouts().size(), 3);
 }
 
 void TestTcpClient::silentHostIsChecked_data()

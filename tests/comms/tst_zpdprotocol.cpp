@@ -143,7 +143,8 @@ struct Online
             return false;
         client.setAddress(QHostAddress(QHostAddress::LocalHost));
         client.setPort(processor.port());
-        return client.open() && processor.peer().waitForAccepted(1);
+        return client.open() && processor.peer().waitForAccepted(1)
+            && QTest::qWaitFor([this] { return client.isConnected(); }, 10000);
     }
 };
 
@@ -157,7 +158,7 @@ private slots:
     void commandsOfEveryStructType_data();
     void commandsOfEveryStructType();
     void structTypeAboveTenSendsNothing();
-    void nothingIsSentWhileNotConnected();
+    void onlySetsAreSentWhileNotConnected();
     void macroReplyCarriesItsIndexPair_data();
     void macroReplyCarriesItsIndexPair();
     void channelLabelNamesTheObjectOfStructSeven();
@@ -268,15 +269,18 @@ void TestZpdProtocol::structTypeAboveTenSendsNothing()
     QVERIFY(fixture.client.sent.isEmpty());
 }
 
-void TestZpdProtocol::nothingIsSentWhileNotConnected()
+// A set goes to the transport, which keeps it for when the device is back;
+// a request would only be dropped there.
+void TestZpdProtocol::onlySetsAreSentWhileNotConnected()
 {
     Fixture fixture;
     Binding binding(0, 3, 0);
+    binding.transform.dataText = QStringLiteral("1");
     fixture.client.setConnectedForTest(false);
-    QVERIFY(!fixture.protocol.setParameterValue(&binding.transform));
     QVERIFY(!fixture.protocol.getParameterValue(&binding.transform));
     fixture.protocol.requestMeterStatus(&binding.transform);
-    QVERIFY(fixture.client.sent.isEmpty());
+    QVERIFY(fixture.protocol.setParameterValue(&binding.transform));
+    QCOMPARE(fixture.client.sentBytes(), QList<QByteArray>{ "SA \"Level 1\">3=1\r" });
 }
 
 void TestZpdProtocol::macroReplyCarriesItsIndexPair_data()

@@ -121,6 +121,8 @@ void FakeTcpPeer::onReadyRead(QTcpSocket* pSocket)
 
 void FakeTcpPeer::answer(QTcpSocket* pSocket, const QByteArray& message)
 {
+    if (m_muted)
+        return;
     for (const Rule& rule : std::as_const(m_rules)) {
         if (!message.startsWith(rule.request))
             continue;
@@ -130,8 +132,8 @@ void FakeTcpPeer::answer(QTcpSocket* pSocket, const QByteArray& message)
         }
         for (int i = 0; i < rule.parts.size(); ++i) {
             const QByteArray part = rule.parts.at(i);
-            QTimer::singleShot(rule.delayMs + i * rule.gapMs, pSocket, [pSocket, part] {
-                if (pSocket->state() == QAbstractSocket::ConnectedState)
+            QTimer::singleShot(rule.delayMs + i * rule.gapMs, pSocket, [this, pSocket, part] {
+                if (pSocket->state() == QAbstractSocket::ConnectedState && !m_muted)
                     pSocket->write(part);
             });
         }
@@ -161,7 +163,7 @@ void FakeTcpPeer::clearReplies()
 
 bool FakeTcpPeer::write(const QByteArray& bytes)
 {
-    if (!isConnected())
+    if (!isConnected() || m_muted)
         return false;
     return m_pCurrent->write(bytes) == bytes.size();
 }

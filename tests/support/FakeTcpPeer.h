@@ -64,6 +64,9 @@ public:
     // Reads again, what piled up first; an end of the connection that came
     // meanwhile is seen now.
     void resumeReading();
+    // A hung device: it keeps its connections and takes every message, but
+    // writes nothing (neither scripted replies nor write()) until unmuted.
+    void setMuted(bool muted) { m_muted = muted; }
 
     // Everything received, in order, over every connection.
     QByteArray received() const { return m_received; }
@@ -99,6 +102,7 @@ private:
     int m_acceptedCount = 0;
     quint16 m_lastPort = 0;
     bool m_reading = true;
+    bool m_muted = false;
 };
 
 } // namespace sra::test

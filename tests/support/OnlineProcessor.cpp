@@ -3,6 +3,7 @@
 #include "ScriptedHostProbe.h"
 
 #include <QHostAddress>
+#include <QTest>
 
 namespace sra::test {
 
@@ -25,7 +26,8 @@ bool OnlineProcessor::connect()
         return false;
     client.setAddress(QHostAddress(QHostAddress::LocalHost));
     client.setPort(processor.port());
-    return client.open() && processor.peer().waitForAccepted(1);
+    return client.open() && processor.peer().waitForAccepted(1)
+        && QTest::qWaitFor([this] { return client.isConnected(); }, 10000);
 }
 
 } // namespace sra::test
