@@ -46,6 +46,7 @@ void GwxAmplifierServices::setUp()
 void GwxAmplifierServices::start()
 {
     setUp();
+    m_pProtocol->setDeviceOnline(true);
     if (!m_restRepository.pollTimer().isActive())
         m_restRepository.startPolling();
     // The amplifier may have moved since the socket last opened.
@@ -58,8 +59,10 @@ void GwxAmplifierServices::start()
 void GwxAmplifierServices::stop()
 {
     m_restRepository.stopPolling();
-    if (m_pProtocol)
+    if (m_pProtocol) {
+        m_pProtocol->setDeviceOnline(false);
         m_modelRepository.closeWebSocket();
+    }
 }
 
 PProtocol* GwxAmplifierServices::protocol() const

@@ -43,6 +43,7 @@ public:
 
 private:
     void buildChildModels();
+    bool holds(const QList<DeviceStatusInterfaceObject*>& devices) const;
     QVariant deviceData(const DeviceStatusInterfaceObject& device, int row, int role) const;
 
     QList<QPointer<DeviceStatusInterfaceObject>> m_devices;

@@ -370,9 +370,10 @@ void TestDeviceStatusModels::collapseToggle()
     QVERIFY(!changed.isEmpty());
     QCOMPARE(changed.last().at(2).value<QList<int>>(), QList<int>({ ListModel::IsExpandedRole }));
     QCOMPARE(proxy.index(1, 0).data(ListModel::IsExpandedRole).toBool(), true);
-    // A refresh collapses every card.
+    // A refresh of the same cards keeps the open one open.
     proxy.setDeviceObjects(fleet.list(), true);
-    QVERIFY(!pSecond->isExpanded());
+    QVERIFY(pSecond->isExpanded());
+    QCOMPARE(proxy.index(1, 0).data(ListModel::IsExpandedRole).toBool(), true);
 }
 
 SRA_TEST_MAIN(TestDeviceStatusModels)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class QWebSocket;
 class QWebSocketServer;
@@ -43,6 +44,20 @@ public:
     bool sendText(const QString& text);
     // Ends the newest connection from this side with a normal closure.
     void closeFromServer();
+    // Drops the newest connection without a close frame, as a network
+    // outage or a server restart does.
+    void abortNewest();
+
+    // Plays an engine.io server: each new connection first gets the open
+    // packet with this timing, then a ping ("2") every interval; a
+    // connection that has not answered ("3") a ping by the next one is
+    // closed. A ping interval of 0 sends the open packet only.
+    void setEngineIo(int pingIntervalMs, int pingTimeoutMs);
+    // Stops sending anything, pings included; connections stay open.
+    void goSilent();
+    int pingsSent() const { return m_pingsSent; }
+    int pongsReceived() const { return m_pongsReceived; }
+    int connectionsClosedForNoPong() const { return m_closedForNoPong; }
 
     // The close code of every connection that ended, in order.
     QList<int> closeCodes() const { return m_closeCodes; }
@@ -52,6 +67,7 @@ public:
 
 private:
     void adopt(QWebSocket* pSocket);
+    void ping();
 
     QWebSocketServer* m_pServer = nullptr;
     QList<QPointer<QWebSocket>> m_sockets;
@@ -59,6 +75,13 @@ private:
     QList<int> m_closeCodes;
     int m_connectionCount = 0;
     int m_receivedFrameCount = 0;
+    int m_pingIntervalMs = -1;
+    int m_pingTimeoutMs = 0;
+    QTimer m_pingTimer;
+    bool m_pongPending = false;
+    int m_pingsSent = 0;
+    int m_pongsReceived = 0;
+    int m_closedForNoPong = 0;
 };
 
 } // namespace sra::test
