@@ -51,17 +51,27 @@ FakeWebSocketPeer::~FakeWebSocketPeer()
     }
 }
 
+void FakeWebSocketPeer::ensureServer()
+{
+    if (m_pServer)
+        return;
+    m_pServer = new QWebSocketServer(QStringLiteral("fake amplifier"), QWebSocketServer::NonSecureMode, this);
+    connect(m_pServer, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket* pSocket = m_pServer->nextPendingConnection())
+            adopt(pSocket);
+    });
+}
+
 bool FakeWebSocketPeer::listen()
 {
-    if (!m_pServer) {
-        m_pServer = new QWebSocketServer(QStringLiteral("fake amplifier"),
-                                         QWebSocketServer::NonSecureMode, this);
-        connect(m_pServer, &QWebSocketServer::newConnection, this, [this] {
-            while (QWebSocket* pSocket = m_pServer->nextPendingConnection())
-                adopt(pSocket);
-        });
-    }
+    ensureServer();
     return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+}
+
+void FakeWebSocketPeer::takeConnection(QTcpSocket* pSocket)
+{
+    ensureServer();
+    m_pServer->handleConnection(pSocket);
 }
 
 quint16 FakeWebSocketPeer::port() const
@@ -104,6 +114,8 @@ void FakeWebSocketPeer::adopt(QWebSocket* pSocket)
         if (m_pingIntervalMs > 0)
             m_pingTimer.start(m_pingIntervalMs);
     }
+    for (const QString& frame : std::as_const(m_greeting))
+        pSocket->sendTextMessage(frame);
     connect(pSocket, &QWebSocket::binaryMessageReceived, this, [this] { ++m_receivedFrameCount; });
     connect(pSocket, &QWebSocket::disconnected, this, [this, pSocket] {
         m_closeCodes.append(pSocket->closeCode());

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -31,6 +32,12 @@ public:
     // "127.0.0.1:<port>", the form of a device address that names a port.
     QString address() const;
     void stopListening();
+    // Takes over an HTTP connection that asks for the WebSocket upgrade
+    // (the amplifier serves REST and WebSocket at one address).
+    void takeConnection(QTcpSocket* pSocket);
+    // Frames every new connection gets first, as an amplifier pushes its
+    // readings without being asked.
+    void setGreeting(const QStringList& frames) { m_greeting = frames; }
 
     int connectionCount() const { return m_connectionCount; }
     int openConnectionCount() const;
@@ -67,11 +74,13 @@ public:
 
 private:
     void adopt(QWebSocket* pSocket);
+    void ensureServer();
     void ping();
 
     QWebSocketServer* m_pServer = nullptr;
     QList<QPointer<QWebSocket>> m_sockets;
     QStringList m_requestPaths;
+    QStringList m_greeting;
     QList<int> m_closeCodes;
     int m_connectionCount = 0;
     int m_receivedFrameCount = 0;
