@@ -22,6 +22,7 @@
 #include <QFile>
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -122,6 +123,7 @@ private slots:
     void setupMenuOpensTheDashboardOverTheCanvas();
     void dashboardBeforeGoingOnline();
     void healthyOnlineRunLogsNoWarning();
+    void dashboardPictureDuringAutoRefresh_data();
     void dashboardPictureDuringAutoRefresh();
 };
 
@@ -225,7 +227,12 @@ struct OnlineRig
     QTemporaryDir folder;
     sra::test::ScriptedPrompts prompts;
     CCanvas canvas;
-    DesktopView desktop { QSize(1024, 768) };
+    DesktopView desktop;
+
+    explicit OnlineRig(const QSize& windowSize = QSize(1024, 768))
+        : desktop(windowSize)
+    {
+    }
 
     // The amplifier pings every 100 ms.
     bool open()
@@ -294,20 +301,32 @@ void TestDashboardMenu::healthyOnlineRunLogsNoWarning()
     QCOMPARE(log.warnings(), QStringList());
 }
 
-// A picture of the dashboard at the canvas's size with the array's card
-// open while it refreshes itself, for a person to look at: taken when
-// SRA_DASHBOARD_SHOT names the file.
+void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("large window") << QSize(1024, 768) << QString();
+    // The program's window for the demo's canvas, a 6 in portrait screen.
+    QTest::newRow("canvas window") << QSize(282, 502) << QStringLiteral("-282x502");
+}
+
+// A picture of the dashboard with the array's card open while it refreshes
+// itself, for a person to look at: taken when SRA_DASHBOARD_SHOT names the
+// file (the canvas-sized one gets the size before ".png").
 void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
 {
-    const QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
+    QFETCH(QSize, windowSize);
+    QFETCH(QString, suffix);
+    QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
     if (shot.isEmpty())
         QSKIP("SRA_DASHBOARD_SHOT names no picture to take");
-    OnlineRig rig;
+    shot.replace(QRegularExpression(QStringLiteral("\\.png$")), suffix + QStringLiteral(".png"));
+    OnlineRig rig(windowSize);
     QVERIFY(rig.open());
-    rig.desktop.view()->resize(rig.canvas.width(), rig.canvas.height());
     QVERIFY(rig.goOnline());
     QQuickItem* pRootView = rig.openDashboard();
     QVERIFY(pRootView);
+    QCOMPARE(rig.desktop.view()->size(), windowSize);
     auto* pController = qobject_cast<DQmlDeviceStatusDialog*>(pRootView->property("controller").value<QObject*>());
     QVERIFY(pController);
     pController->refreshTimer()->setInterval(300);
