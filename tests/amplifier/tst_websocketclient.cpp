@@ -277,22 +277,20 @@ void TestWebSocketClient::retriesBackOffToTheLimit()
 {
     IWebSocketClient client;
     client.setRetryDelaysMs(40, 100);
-    QSignalSpy fired(client.retryTimer(), &QTimer::timeout);
-    client.open(QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()));
+    // Each pause as it ends (the next try is not under way yet).
     QList<int> pauses;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        QVERIFY(QTest::qWaitFor([&] { return client.retryTimer()->isActive(); }));
-        pauses << client.retryTimer()->interval();
-        QTRY_COMPARE(fired.count(), attempt + 1);
-    }
-    QCOMPARE(pauses, (QList<int>{40, 80, 100, 100, 100}));
+    connect(client.retryTimer(), &QTimer::timeout, this, [&] { pauses << client.retryTimer()->interval(); });
+    client.open(QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()));
+    QTRY_VERIFY(pauses.size() >= 5);
+    QCOMPARE(pauses.mid(0, 5), (QList<int>{40, 80, 100, 100, 100}));
     QVERIFY(client.isKeptOpen());
 }
 
 void TestWebSocketClient::closeStopsTheRetries()
 {
     IWebSocketClient client;
-    client.setRetryDelaysMs(50, 400);
+    // Long enough to be seen planned.
+    client.setRetryDelaysMs(60000, 60000);
     client.open(m_pPeer->address());
     QVERIFY(m_pPeer->waitForOpenConnection(1));
     m_pPeer->abortNewest();
@@ -331,7 +329,7 @@ void TestWebSocketClient::silentConnectionIsReopened_data()
 {
     QTest::addColumn<bool>("openPacket");
     QTest::addColumn<int>("silenceLimit");
-    QTest::newRow("limit from the open packet") << true << 250;
+    QTest::newRow("limit from the open packet") << true << 600;
     QTest::newRow("no open packet: the default limit") << false << 200;
 }
 
@@ -343,7 +341,7 @@ void TestWebSocketClient::silentConnectionIsReopened()
     client.setRetryDelaysMs(50, 400);
     client.setDefaultSilenceLimitMs(200);
     if (openPacket)
-        m_pPeer->setEngineIo(150, 100);
+        m_pPeer->setEngineIo(300, 300);
     client.open(m_pPeer->address());
     QVERIFY(m_pPeer->waitForOpenConnection(1));
     QTRY_COMPARE(client.silenceLimitMs(), silenceLimit);

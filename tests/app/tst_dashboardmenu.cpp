@@ -10,6 +10,7 @@
 #include "Sentinels.h"
 #include "TestEnvironment.h"
 #include "FakeProcessor.h"
+#include "GwxModelRepository.h"
 #include "IWebSocketClient.h"
 #include "ScriptedPrompts.h"
 #include "TwoProcessorPanel.h"
@@ -123,6 +124,8 @@ private slots:
     void setupMenuOpensTheDashboardOverTheCanvas();
     void dashboardBeforeGoingOnline();
     void healthyOnlineRunLogsNoWarning();
+    void droppedMeterSocketReopensWhileOnline_data();
+    void droppedMeterSocketReopensWhileOnline();
     void dashboardPictureDuringAutoRefresh_data();
     void dashboardPictureDuringAutoRefresh();
 };
@@ -299,6 +302,51 @@ void TestDashboardMenu::healthyOnlineRunLogsNoWarning()
     QCOMPARE(rig.amplifier.socketPeer.connectionsClosedForNoPong(), 0);
     QCOMPARE(rig.prompts.count("warning"), 0);
     QCOMPARE(log.warnings(), QStringList());
+}
+
+void TestDashboardMenu::droppedMeterSocketReopensWhileOnline_data()
+{
+    QTest::addColumn<bool>("abrupt");
+    QTest::newRow("closed cleanly by the amplifier") << false;
+    QTest::newRow("dropped without a close frame") << true;
+}
+
+// Online, the amplifier's WebSocket comes back by itself after a drop and
+// the meters get readings again; offline, it stays closed.
+void TestDashboardMenu::droppedMeterSocketReopensWhileOnline()
+{
+    QFETCH(bool, abrupt);
+    OnlineRig rig;
+    QVERIFY(rig.open());
+    HChassis* pAmplifier = sra::test::findDevice(rig.model(), QStringLiteral("Zone Amp"));
+    QVERIFY(pAmplifier && pAmplifier->gwxModelRepository() && pAmplifier->webSocketClient());
+    IWebSocketClient* pSocket = pAmplifier->webSocketClient();
+    pSocket->setRetryDelaysMs(100, 400);
+    QSignalSpy meters(pAmplifier->gwxModelRepository(), &GwxModelRepository::audioModelUpdate);
+    QVERIFY(rig.goOnline());
+    QTRY_VERIFY(!meters.isEmpty());
+
+    const auto drop = [&] {
+        if (abrupt)
+            rig.amplifier.socketPeer.abortNewest();
+        else
+            rig.amplifier.socketPeer.closeFromServer();
+    };
+    QSignalSpy dropped(pAmplifier->gwxModelRepository(), &GwxModelRepository::websocketDisconnect);
+    drop();
+    QVERIFY(dropped.wait());
+    meters.clear();
+    QVERIFY(rig.amplifier.socketPeer.waitForOpenConnection(2));
+    QTRY_VERIFY(!meters.isEmpty());
+
+    // Dropped again, and offline before the next try.
+    pSocket->setRetryDelaysMs(60000, 60000);
+    drop();
+    QTRY_VERIFY(pSocket->retryTimer()->isActive());
+    rig.model().setOnline(false);
+    QVERIFY(!pSocket->retryTimer()->isActive());
+    QVERIFY(!pSocket->isKeptOpen());
+    QCOMPARE(rig.amplifier.socketPeer.connectionCount(), 2);
 }
 
 void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
