@@ -313,6 +313,7 @@ class TestDeviceStatusObjects : public QObject
     Q_OBJECT
 
 private slots:
+    void outsideListenersStayAcrossCycles();
     void healthyThreeModuleArray();
     void arrayCycle_data();
     void arrayCycle();
@@ -634,6 +635,19 @@ void TestDeviceStatusObjects::rowsOfAnEarlierCycleAreFreed()
     QVERIFY(run.cycle());
     QVERIFY(!pOldRow);
     QCOMPARE(static_cast<int>(run.device.children().size()), children);
+}
+
+// A new cycle drops the device's own connections to its queries only:
+// whoever listens to the device keeps hearing it.
+void TestDeviceStatusObjects::outsideListenersStayAcrossCycles()
+{
+    ArrayRun run(ArrayHealthScript::healthy(1));
+    QObject listener;
+    int heard = 0;
+    connect(&run.device, &Device::interfaceObjectDataReady, &listener, [&] { ++heard; });
+    QVERIFY(run.cycle());
+    QVERIFY(run.cycle());
+    QCOMPARE(heard, 2);
 }
 
 SRA_TEST_MAIN(TestDeviceStatusObjects)

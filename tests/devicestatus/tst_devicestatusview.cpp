@@ -191,6 +191,7 @@ private slots:
     void rebootPressedAndConfirmedInTheView();
     void expandedCardStaysExpanded_data();
     void expandedCardStaysExpanded();
+    void closingKeepsOutsideListeners();
 };
 
 void TestDeviceStatusView::dashboardOverTheCanvas()
@@ -370,6 +371,22 @@ void TestDeviceStatusView::expandedCardStaysExpanded()
     QTRY_COMPARE(pCard->property("childModel").value<QAbstractItemModel*>()->rowCount(), rows);
     QVERIFY(pCard->findChild<QQuickItem*>(QStringLiteral("rebootButton"))->isVisible());
     QCOMPARE(collapsedAtAnswer, 0);
+}
+
+// Closing drops only the controller's own connections: a listener of its
+// signals hears the dashboard opened again.
+void TestDeviceStatusView::closingKeepsOutsideListeners()
+{
+    Screen screen;
+    screen.addScriptedArray(QStringLiteral("Left"), ArrayHealthScript::healthy(1), "127.0.0.21");
+    QObject listener;
+    int completed = 0;
+    connect(&screen.controller, &Dialog::deviceListReloadingCompleted, &listener, [&] { ++completed; });
+    for (int round = 1; round <= 2; ++round) {
+        QVERIFY(screen.controller.DoModal(screen.list()));
+        QTRY_COMPARE(completed, round);
+        screen.controller.closeDeviceStatusDialog();
+    }
 }
 
 SRA_TEST_MAIN(TestDeviceStatusView)
