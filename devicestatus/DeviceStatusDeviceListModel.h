@@ -37,6 +37,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void toggleExpanded(const QModelIndex& index);
+    // The same devices again are refreshed in place (dataChanged), so that
+    // the cards keep their state; another list is always a reset, whatever
+    // reset says.
     void setDevices(const QList<DeviceStatusInterfaceObject*>& devices, bool reset);
     DeviceStatusDeviceFeatureListModel* childModel(int row) const;
     bool contains(const DeviceStatusInterfaceObject* pDevice) const;
