@@ -35,6 +35,9 @@ void GwxAmplifierServices::setUp()
 {
     if (m_pProtocol)
         return;
+    // Offline, a connection opened for a meter or a status query is tried
+    // once; only online does it come back by itself.
+    m_webSocketClient.setReopenWhenDropped(false);
     m_pProtocol.reset(new PGWXProtocol);
     m_pProtocol->setAddressText(m_address);
     m_pProtocol->setWebSocketClient(&m_webSocketClient);
@@ -47,6 +50,7 @@ void GwxAmplifierServices::start()
 {
     setUp();
     m_pProtocol->setDeviceOnline(true);
+    m_webSocketClient.setReopenWhenDropped(true);
     if (!m_restRepository.pollTimer().isActive())
         m_restRepository.startPolling();
     // The amplifier may have moved since the socket last opened.
@@ -61,6 +65,7 @@ void GwxAmplifierServices::stop()
     m_restRepository.stopPolling();
     if (m_pProtocol) {
         m_pProtocol->setDeviceOnline(false);
+        m_webSocketClient.setReopenWhenDropped(false);
         m_modelRepository.closeWebSocket();
     }
 }

@@ -99,6 +99,13 @@ void IWebSocketClient::setRetryDelaysMs(int firstMs, int maxMs)
     m_nextRetryDelayMs = firstMs;
 }
 
+void IWebSocketClient::setReopenWhenDropped(bool reopen)
+{
+    m_reopenWhenDropped = reopen;
+    if (!reopen)
+        m_retryTimer.stop();
+}
+
 void IWebSocketClient::onConnected()
 {
     m_connected = true;
@@ -183,7 +190,7 @@ void IWebSocketClient::onSilence()
 
 void IWebSocketClient::scheduleRetry()
 {
-    if (!m_keepOpen || m_url.isEmpty() || m_retryTimer.isActive())
+    if (!m_keepOpen || !m_reopenWhenDropped || m_url.isEmpty() || m_retryTimer.isActive())
         return;
     qCDebug(lcGwx) << "WebSocket reopening in" << m_nextRetryDelayMs << "ms";
     m_retryTimer.start(m_nextRetryDelayMs);
@@ -194,7 +201,7 @@ void IWebSocketClient::onRetryDue()
 {
     // A late notice of an earlier connection may have scheduled this while
     // a newer one is already on its way.
-    if (!m_keepOpen || m_pSocket->state() != QAbstractSocket::UnconnectedState)
+    if (!m_keepOpen || !m_reopenWhenDropped || m_pSocket->state() != QAbstractSocket::UnconnectedState)
         return;
     openStoredUrl();
 }

@@ -17,10 +17,11 @@ class QWebSocket;
 // connection alive are the client's own business: it answers the server's
 // pings and reads the server's ping timing from its open packet.
 //
-// Between open (or reopen) and close the client keeps the connection up:
-// a connection that drops, fails to open or stays silent for longer than
-// the server's ping interval plus its ping time-out is opened again, first
-// after 1.5 s, then after ever longer pauses of at most 10 s.
+// Between open (or reopen) and close the client keeps the connection up,
+// unless told not to (its device is offline): a connection that drops,
+// fails to open or stays silent for longer than the server's ping interval
+// plus its ping time-out is opened again, first after 1.5 s, then after
+// ever longer pauses of at most 10 s.
 class IWebSocketClient : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,11 @@ public:
     void setProtocolMessageHandler(MessageHandler handler);
     void setModelMessageHandler(MessageHandler handler);
 
+    // Whether a dropped connection is opened again by itself (the default);
+    // the chassis allows it only while its device is online.
+    void setReopenWhenDropped(bool reopen);
+    bool reopensWhenDropped() const { return m_reopenWhenDropped; }
+
     // Shorter waits for tests; the defaults are the constants above.
     void setRetryDelaysMs(int firstMs, int maxMs);
     void setDefaultSilenceLimitMs(int limitMs) { m_defaultSilenceLimitMs = limitMs; }
@@ -88,6 +94,7 @@ private:
     QUrl m_url;
     bool m_connected = false;
     bool m_keepOpen = false;
+    bool m_reopenWhenDropped = true;
     MessageHandler m_protocolHandler;
     MessageHandler m_modelHandler;
     QTimer m_retryTimer;

@@ -347,6 +347,17 @@ void TestDashboardMenu::droppedMeterSocketReopensWhileOnline()
     QVERIFY(!pSocket->retryTimer()->isActive());
     QVERIFY(!pSocket->isKeptOpen());
     QCOMPARE(rig.amplifier.socketPeer.connectionCount(), 2);
+
+    // Offline, a meter bound while the connection is down opens it once;
+    // dropped, it stays closed.
+    pAmplifier->gwxModelRepository()->openWebSocket();
+    QVERIFY(rig.amplifier.socketPeer.waitForOpenConnection(3));
+    QTRY_VERIFY(pSocket->isConnected());
+    dropped.clear();
+    drop();
+    QVERIFY(dropped.wait());
+    QVERIFY(!pSocket->retryTimer()->isActive());
+    QCOMPARE(rig.amplifier.socketPeer.connectionCount(), 3);
 }
 
 void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
