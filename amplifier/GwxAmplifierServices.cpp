@@ -35,6 +35,9 @@ void GwxAmplifierServices::setUp()
 {
     if (m_pProtocol)
         return;
+    // Offline, a connection opened for a meter or a status query is tried
+    // once; only online does it come back by itself.
+    m_webSocketClient.setReopenWhenDropped(false);
     m_pProtocol.reset(new PGWXProtocol);
     m_pProtocol->setAddressText(m_address);
     m_pProtocol->setWebSocketClient(&m_webSocketClient);
@@ -46,6 +49,8 @@ void GwxAmplifierServices::setUp()
 void GwxAmplifierServices::start()
 {
     setUp();
+    m_pProtocol->setDeviceOnline(true);
+    m_webSocketClient.setReopenWhenDropped(true);
     if (!m_restRepository.pollTimer().isActive())
         m_restRepository.startPolling();
     // The amplifier may have moved since the socket last opened.
@@ -58,8 +63,11 @@ void GwxAmplifierServices::start()
 void GwxAmplifierServices::stop()
 {
     m_restRepository.stopPolling();
-    if (m_pProtocol)
+    if (m_pProtocol) {
+        m_pProtocol->setDeviceOnline(false);
+        m_webSocketClient.setReopenWhenDropped(false);
         m_modelRepository.closeWebSocket();
+    }
 }
 
 PProtocol* GwxAmplifierServices::protocol() const

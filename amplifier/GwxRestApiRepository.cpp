@@ -186,7 +186,8 @@ void GwxRestApiRepository::post(const QJsonDocument& request)
 
 void GwxRestApiRepository::onReplyError(QNetworkReply::NetworkError error, const QString& errorText)
 {
-    qCWarning(lcGwx).noquote() << "REST API Error Response: " + errorText;
+    // The client has warned of the failure already.
+    qCDebug(lcGwx).noquote() << "REST API Error Response: " + errorText;
     emit gwxRestReplyError(errorText, error);
 }
 

@@ -113,7 +113,9 @@ void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<Pe
     pReply->deleteLater();
     if (pReply->error() != QNetworkReply::NoError) {
         const QString errorText = pReply->errorString();
-        qCWarning(lcGwx).noquote() << IDS_NETWORK_ERROR + QStringLiteral("API Error Response: ") + errorText;
+        // The one warning of a failed call; its callers only add debug lines.
+        qCWarning(lcGwx).noquote() << QStringLiteral("GWX API call to %1 failed: %2")
+                                          .arg(pReply->url().toString(QUrl::RemoveUserInfo), errorText);
         reportReplyError(*pCall, pReply->error(), errorText);
         return;
     }

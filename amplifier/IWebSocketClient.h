@@ -4,6 +4,7 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -11,16 +12,27 @@
 class QWebSocket;
 
 // The one WebSocket connection of a GWX amplifier chassis to the amplifier's
-// live-data endpoint. It only listens: apart from the opening handshake and
-// the close frame it sends nothing, and it never reconnects by itself. Every
-// text frame goes first to the protocol's handler, then to the meter
-// repository's.
+// live-data endpoint. Every data frame goes first to the protocol's handler,
+// then to the meter repository's. The engine.io frames that keep the
+// connection alive are the client's own business: it answers the server's
+// pings and reads the server's ping timing from its open packet.
+//
+// Between open (or reopen) and close the client keeps the connection up,
+// unless told not to (its device is offline): a connection that drops,
+// fails to open or stays silent for longer than the server's ping interval
+// plus its ping time-out is opened again, first after 1.5 s, then after
+// ever longer pauses of at most 10 s.
 class IWebSocketClient : public QObject
 {
     Q_OBJECT
 
 public:
     using MessageHandler = std::function<void(const QString&)>;
+
+    static constexpr int kFirstRetryDelayMs = 1500;
+    static constexpr int kMaxRetryDelayMs = 10000;
+    // The allowed silence when the server did not tell its ping timing.
+    static constexpr int kDefaultSilenceLimitMs = 45000;
 
     IWebSocketClient();
     ~IWebSocketClient() override;
@@ -31,16 +43,31 @@ public:
     static QUrl urlFor(const QString& address);
     // Closes (code 1000) and opens the URL of the last open again.
     void reopen();
-    // Closes with code 1000 and an empty reason.
+    // Closes with code 1000 and an empty reason; no more reopening.
     void close();
 
     // True from open or reopen on, also while the connection is being made;
     // false after close and once the socket has gone down.
     bool isConnected() const { return m_connected; }
+    // True between open (or reopen) and close: the connection is wanted and
+    // is reopened whenever it drops.
+    bool isKeptOpen() const { return m_keepOpen; }
     QUrl url() const { return m_url; }
 
     void setProtocolMessageHandler(MessageHandler handler);
     void setModelMessageHandler(MessageHandler handler);
+
+    // Whether a dropped connection is opened again by itself (the default);
+    // the chassis allows it only while its device is online.
+    void setReopenWhenDropped(bool reopen);
+    bool reopensWhenDropped() const { return m_reopenWhenDropped; }
+
+    // Shorter waits for tests; the defaults are the constants above.
+    void setRetryDelaysMs(int firstMs, int maxMs);
+    void setDefaultSilenceLimitMs(int limitMs) { m_defaultSilenceLimitMs = limitMs; }
+    // The silence after which the current connection counts as dropped.
+    int silenceLimitMs() const { return m_silenceLimitMs; }
+    QTimer* retryTimer() { return &m_retryTimer; }
 
 signals:
     // The socket reported that its connection ended.
@@ -56,12 +83,27 @@ private slots:
 
 private:
     void openStoredUrl();
+    // Handles an engine.io or socket.io control frame; false for data.
+    bool takeControlFrame(const QString& text);
+    void readOpenPacket(const QString& json);
+    void scheduleRetry();
+    void onRetryDue();
+    void onSilence();
 
     QWebSocket* m_pSocket = nullptr;
     QUrl m_url;
     bool m_connected = false;
+    bool m_keepOpen = false;
+    bool m_reopenWhenDropped = true;
     MessageHandler m_protocolHandler;
     MessageHandler m_modelHandler;
+    QTimer m_retryTimer;
+    QTimer m_silenceTimer;
+    int m_firstRetryDelayMs = kFirstRetryDelayMs;
+    int m_maxRetryDelayMs = kMaxRetryDelayMs;
+    int m_nextRetryDelayMs = kFirstRetryDelayMs;
+    int m_defaultSilenceLimitMs = kDefaultSilenceLimitMs;
+    int m_silenceLimitMs = kDefaultSilenceLimitMs;
 };
 
 #endif // IWEBSOCKETCLIENT_H

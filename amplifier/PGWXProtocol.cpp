@@ -24,6 +24,8 @@ struct PGWXProtocol::Chain
     int kind = 0;
     GwxDeviceStatus record;
     bool ended = false;
+    // The query opened the WebSocket: its first readings are on their way.
+    bool socketOpened = false;
 };
 
 // The REST client is a child: it goes with the protocol, at once, together
@@ -37,6 +39,13 @@ PGWXProtocol::PGWXProtocol()
 
 PGWXProtocol::~PGWXProtocol()
 {
+    // The amplifier must not stay in standby because the file was closed
+    // or the design read again during the pause.
+    const QList<QTimer*> timers = findChildren<QTimer*>(QStringLiteral("standbyPause"));
+    for (const QTimer* pPause : timers) {
+        if (pPause->isActive())
+            sendStandbyOffOnLeaving();
+    }
     // Before the protocol is taken apart: no reply may reach a chain then.
     delete m_pRestClient;
     m_pRestClient = nullptr;
@@ -45,8 +54,7 @@ PGWXProtocol::~PGWXProtocol()
 
 bool PGWXProtocol::setParameterValue(TTransform* pTransform)
 {
-    if (m_pWebSocket && !m_pWebSocket->isConnected())
-        m_pWebSocket->reopen();
+    const bool socketOpened = openWebSocketForQuery();
     if (!pTransform || pTransform->typeName() != QLatin1String("Text"))
         return false;
     auto* pText = qobject_cast<TText*>(pTransform);
@@ -56,6 +64,7 @@ bool PGWXProtocol::setParameterValue(TTransform* pTransform)
     auto chain = std::make_shared<Chain>();
     chain->transform = pText;
     chain->kind = pText->getQueryType();
+    chain->socketOpened = socketOpened;
     switch (chain->kind) {
     case kStatusQuery:
         return requestBackupStrategy(chain);
@@ -91,6 +100,39 @@ void PGWXProtocol::setWebSocketClient(IWebSocketClient* pClient)
     pClient->setProtocolMessageHandler([this](const QString& text) { parseWebSocketFrame(text); });
     connect(pClient, &IWebSocketClient::websocketDisconnected, this,
             &PGWXProtocol::onWebsocketDisconnect);
+}
+
+// Before the device was ever online the client has no address yet: it
+// takes the device's.
+bool PGWXProtocol::openWebSocketForQuery()
+{
+    if (!m_pWebSocket || m_pWebSocket->isConnected())
+        return false;
+    if (!m_deviceOnline && !m_pWebSocket->isKeptOpen())
+        m_webSocketOpenedForQueries = true;
+    if (m_pWebSocket->url().isEmpty() && !addressText().isEmpty())
+        m_pWebSocket->open(addressText());
+    else
+        m_pWebSocket->reopen();
+    return m_pWebSocket->isConnected();
+}
+
+void PGWXProtocol::closeQueryWebSocket()
+{
+    if (!m_webSocketOpenedForQueries)
+        return;
+    m_webSocketOpenedForQueries = false;
+    if (m_pWebSocket && !m_deviceOnline)
+        m_pWebSocket->close();
+}
+
+void PGWXProtocol::sendStandbyOffOnLeaving() const
+{
+    qCDebug(lcGwx) << "GWX protocol ends during a standby cycle; switching standby off.";
+    auto* pClient = new IRestAPIClient;
+    const auto release = [pClient] { pClient->deleteLater(); };
+    pClient->post(addressText(), buildRequest(makeBoolWriteValue(false), false, QLatin1String(kStandbyOffKey)),
+                  [release](const QJsonDocument&) { release(); }, [release](const QString&) { release(); });
 }
 
 // The chassis deletes the protocol later than its own members, but a client
@@ -316,10 +358,11 @@ QTimer* PGWXProtocol::makeTimer(const char* name, int intervalMs, bool singleSho
 
 // No nested event loop: the wait is two timers of the protocol, so nothing
 // that happens meanwhile can free the protocol under its own stack. Before
-// any readings ever came there is nothing to wait for.
+// any readings ever came there is nothing to wait for, unless the query
+// opened the WebSocket that brings the first.
 void PGWXProtocol::waitForWebSocketData(const ChainPtr& chain)
 {
-    if (m_readingsPending) {
+    if (m_readingsPending && !chain->socketOpened) {
         fail(chain, QLatin1String(kPilotToneFaultsKey), QLatin1String(kWaitingForMeterData));
         return;
     }

@@ -66,6 +66,14 @@ public:
     // for its disconnection. The client is the chassis's; not owned.
     void setWebSocketClient(IWebSocketClient* pClient);
     IWebSocketClient* webSocketClient() const { return m_pWebSocket; }
+
+    // Whether the device is online; the chassis tells. Offline, a status
+    // query opens the WebSocket at the device address for itself.
+    void setDeviceOnline(bool online) { m_deviceOnline = online; }
+    bool isDeviceOnline() const { return m_deviceOnline; }
+    // The requester is done with its queries: a WebSocket that a query
+    // opened while the device was offline is closed again.
+    void closeQueryWebSocket();
     IRestAPIClient* restClient() const { return m_pRestClient; }
 
     // What the last successful status query gathered.
@@ -99,6 +107,12 @@ private:
     using ChainPtr = std::shared_ptr<Chain>;
 
     void releaseWebSocketClient();
+    // Opens the WebSocket for a query unless it is open or opening; true
+    // when it opened it.
+    bool openWebSocketForQuery();
+    // A standby pause cut short by the protocol's end: standby off is sent
+    // on a client of its own, which goes once the answer is in.
+    void sendStandbyOffOnLeaving() const;
     void parseWebSocketFrame(const QString& text);
 
     bool requestBackupStrategy(const ChainPtr& chain);
@@ -131,6 +145,8 @@ private:
     bool m_slowsReceived = false;
     QJsonObject m_lastMeters;
     QJsonObject m_lastSlows;
+    bool m_deviceOnline = false;
+    bool m_webSocketOpenedForQueries = false;
 };
 
 #endif // PGWXPROTOCOL_H

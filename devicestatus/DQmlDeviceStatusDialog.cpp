@@ -226,13 +226,15 @@ void DQmlDeviceStatusDialog::closeDeviceStatusDialog()
         return;
     for (DeviceStatusInterfaceObject* pDevice : liveDevices()) {
         pDevice->resetData();
+        pDevice->releaseLinks();
         pDevice->disconnect(this);
     }
     m_refreshTimer.stop();
     m_isReloading = false;
     m_answerCounter = 0;
-    // Only what the controller sends: its timer still reaches it.
-    disconnect(this, nullptr, nullptr, nullptr);
+    // Only the connections the controller made; its own listeners stay.
+    disconnect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+               &DQmlDeviceStatusDialog::closeDeviceStatusDialog);
     m_isRebootDialogOpen = false;
     m_pView->deleteLater();
     m_pView = nullptr;

@@ -2,6 +2,7 @@
 #define DQMLDEVICESTATUSDIALOG_H
 
 #include "DeviceStatusDeviceListModel.h"
+#include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusProxyListModel.h"
 
 #include <QList>
@@ -11,7 +12,6 @@
 #include <QString>
 #include <QTimer>
 
-class DeviceStatusInterfaceObject;
 class MModel;
 
 // Controller of the device-status dashboard, published to QML as
@@ -59,6 +59,8 @@ public:
 
     Q_INVOKABLE void closeDeviceStatusDialog();
     Q_INVOKABLE void refreshDataNow();
+    // The view passes a card's "object" role; the type is complete here so
+    // that QML can pass it.
     Q_INVOKABLE void rebootDevice(DeviceStatusInterfaceObject* object);
     Q_INVOKABLE bool getCurrentPollingSwitchState() const;
     Q_INVOKABLE void setPollingSwitchState(bool isPollingEnabled);

@@ -10,23 +10,105 @@ DeviceStatusDeviceFeatureListModel::DeviceStatusDeviceFeatureListModel(QObject* 
 
 void DeviceStatusDeviceFeatureListModel::setDevice(DeviceStatusInterfaceObject* pDevice)
 {
+    if (pDevice == m_pDevice) {
+        syncRows();
+        return;
+    }
     beginResetModel();
+    if (m_pDevice)
+        disconnect(m_pDevice, nullptr, this, nullptr);
     m_pDevice = pDevice;
+    if (pDevice)
+        connect(pDevice, &DeviceStatusInterfaceObject::featureRowsChanged, this,
+                &DeviceStatusDeviceFeatureListModel::syncRows);
+    m_rows = currentRows(pDevice);
     endResetModel();
+}
+
+DeviceStatusDeviceFeatureListModel::RowList
+DeviceStatusDeviceFeatureListModel::currentRows(const DeviceStatusInterfaceObject* pDevice)
+{
+    RowList rows;
+    if (pDevice) {
+        for (Row* pRow : pDevice->sortedFeatureRows())
+            rows.append(pRow);
+    }
+    return rows;
+}
+
+void DeviceStatusDeviceFeatureListModel::syncRows()
+{
+    const RowList rows = currentRows(m_pDevice);
+    if (rows == m_rows)
+        return;
+    if (rows.isEmpty()) {
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+        return;
+    }
+    if (announceInsertions(rows) || announceMove(rows))
+        return;
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+// The rows seen so far, in their order, within the new ones: each new row
+// is inserted where it stands.
+bool DeviceStatusDeviceFeatureListModel::announceInsertions(const RowList& rows)
+{
+    int matched = 0;
+    for (const QPointer<Row>& pRow : rows) {
+        if (matched < m_rows.size() && m_rows.at(matched) == pRow)
+            ++matched;
+    }
+    if (matched != m_rows.size())
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i < m_rows.size() && m_rows.at(i) == rows.at(i))
+            continue;
+        beginInsertRows(QModelIndex(), i, i);
+        m_rows.insert(i, rows.at(i));
+        endInsertRows();
+    }
+    return true;
+}
+
+// One row taken from the end to an earlier place.
+bool DeviceStatusDeviceFeatureListModel::announceMove(const RowList& rows)
+{
+    if (rows.size() != m_rows.size())
+        return false;
+    RowList moved = m_rows;
+    const QPointer<Row> last = moved.takeLast();
+    const int to = static_cast<int>(rows.indexOf(last));
+    if (to < 0)
+        return false;
+    moved.insert(to, last);
+    if (moved != rows)
+        return false;
+    beginMoveRows(QModelIndex(), static_cast<int>(m_rows.size()) - 1, static_cast<int>(m_rows.size()) - 1,
+                  QModelIndex(), to);
+    m_rows = rows;
+    endMoveRows();
+    return true;
 }
 
 int DeviceStatusDeviceFeatureListModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !m_pDevice)
+    if (parent.isValid())
         return 0;
-    return static_cast<int>(m_pDevice->sortedFeatureRows().size());
+    return static_cast<int>(m_rows.size());
 }
 
 QVariant DeviceStatusDeviceFeatureListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.row() < 0)
         return QVariant();
-    const DeviceStatusInterfaceFeatureDisplayObject* pRow = m_pDevice->sortedFeatureRows().at(index.row());
+    const DeviceStatusInterfaceFeatureDisplayObject* pRow = m_rows.at(index.row());
+    if (!pRow)
+        return QVariant();
     switch (role) {
     case DisplayTypeRole:
         return displayTypeName(pRow->rowType);

@@ -2,12 +2,16 @@
 #define DEVICESTATUSDEVICEFEATURELISTMODEL_H
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QPointer>
 
+class DeviceStatusInterfaceFeatureDisplayObject;
 class DeviceStatusInterfaceObject;
 
-// The rows of one device card, read afresh from the device on every call.
-// One model per device, reset (never replaced) when the card is refreshed.
+// The rows of one device card. It follows the device's rows as they come
+// and tells its views of each change: rows added are inserted, a row moved
+// is moved, a new cycle's empty card removes the rows. One model per
+// device, never replaced.
 class DeviceStatusDeviceFeatureListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,8 +38,20 @@ public:
     static QString displayTypeName(int rowType);
     static QString indicatorColorName(int indicator);
 
+    // Takes the device's rows as they are now, announcing the difference.
+    void syncRows();
+
 private:
+    using Row = DeviceStatusInterfaceFeatureDisplayObject;
+    using RowList = QList<QPointer<Row>>;
+
+    bool announceInsertions(const RowList& rows);
+    bool announceMove(const RowList& rows);
+    static RowList currentRows(const DeviceStatusInterfaceObject* pDevice);
+
     QPointer<DeviceStatusInterfaceObject> m_pDevice;
+    // What the views were told of.
+    RowList m_rows;
 };
 
 #endif // DEVICESTATUSDEVICEFEATURELISTMODEL_H

@@ -82,16 +82,36 @@ void DeviceStatusDeviceListModel::toggleExpanded(const QModelIndex& index)
     emit dataChanged(index, index);
 }
 
+// The same devices again (every answer of a cycle hands the list over) are
+// refreshed in place, so that the cards keep what the user did with them;
+// any other list replaces the rows, told as a reset whatever the caller
+// asked.
 void DeviceStatusDeviceListModel::setDevices(const QList<DeviceStatusInterfaceObject*>& devices, bool reset)
 {
-    if (reset)
-        beginResetModel();
+    Q_UNUSED(reset)
+    if (holds(devices)) {
+        buildChildModels();
+        if (!m_devices.isEmpty())
+            emit dataChanged(index(0, 0), index(static_cast<int>(m_devices.size()) - 1, 0));
+        return;
+    }
+    beginResetModel();
     m_devices.clear();
     for (DeviceStatusInterfaceObject* pDevice : devices)
         m_devices.append(pDevice);
     buildChildModels();
-    if (reset)
-        endResetModel();
+    endResetModel();
+}
+
+bool DeviceStatusDeviceListModel::holds(const QList<DeviceStatusInterfaceObject*>& devices) const
+{
+    if (devices.size() != m_devices.size())
+        return false;
+    for (int i = 0; i < devices.size(); ++i) {
+        if (!m_devices.at(i) || m_devices.at(i) != devices.at(i))
+            return false;
+    }
+    return true;
 }
 
 void DeviceStatusDeviceListModel::buildChildModels()

@@ -37,12 +37,16 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void toggleExpanded(const QModelIndex& index);
+    // The same devices again are refreshed in place (dataChanged), so that
+    // the cards keep their state; another list is always a reset, whatever
+    // reset says.
     void setDevices(const QList<DeviceStatusInterfaceObject*>& devices, bool reset);
     DeviceStatusDeviceFeatureListModel* childModel(int row) const;
     bool contains(const DeviceStatusInterfaceObject* pDevice) const;
 
 private:
     void buildChildModels();
+    bool holds(const QList<DeviceStatusInterfaceObject*>& devices) const;
     QVariant deviceData(const DeviceStatusInterfaceObject& device, int row, int role) const;
 
     QList<QPointer<DeviceStatusInterfaceObject>> m_devices;

@@ -151,12 +151,20 @@ void DeviceStatusInterfaceObject::resetData()
     m_ownedTransforms.clear();
     m_followUps.clear();
     m_handled.clear();
-    disconnect(this, nullptr, nullptr, nullptr);
-    // The views read rows through the list only, and are reset before the
-    // event loop deletes the old rows.
+    // The views are told the rows are gone before the event loop deletes
+    // them. Listeners of the device stay: they are not the device's.
     for (Row* pRow : qAsConst(m_featureRows))
         pRow->deleteLater();
+    const bool hadRows = !m_featureRows.isEmpty();
     m_featureRows.clear();
+    if (hadRows)
+        emit featureRowsChanged();
+}
+
+void DeviceStatusInterfaceObject::releaseLinks()
+{
+    if (auto* pGwx = qobject_cast<PGWXProtocol*>(m_pChannel.data()))
+        pGwx->closeQueryWebSocket();
 }
 
 TStatusQuery* DeviceStatusInterfaceObject::makeQuery(int queryType, const QString& argument)
@@ -460,12 +468,19 @@ DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addRow(i
     return pRow;
 }
 
+// A row is announced once it is complete: views read it as they are told.
+DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::announced(Row* pRow)
+{
+    emit featureRowsChanged();
+    return pRow;
+}
+
 DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addIndicatorRow(const QString& name,
                                                                                         int indicator, int order)
 {
     Row* pRow = addRow(Row::TypeIndicator, name, order);
     pRow->indicator = indicator;
-    return pRow;
+    return announced(pRow);
 }
 
 DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addTextRow(const QString& name,
@@ -473,7 +488,7 @@ DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addTextR
 {
     Row* pRow = addRow(Row::TypeText, name, order);
     pRow->value = value;
-    return pRow;
+    return announced(pRow);
 }
 
 DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addCodeRow(const QString& name,
@@ -484,7 +499,7 @@ DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addCodeR
     Row* pRow = addRow(Row::TypeWarning, name, order);
     pRow->value = value;
     pRow->errorText = errorText;
-    return pRow;
+    return announced(pRow);
 }
 
 DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addFlagRow(const QString& name,
@@ -498,7 +513,7 @@ DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addFlagR
         pRow->indicator = Row::Yellow;
         raiseNetworkState(Standby);
     }
-    return pRow;
+    return announced(pRow);
 }
 
 DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addErrorRow(const QString& name,
@@ -510,12 +525,12 @@ DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addError
     pRow->indicator = indicator;
     pRow->errorCode = errorCode;
     pRow->errorText = errorText;
-    return pRow;
+    return announced(pRow);
 }
 
 DeviceStatusInterfaceFeatureDisplayObject* DeviceStatusInterfaceObject::addHeaderRow(const QString& name, int order)
 {
-    return addRow(Row::TypeHeader, name, order);
+    return announced(addRow(Row::TypeHeader, name, order));
 }
 
 void DeviceStatusInterfaceObject::moveLastRowTo(int position)
@@ -524,6 +539,7 @@ void DeviceStatusInterfaceObject::moveLastRowTo(int position)
         return;
     Row* pRow = m_featureRows.takeLast();
     m_featureRows.insert(qBound(0, position, static_cast<int>(m_featureRows.size())), pRow);
+    emit featureRowsChanged();
 }
 
 // ---- decoders --------------------------------------------------------------

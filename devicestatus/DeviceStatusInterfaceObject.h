@@ -73,8 +73,12 @@ public:
     void requestData();
     // Asks the device to restart: deviceRebooted tells the outcome.
     void requestReboot();
-    // Forgets the cycle: queries, modules, counters, rows and connections.
+    // Forgets the cycle: queries, modules, counters, rows and the
+    // connections the device made to them.
     void resetData();
+    // The dashboard closes: a link that a query opened while the device was
+    // offline is closed again.
+    void releaseLinks();
 
     int networkState() const { return m_state; }
     // States only move toward the more severe; a GWX in standby stays so.
@@ -93,6 +97,7 @@ public:
     // "45C / 113F".
     static QString temperatureText(int celsius);
 
+    // The card is open in the view; it stays so across refreshes.
     bool isExpanded() const { return m_isExpanded; }
     void setExpanded(bool expanded) { m_isExpanded = expanded; }
     int moduleCount() const { return static_cast<int>(m_modules.size()); }
@@ -133,6 +138,8 @@ public:
 signals:
     void interfaceObjectDataReady();
     void deviceRebooted(bool isSuccess);
+    // A row was added or moved, or the rows were cleared.
+    void featureRowsChanged();
 
 public slots:
     void onModuleObjectDataReady();
@@ -155,6 +162,7 @@ private:
     void reportReady();
     void reportReadyLater();
     DeviceStatusInterfaceFeatureDisplayObject* addRow(int rowType, const QString& name, int order);
+    DeviceStatusInterfaceFeatureDisplayObject* announced(DeviceStatusInterfaceFeatureDisplayObject* pRow);
 
     QList<TStatusQuery*> m_ownedTransforms;
     QList<TStatusQuery*> m_followUps;

@@ -104,10 +104,8 @@ void DeviceStatusProxyListModel::resetModel()
 
 void DeviceStatusProxyListModel::setDeviceObjects(const QList<DeviceStatusInterfaceObject*>& devices, bool reset)
 {
-    for (DeviceStatusInterfaceObject* pDevice : devices) {
-        if (pDevice)
-            pDevice->setExpanded(false);
-    }
+    // The cards keep their expanded state: a refresh must not close the
+    // card the user is reading.
     if (reset || (m_ldq57vSlices.isEmpty() && m_gwxSlices.isEmpty()))
         rebuildSlices(devices);
     if (auto* pSource = qobject_cast<DeviceStatusDeviceListModel*>(sourceModel()))

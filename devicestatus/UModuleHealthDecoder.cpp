@@ -64,6 +64,8 @@ UModuleHealthDecoder::UModuleHealthDecoder(DeviceStatusInterfaceObject* pDevice)
 
 void UModuleHealthDecoder::takeReplies(int moduleNumber, const QList<TStatusQuery*>& replies)
 {
+    if (moduleNumber >= 1 && moduleNumber <= 3)
+        m_modulePresent[moduleNumber - 1] = true;
     for (const TStatusQuery* pReply : replies) {
         const QString body = pReply->getReplyBody();
         if (!body.isEmpty()) {
@@ -125,9 +127,12 @@ void UModuleHealthDecoder::takeTemperature(int queryType, const QString& value)
 void UModuleHealthDecoder::addSummaryRows()
 {
     if (m_maxTemperature[0] != 0) {
-        for (int module = 1; module <= 3; ++module)
+        for (int module = 1; module <= 3; ++module) {
+            if (!m_modulePresent[module - 1])
+                continue;
             m_pDevice->addTextRow(QStringLiteral("Module %1 Temperature").arg(module),
                                   Device::temperatureText(m_maxTemperature[module - 1]), 8 + module);
+        }
     }
     addTemperatureAlarms();
     if (!m_warningRowAdded)

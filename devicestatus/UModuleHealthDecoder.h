@@ -41,6 +41,8 @@ private:
 
     DeviceStatusInterfaceObject* m_pDevice;
     int m_maxTemperature[3] = { 0, 0, 0 };
+    // The modules whose replies were taken: only they get rows.
+    bool m_modulePresent[3] = { false, false, false };
     bool m_warningRowAdded = false;
     bool m_driverFault = false;
     bool m_temperatureFaultReported = false;

@@ -4,6 +4,7 @@
 #include "IWebSocketClient.h"
 #include "Sentinels.h"
 #include "TestEnvironment.h"
+#include "WarningLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,6 +44,7 @@ class TestGwxModelRepository : public QObject
 private slots:
     void init();
     void cleanup();
+    void meterBoundBeforeOnlineWarnsNothing();
 
     void withoutClientEveryCallIsSafe();
     void openWebSocketReopensOnlyWhenDown();
@@ -353,6 +355,20 @@ void TestGwxModelRepository::partialFrameIsCompletedByTheNext()
     const GwxWebSocketModel model = updates.last().at(0).value<GwxWebSocketModel>();
     QCOMPARE(model.digitalInputLevels, Levels({1.0, 1.0, 1.0}));
     QCOMPARE(model.outputRms, Levels({20.0, 20.0}));
+}
+
+// A meter bound before the device was ever online asks the repository to
+// open a client that has no address yet: nothing to open, nothing to warn.
+void TestGwxModelRepository::meterBoundBeforeOnlineWarnsNothing()
+{
+    sra::test::WarningLog log;
+    IWebSocketClient client;
+    GwxModelRepository repository;
+    repository.setWebSocketClient(&client);
+    repository.openWebSocket();
+    QVERIFY(!repository.isWebSocketConnected());
+    QVERIFY(!client.isKeptOpen());
+    QCOMPARE(log.warnings(), QStringList());
 }
 
 SRA_TEST_MAIN(TestGwxModelRepository)

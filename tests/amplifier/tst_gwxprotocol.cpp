@@ -116,8 +116,12 @@ void TestGwxProtocol::frameHandling_data()
         << false << meters << none;
     QTest::newRow("readings of neither") << event.arg("{}") << QString() << false << none << none;
     QTest::newRow("empty frame") << QString() << QString() << true << none << none;
-    QTest::newRow("socket.io ping") << "2" << "Invalid JSON Received from WebSocket: "
-                                    << true << none << none;
+    // Control frames are the client's: none reaches the protocol.
+    QTest::newRow("engine.io ping") << "2" << QString() << true << none << none;
+    QTest::newRow("engine.io open packet")
+        << R"(0{"sid":"a","upgrades":[],"pingInterval":25000,"pingTimeout":20000})" << QString() << true << none
+        << none;
+    QTest::newRow("socket.io connect") << R"(40{"sid":"b"})" << QString() << true << none << none;
     QTest::newRow("broken json") << "42[\"readings\",{" << "Invalid JSON Received from WebSocket: "
                                  << true << none << none;
     QTest::newRow("event without data") << "42[\"readings\"]"

@@ -683,6 +683,7 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain_data()
     QTest::newRow("wait, socket client then protocol") << "wait" << false;
     QTest::newRow("read under way, protocol then socket client") << "read" << true;
     QTest::newRow("standby pause, protocol then socket client") << "pause" << true;
+    QTest::newRow("standby pause, socket client then protocol") << "pause" << false;
 }
 
 void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
@@ -717,11 +718,15 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pHttpPeer->answerHeld();
     m_pHttpPeer->setSilent(false);
+    // A protocol that goes during the standby pause switches the amplifier
+    // back on its way out; nothing else reaches the amplifier.
+    const int standbyOffs = when == "pause" ? 1 : 0;
+    QTRY_COMPARE(m_pHttpPeer->clientIds().filter(clientId(kStandbyOff)).size(), standbyOffs);
     // Whatever was under way has had its turn once a later request is
-    // answered: no report, no standby-off from a protocol that is gone.
+    // answered: no report, and no second standby-off.
     QVERIFY(restRoundTrip(m_pHttpPeer->address()));
     QCOMPARE(reports.count(), 0);
-    QCOMPARE(m_pHttpPeer->clientIds().filter(clientId(kStandbyOff)).size(), 0);
+    QCOMPARE(m_pHttpPeer->clientIds().filter(clientId(kStandbyOff)).size(), standbyOffs);
     QVERIFY(pText);
 }
 

@@ -4,6 +4,8 @@
 #include "IRestAPIClient.h"
 #include "Sentinels.h"
 #include "TestEnvironment.h"
+#include "LoopbackPorts.h"
+#include "WarningLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -94,6 +96,8 @@ class TestRestRepository : public QObject
 private slots:
     void init();
     void cleanup();
+    void failedPollWarnsOncePerRequest_data();
+    void failedPollWarnsOncePerRequest();
 
     void constructionSendsNothing();
     void startPollingReadsBothSubtreesAtOnce();
@@ -531,6 +535,35 @@ void TestRestRepository::pollRepliesUpdateTheModel()
     QCOMPARE(repository.model().outputMutes, Bools({false, true}));
     QCOMPARE(repository.model().outputGainLevels, Ints({0, 90}));
     QCOMPARE(repository.model().inputMutes, Ints({0, 0, 0, 1}));
+}
+
+void TestRestRepository::failedPollWarnsOncePerRequest_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("server error") << true;
+    QTest::newRow("nobody at the port") << false;
+}
+
+// Each failed read of the poll gets one warning that reads plainly.
+void TestRestRepository::failedPollWarnsOncePerRequest()
+{
+    QFETCH(bool, reachable);
+    m_pPeer->setResponse(500, "{}");
+    const QString address = reachable ? m_pPeer->address()
+                                      : QStringLiteral("127.0.0.1:%1").arg(sra::test::closedLoopbackPort());
+    sra::test::WarningLog log;
+    GwxRestApiRepository repository;
+    QSignalSpy failed(&repository, &GwxRestApiRepository::gwxRestReplyError);
+    repository.setIpAddress(address);
+    repository.startPolling();
+    QTRY_COMPARE(failed.count(), 2);
+    repository.stopPolling();
+    const QStringList warnings = log.warnings();
+    QCOMPARE(warnings.size(), 2);
+    for (const QString& warning : warnings) {
+        QVERIFY2(warning.startsWith("sra.gwx: GWX API call to http://" + address + "/am failed: "), qPrintable(warning));
+        QVERIFY2(!warning.contains("IDS_"), qPrintable(warning));
+    }
 }
 
 SRA_TEST_MAIN(TestRestRepository)

@@ -3,7 +3,9 @@
 #include "LoopbackPorts.h"
 #include "TestEnvironment.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebSocket>
 
 using sra::test::closedLoopbackPort;
@@ -30,6 +32,13 @@ private slots:
     void framesGoToProtocolThenModel();
     void clientSendsNoFrames();
     void destroyingAnOpenClientCallsNoHandler();
+    void droppedConnectionIsReopened_data();
+    void droppedConnectionIsReopened();
+    void retriesBackOffToTheLimit();
+    void closeStopsTheRetries();
+    void pingsAreAnsweredAndTheConnectionStays();
+    void silentConnectionIsReopened_data();
+    void silentConnectionIsReopened();
 
 private:
     // A notification still to come about a connection that ended would come
@@ -160,7 +169,6 @@ void TestWebSocketClient::failedOpeningLeavesFlagClear()
 void TestWebSocketClient::reopenWithoutAddressDoesNothing()
 {
     IWebSocketClient client;
-    QTest::ignoreMessage(QtWarningMsg, "WebSocket has no address to open.");
     client.reopen();
     QVERIFY(!client.isConnected());
     client.open(m_pPeer->address());
@@ -174,11 +182,11 @@ void TestWebSocketClient::framesGoToProtocolThenModel_data()
     QTest::addColumn<bool>("modelHandler");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList both{"protocol:42[\"a\",{}]", "model:42[\"a\",{}]", "protocol:2", "model:2"};
+    const QStringList both{"protocol:42[\"a\",{}]", "model:42[\"a\",{}]", "protocol:[1]", "model:[1]"};
     QTest::newRow("both") << true << true << both;
     QTest::newRow("protocol only") << true << false
-                                   << QStringList{"protocol:42[\"a\",{}]", "protocol:2"};
-    QTest::newRow("model only") << false << true << QStringList{"model:42[\"a\",{}]", "model:2"};
+                                   << QStringList{"protocol:42[\"a\",{}]", "protocol:[1]"};
+    QTest::newRow("model only") << false << true << QStringList{"model:42[\"a\",{}]", "model:[1]"};
     QTest::newRow("none") << false << false << QStringList();
 }
 
@@ -200,7 +208,7 @@ void TestWebSocketClient::framesGoToProtocolThenModel()
     // Counts every frame the socket delivers, whichever handlers are set.
     QSignalSpy received(client.findChild<QWebSocket*>(), &QWebSocket::textMessageReceived);
     QVERIFY(m_pPeer->sendText(QStringLiteral("42[\"a\",{}]")));
-    QVERIFY(m_pPeer->sendText(QStringLiteral("2")));
+    QVERIFY(m_pPeer->sendText(QStringLiteral("[1]")));
     QTRY_COMPARE(received.count(), 2);
     QCOMPARE(calls, expected);
 }
@@ -232,6 +240,116 @@ void TestWebSocketClient::destroyingAnOpenClientCallsNoHandler()
     }
     QVERIFY(m_pPeer->waitForClosed(1));
     QCOMPARE(calls, 0);
+}
+
+void TestWebSocketClient::droppedConnectionIsReopened_data()
+{
+    QTest::addColumn<bool>("abrupt");
+    QTest::newRow("closed cleanly by the server") << false;
+    QTest::newRow("dropped without a close frame") << true;
+}
+
+void TestWebSocketClient::droppedConnectionIsReopened()
+{
+    QFETCH(bool, abrupt);
+    IWebSocketClient client;
+    client.setRetryDelaysMs(50, 400);
+    QStringList frames;
+    client.setModelMessageHandler([&](const QString& text) { frames << text; });
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    QTRY_VERIFY(client.isConnected());
+    if (abrupt)
+        m_pPeer->abortNewest();
+    else
+        m_pPeer->closeFromServer();
+    // Nobody asks: the client opens the connection again after its first
+    // pause, and the readings flow again.
+    QVERIFY(m_pPeer->waitForOpenConnection(2));
+    QCOMPARE(client.retryTimer()->interval(), 50);
+    QTRY_VERIFY(client.isConnected());
+    QVERIFY(m_pPeer->sendText(QStringLiteral("42[\"readings\",{}]")));
+    QTRY_COMPARE(frames, QStringList{QStringLiteral("42[\"readings\",{}]")});
+    QCOMPARE(m_pPeer->requestPaths(), (QStringList{QStringLiteral("/socket.io"), QStringLiteral("/socket.io")}));
+}
+
+void TestWebSocketClient::retriesBackOffToTheLimit()
+{
+    IWebSocketClient client;
+    client.setRetryDelaysMs(40, 100);
+    // Each pause as it ends (the next try is not under way yet).
+    QList<int> pauses;
+    connect(client.retryTimer(), &QTimer::timeout, this, [&] { pauses << client.retryTimer()->interval(); });
+    client.open(QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()));
+    QTRY_VERIFY(pauses.size() >= 5);
+    QCOMPARE(pauses.mid(0, 5), (QList<int>{40, 80, 100, 100, 100}));
+    QVERIFY(client.isKeptOpen());
+}
+
+void TestWebSocketClient::closeStopsTheRetries()
+{
+    IWebSocketClient client;
+    // Long enough to be seen planned.
+    client.setRetryDelaysMs(60000, 60000);
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    m_pPeer->abortNewest();
+    QTRY_VERIFY(client.retryTimer()->isActive());
+    // Going offline closes the client: the reopening it had planned is off,
+    // and nothing else ever reopens it.
+    client.close();
+    QVERIFY(!client.retryTimer()->isActive());
+    QVERIFY(!client.isKeptOpen());
+    expectNoMoreDisconnections(client, QSignalSpy(&client, &IWebSocketClient::websocketDisconnected));
+    QCOMPARE(m_pPeer->connectionCount(), 2);
+}
+
+void TestWebSocketClient::pingsAreAnsweredAndTheConnectionStays()
+{
+    IWebSocketClient client;
+    QStringList handed;
+    client.setProtocolMessageHandler([&](const QString& text) { handed << text; });
+    client.setModelMessageHandler([&](const QString& text) { handed << text; });
+    // A ping every second; a connection that has not answered by the next
+    // ping is closed by the server.
+    m_pPeer->setEngineIo(1000, 500);
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pPeer->pingsSent() >= 11, 30000);
+    QVERIFY(m_pPeer->pongsReceived() >= 10);
+    QCOMPARE(m_pPeer->connectionsClosedForNoPong(), 0);
+    QCOMPARE(m_pPeer->connectionCount(), 1);
+    QVERIFY(client.isConnected());
+    QCOMPARE(client.silenceLimitMs(), 1500);
+    // The open packet, the namespace's and the pings are no data.
+    QCOMPARE(handed, QStringList());
+}
+
+void TestWebSocketClient::silentConnectionIsReopened_data()
+{
+    QTest::addColumn<bool>("openPacket");
+    QTest::addColumn<int>("silenceLimit");
+    QTest::newRow("limit from the open packet") << true << 600;
+    QTest::newRow("no open packet: the default limit") << false << 200;
+}
+
+void TestWebSocketClient::silentConnectionIsReopened()
+{
+    QFETCH(bool, openPacket);
+    QFETCH(int, silenceLimit);
+    IWebSocketClient client;
+    client.setRetryDelaysMs(50, 400);
+    client.setDefaultSilenceLimitMs(200);
+    if (openPacket)
+        m_pPeer->setEngineIo(300, 300);
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    QTRY_COMPARE(client.silenceLimitMs(), silenceLimit);
+    m_pPeer->goSilent();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Amplifier WebSocket .* silent for "
+                                                          + QString::number(silenceLimit) + " ms"));
+    QVERIFY(m_pPeer->waitForOpenConnection(2));
+    QTRY_VERIFY(client.isConnected());
 }
 
 SRA_TEST_MAIN(TestWebSocketClient)

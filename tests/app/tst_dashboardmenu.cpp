@@ -1,4 +1,6 @@
 #include "ArrayHealthScript.h"
+#include "DQmlDeviceStatusDialog.h"
+#include "CCanvas.h"
 #include "DesktopView.h"
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
@@ -7,10 +9,22 @@
 #include "PProtocol.h"
 #include "Sentinels.h"
 #include "TestEnvironment.h"
+#include "FakeProcessor.h"
+#include "GwxModelRepository.h"
+#include "IWebSocketClient.h"
+#include "ScriptedPrompts.h"
 #include "TwoProcessorPanel.h"
+#include "UArchive.h"
+#include "UArchiveWriter.h"
+#include "VQmlFrame.h"
 #include "VModeManager.h"
+#include "WarningLog.h"
+
+#include <QFile>
 
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -54,6 +68,31 @@ QByteArray designText(quint16 arrayPort, const QString& amplifierAddress)
         .toUtf8();
 }
 
+// The demo's panel and design with its processor at the fake processor's
+// port, and the array and the amplifier of designText beside it.
+bool writeOnlinePackage(const QString& path, quint16 processorPort, quint16 arrayPort,
+                        const QString& amplifierAddress)
+{
+    const auto demoFile = [](const QString& name) {
+        QFile file(QStringLiteral(SRA_SOURCE_DIR "/examples/demo/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray design = demoFile(QStringLiteral("Demo.mvt"));
+    const QByteArray demoPort = "name=\"serialPortNumber\" value=\"10055\"";
+    const QByteArray nodesEnd = "  </Nodes>";
+    if (!design.contains(demoPort) || !design.contains(nodesEnd))
+        return false;
+    design.replace(demoPort, "name=\"serialPortNumber\" value=\"" + QByteArray::number(processorPort) + '"');
+    const QByteArray devices = designText(arrayPort, amplifierAddress);
+    const int from = devices.indexOf("    <Node ");
+    const int to = devices.indexOf(nodesEnd);
+    design.replace(nodesEnd, devices.mid(from, to - from) + nodesEnd);
+    UArchiveWriter writer;
+    writer.addMember(QStringLiteral("/Demo.cpf"), demoFile(QStringLiteral("Demo.cpf")));
+    writer.addMember(QStringLiteral("/Demo.mvt"), design);
+    return writer.write(path);
+}
+
 // The cards the dashboard shows now, top to bottom: title and state.
 Cards cardsOf(QQuickItem* pRootView)
 {
@@ -81,8 +120,20 @@ class TestDashboardMenu : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void setupMenuOpensTheDashboardOverTheCanvas();
+    void dashboardBeforeGoingOnline();
+    void healthyOnlineRunLogsNoWarning();
+    void droppedMeterSocketReopensWhileOnline_data();
+    void droppedMeterSocketReopensWhileOnline();
+    void dashboardPictureDuringAutoRefresh_data();
+    void dashboardPictureDuringAutoRefresh();
 };
+
+void TestDashboardMenu::cleanup()
+{
+    UArchive::instance()->forget();
+}
 
 void TestDashboardMenu::setupMenuOpensTheDashboardOverTheCanvas()
 {
@@ -126,6 +177,230 @@ void TestDashboardMenu::setupMenuOpensTheDashboardOverTheCanvas()
     model.closeProject();
     QVERIFY(model.deviceStatusList().isEmpty());
     QVERIFY(VModeManager::instance()->modalObject() != pRootView);
+}
+
+// Offline, the dashboard's status query opens the amplifier's WebSocket at
+// the design's address for itself, and the dashboard closes it again.
+void TestDashboardMenu::dashboardBeforeGoingOnline()
+{
+    FakeLoudspeakerArray array;
+    QVERIFY(array.listen());
+    ArrayHealthScript::healthy(3).applyTo(array);
+    GwxAmplifierLink amplifier;
+    QVERIFY(amplifier.serveAtOneAddress());
+
+    QTemporaryDir folder;
+    const QString design = folder.filePath(QStringLiteral("array-and-amplifier.mvt"));
+    QVERIFY(sra::test::writeFile(design, designText(array.port(), amplifier.address())));
+    DesktopView desktop(QSize(1024, 768));
+    MModel& model = *desktop.model();
+    QVERIFY(model.readDesign(design));
+    HChassis* pAmplifier = sra::test::findDevice(model, QStringLiteral("Zone Amp"));
+    QVERIFY(pAmplifier && pAmplifier->webSocketClient());
+    IWebSocketClient* pSocket = pAmplifier->webSocketClient();
+    QVERIFY(!pSocket->isKeptOpen());
+
+    QVERIFY(model.onSetupMenuItem(QStringLiteral("Device Status")));
+    QQuickItem* pRootView = desktop.item(QStringLiteral("deviceStatusRootView"));
+    QVERIFY(pRootView);
+    QVERIFY(desktop.settle());
+    desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("gwxFilter")));
+    // The amplifier's real status, not "Unknown Status".
+    QTRY_COMPARE_WITH_TIMEOUT(cardsOf(pRootView), (Cards { { "Zone Amp", "Fault Detected" } }), cycleWaitMs);
+    QCOMPARE(amplifier.socketPeer.requestPaths(), QStringList { QStringLiteral("/socket.io") });
+    QVERIFY(amplifier.httpPeer.clientIds().contains(QStringLiteral("SRA-PilotToneFaults")));
+    QVERIFY(!amplifier.httpPeer.clientIds().contains(QStringLiteral("x8-panel")));
+
+    QVERIFY(desktop.settle());
+    desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("closeButton")));
+    QVERIFY(amplifier.socketPeer.waitForClosed(1));
+    QCOMPARE(amplifier.socketPeer.closeCodes(), QList<int> { 1000 });
+    QVERIFY(!pSocket->isKeptOpen());
+    QVERIFY(!pSocket->retryTimer()->isActive());
+}
+
+// A processor, an array and an amplifier, all on loopback and healthy, and
+// the demo panel with the array and the amplifier in its design, open on
+// the desktop screen.
+struct OnlineRig
+{
+    sra::test::FakeProcessor processor;
+    FakeLoudspeakerArray array;
+    GwxAmplifierLink amplifier;
+    QTemporaryDir folder;
+    sra::test::ScriptedPrompts prompts;
+    CCanvas canvas;
+    DesktopView desktop;
+
+    explicit OnlineRig(const QSize& windowSize = QSize(1024, 768))
+        : desktop(windowSize)
+    {
+    }
+
+    // The amplifier pings every 100 ms.
+    bool open()
+    {
+        processor.setSubscriptionsSupported(true);
+        if (!processor.listen() || !array.listen() || !amplifier.serveAtOneAddress(100, 100))
+            return false;
+        ArrayHealthScript::healthy(3).applyTo(array);
+        const QString package = folder.filePath(QStringLiteral("Online.cpz"));
+        if (!writeOnlinePackage(package, processor.port(), array.port(), amplifier.address()))
+            return false;
+        canvas.overrideLogicalDpi(96);
+        model().setCanvas(&canvas);
+        model().openPanelFile(package);
+        return model().showSceneAt(0);
+    }
+
+    MModel& model() { return *desktop.model(); }
+
+    bool goOnline()
+    {
+        model().setOnline(true);
+        return processor.peer().waitForAccepted(1) && amplifier.socketPeer.waitForOpenConnection(1);
+    }
+
+    // The dashboard, opened from the setup menu, once its first refresh is
+    // complete.
+    QQuickItem* openDashboard()
+    {
+        if (!model().onSetupMenuItem(QStringLiteral("Device Status")))
+            return nullptr;
+        QQuickItem* pRootView = desktop.item(QStringLiteral("deviceStatusRootView"));
+        if (!pRootView
+            || !QTest::qWaitFor([&] { return cardsOf(pRootView) == Cards { { "Array West", "Connected" } }; },
+                                cycleWaitMs))
+            return nullptr;
+        return desktop.settle() ? pRootView : nullptr;
+    }
+};
+
+// A processor, an array and an amplifier that all behave: going online,
+// the panel, the meters' WebSocket with its pings, the mutes and gains poll,
+// a dashboard refresh and going offline log no warning at all.
+void TestDashboardMenu::healthyOnlineRunLogsNoWarning()
+{
+    sra::test::WarningLog log;
+    OnlineRig rig;
+    QVERIFY(rig.open());
+    QVERIFY(rig.goOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.amplifier.httpPeer.clientIds().count(QStringLiteral("x8-panel")) >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.amplifier.socketPeer.pongsReceived() >= 3, 10000);
+
+    QQuickItem* pRootView = rig.openDashboard();
+    QVERIFY(pRootView);
+    rig.desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("gwxFilter")));
+    QTRY_COMPARE_WITH_TIMEOUT(cardsOf(pRootView), (Cards { { "Zone Amp", "Fault Detected" } }), cycleWaitMs);
+    QVERIFY(rig.desktop.settle());
+    rig.desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("closeButton")));
+    QTRY_VERIFY(!rig.desktop.item(QStringLiteral("deviceStatusRootView")));
+
+    rig.model().setOnline(false);
+    QVERIFY(rig.amplifier.socketPeer.waitForClosed(1));
+    QCOMPARE(rig.amplifier.socketPeer.connectionCount(), 1);
+    QCOMPARE(rig.amplifier.socketPeer.connectionsClosedForNoPong(), 0);
+    QCOMPARE(rig.prompts.count("warning"), 0);
+    QCOMPARE(log.warnings(), QStringList());
+}
+
+void TestDashboardMenu::droppedMeterSocketReopensWhileOnline_data()
+{
+    QTest::addColumn<bool>("abrupt");
+    QTest::newRow("closed cleanly by the amplifier") << false;
+    QTest::newRow("dropped without a close frame") << true;
+}
+
+// Online, the amplifier's WebSocket comes back by itself after a drop and
+// the meters get readings again; offline, it stays closed.
+void TestDashboardMenu::droppedMeterSocketReopensWhileOnline()
+{
+    QFETCH(bool, abrupt);
+    OnlineRig rig;
+    QVERIFY(rig.open());
+    HChassis* pAmplifier = sra::test::findDevice(rig.model(), QStringLiteral("Zone Amp"));
+    QVERIFY(pAmplifier && pAmplifier->gwxModelRepository() && pAmplifier->webSocketClient());
+    IWebSocketClient* pSocket = pAmplifier->webSocketClient();
+    pSocket->setRetryDelaysMs(100, 400);
+    QSignalSpy meters(pAmplifier->gwxModelRepository(), &GwxModelRepository::audioModelUpdate);
+    QVERIFY(rig.goOnline());
+    QTRY_VERIFY(!meters.isEmpty());
+
+    const auto drop = [&] {
+        if (abrupt)
+            rig.amplifier.socketPeer.abortNewest();
+        else
+            rig.amplifier.socketPeer.closeFromServer();
+    };
+    QSignalSpy dropped(pAmplifier->gwxModelRepository(), &GwxModelRepository::websocketDisconnect);
+    drop();
+    QVERIFY(dropped.wait());
+    meters.clear();
+    QVERIFY(rig.amplifier.socketPeer.waitForOpenConnection(2));
+    QTRY_VERIFY(!meters.isEmpty());
+
+    // Dropped again, and offline before the next try.
+    pSocket->setRetryDelaysMs(60000, 60000);
+    drop();
+    QTRY_VERIFY(pSocket->retryTimer()->isActive());
+    rig.model().setOnline(false);
+    QVERIFY(!pSocket->retryTimer()->isActive());
+    QVERIFY(!pSocket->isKeptOpen());
+    QCOMPARE(rig.amplifier.socketPeer.connectionCount(), 2);
+
+    // Offline, a meter bound while the connection is down opens it once;
+    // dropped, it stays closed.
+    pAmplifier->gwxModelRepository()->openWebSocket();
+    QVERIFY(rig.amplifier.socketPeer.waitForOpenConnection(3));
+    QTRY_VERIFY(pSocket->isConnected());
+    dropped.clear();
+    drop();
+    QVERIFY(dropped.wait());
+    QVERIFY(!pSocket->retryTimer()->isActive());
+    QCOMPARE(rig.amplifier.socketPeer.connectionCount(), 3);
+}
+
+void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("large window") << QSize(1024, 768) << QString();
+    // The program's window for the demo's canvas, a 6 in portrait screen.
+    QTest::newRow("canvas window") << QSize(282, 502) << QStringLiteral("-282x502");
+}
+
+// A picture of the dashboard with the array's card open while it refreshes
+// itself, for a person to look at: taken when SRA_DASHBOARD_SHOT names the
+// file (the canvas-sized one gets the size before ".png").
+void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
+{
+    QFETCH(QSize, windowSize);
+    QFETCH(QString, suffix);
+    QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
+    if (shot.isEmpty())
+        QSKIP("SRA_DASHBOARD_SHOT names no picture to take");
+    shot.replace(QRegularExpression(QStringLiteral("\\.png$")), suffix + QStringLiteral(".png"));
+    OnlineRig rig(windowSize);
+    QVERIFY(rig.open());
+    QVERIFY(rig.goOnline());
+    QQuickItem* pRootView = rig.openDashboard();
+    QVERIFY(pRootView);
+    QCOMPARE(rig.desktop.view()->size(), windowSize);
+    auto* pController = qobject_cast<DQmlDeviceStatusDialog*>(pRootView->property("controller").value<QObject*>());
+    QVERIFY(pController);
+    pController->refreshTimer()->setInterval(300);
+    rig.desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("pollingSwitch")));
+    QTRY_VERIFY(pController->getCurrentPollingSwitchState());
+    QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
+    QQuickItem* pArrow = DesktopView::itemBelow(pList, QStringLiteral("expandButton"));
+    QVERIFY(pArrow);
+    rig.desktop.click(pArrow);
+    QSignalSpy refreshed(pController, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 2, cycleWaitMs);
+    QVERIFY(rig.desktop.settle());
+    QVERIFY(rig.desktop.view()->grabWindow().save(shot));
+    pController->setPollingSwitchState(false);
+    rig.model().setOnline(false);
 }
 
 SRA_TEST_MAIN(TestDashboardMenu)

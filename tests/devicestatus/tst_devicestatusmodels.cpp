@@ -70,6 +70,8 @@ private slots:
     void featureRoles_data();
     void featureRoles();
     void featureModelFollowsTheDevice();
+    void featureRowsAreAnnounced_data();
+    void featureRowsAreAnnounced();
     void deviceRoles();
     void secondaryText_data();
     void secondaryText();
@@ -136,6 +138,64 @@ void TestDeviceStatusModels::featureModelFollowsTheDevice()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.index(0, 0).data(FeatureModel::DisplayNameRole).toString(), QString("Earlier"));
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+}
+
+void TestDeviceStatusModels::featureRowsAreAnnounced_data()
+{
+    // Steps on the device: "amplifier"/"array" sets its type, "+name:order"
+    // adds a row, "move:position" moves the last row, "reset" starts a new
+    // cycle.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("announced");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("amplifier rows as added")
+        << QStringList{"amplifier", "+a:0", "+b:0", "+c:0"} << QStringList{"insert 0", "insert 1", "insert 2"}
+        << QStringList{"a", "b", "c"};
+    QTest::newRow("amplifier row moved to the channel section")
+        << QStringList{"amplifier", "+a:0", "+b:0", "+summary:1", "move:1"}
+        << QStringList{"insert 0", "insert 1", "insert 2", "move 2 to 1"} << QStringList{"a", "summary", "b"};
+    QTest::newRow("array rows land by their order")
+        << QStringList{"array", "+late:9", "+early:1", "+middle:5"}
+        << QStringList{"insert 0", "insert 0", "insert 1"} << QStringList{"early", "middle", "late"};
+    QTest::newRow("a new cycle removes the rows")
+        << QStringList{"array", "+a:1", "+b:2", "reset", "+c:3"}
+        << QStringList{"insert 0", "insert 1", "remove 0-1", "insert 0"} << QStringList{"c"};
+}
+
+void TestDeviceStatusModels::featureRowsAreAnnounced()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, announced);
+    QFETCH(QStringList, shown);
+    Device device;
+    FeatureModel model;
+    model.setDevice(&device);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList told;
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first) { told << "insert " + QString::number(first); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int first, int last) {
+        told << "remove " + QString::number(first) + "-" + QString::number(last);
+    });
+    connect(&model, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+        told << "move " + QString::number(from) + " to " + QString::number(to);
+    });
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { told << "reset"; });
+    for (const QString& step : steps) {
+        if (step == "amplifier" || step == "array")
+            device.setDeviceType(step == "array" ? "LDQ57V" : "GWX");
+        else if (step == "reset")
+            device.resetData();
+        else if (step.startsWith("move:"))
+            device.moveLastRowTo(step.mid(5).toInt());
+        else
+            device.addTextRow(step.mid(1).section(':', 0, 0), "v", step.section(':', 1).toInt());
+    }
+    QCOMPARE(told, announced);
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.index(row, 0).data(FeatureModel::DisplayNameRole).toString();
+    QCOMPARE(names, shown);
 }
 
 void TestDeviceStatusModels::deviceRoles()
@@ -370,9 +430,10 @@ void TestDeviceStatusModels::collapseToggle()
     QVERIFY(!changed.isEmpty());
     QCOMPARE(changed.last().at(2).value<QList<int>>(), QList<int>({ ListModel::IsExpandedRole }));
     QCOMPARE(proxy.index(1, 0).data(ListModel::IsExpandedRole).toBool(), true);
-    // A refresh collapses every card.
+    // A refresh of the same cards keeps the open one open.
     proxy.setDeviceObjects(fleet.list(), true);
-    QVERIFY(!pSecond->isExpanded());
+    QVERIFY(pSecond->isExpanded());
+    QCOMPARE(proxy.index(1, 0).data(ListModel::IsExpandedRole).toBool(), true);
 }
 
 SRA_TEST_MAIN(TestDeviceStatusModels)

@@ -114,9 +114,12 @@ QList<int> fullCycleTypes(int modules)
 const QList<ArrayCase>& arrayCases()
 {
     static const QList<ArrayCase> cases = {
-        { "one module", 1, {}, Device::Connected,
-          { "1:Module 2 Temperature|0|v=0C / 32F|o10", "0:Fault|4|o13" }, {}, fullCycleTypes(1) },
-        { "two modules", 2, {}, Device::Connected, { "0:Fault|4|o13" }, { "Fault at Module: 2" }, fullCycleTypes(2) },
+        { "one module: no rows for modules 2 and 3", 1, {}, Device::Connected,
+          { "1:Module 1 Temperature|0|v=45C / 113F|o9", "0:Fault|4|o13" },
+          { "Module 2 Temperature", "Module 3 Temperature" }, fullCycleTypes(1) },
+        { "two modules: no row for module 3", 2, {}, Device::Connected,
+          { "1:Module 2 Temperature|0|v=45C / 113F|o10", "0:Fault|4|o13" },
+          { "Fault at Module: 2", "Module 3 Temperature" }, fullCycleTypes(2) },
         { "count 0", 3, [](ArrayHealthScript& s) { s.values[1] = "0"; }, Device::UnknownStatus, {}, {}, { 1 } },
         { "count x", 3, [](ArrayHealthScript& s) { s.values[1] = "x"; }, Device::UnknownStatus, {}, {}, { 1 } },
         { "count 4", 3, [](ArrayHealthScript& s) { s.values[1] = "4"; }, Device::UnknownStatus, {}, {}, { 1 } },
@@ -310,6 +313,7 @@ class TestDeviceStatusObjects : public QObject
     Q_OBJECT
 
 private slots:
+    void outsideListenersStayAcrossCycles();
     void healthyThreeModuleArray();
     void arrayCycle_data();
     void arrayCycle();
@@ -631,6 +635,19 @@ void TestDeviceStatusObjects::rowsOfAnEarlierCycleAreFreed()
     QVERIFY(run.cycle());
     QVERIFY(!pOldRow);
     QCOMPARE(static_cast<int>(run.device.children().size()), children);
+}
+
+// A new cycle drops the device's own connections to its queries only:
+// whoever listens to the device keeps hearing it.
+void TestDeviceStatusObjects::outsideListenersStayAcrossCycles()
+{
+    ArrayRun run(ArrayHealthScript::healthy(1));
+    QObject listener;
+    int heard = 0;
+    connect(&run.device, &Device::interfaceObjectDataReady, &listener, [&] { ++heard; });
+    QVERIFY(run.cycle());
+    QVERIFY(run.cycle());
+    QCOMPARE(heard, 2);
 }
 
 SRA_TEST_MAIN(TestDeviceStatusObjects)

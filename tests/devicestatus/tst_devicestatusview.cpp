@@ -112,6 +112,70 @@ struct Screen
         QSignalSpy done(&controller, &Dialog::deviceListReloadingCompleted);
         return done.wait(20000);
     }
+
+    QQuickItem* cardTitled(const QString& title) const
+    {
+        for (QQuickItem* pItem : cardItems()) {
+            if (pItem->property("displayTitle").toString() == title)
+                return pItem;
+        }
+        return nullptr;
+    }
+
+    // A click as a user makes it: on the frame that shows the item.
+    bool click(QQuickItem* pItem)
+    {
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        if (!pItem || !pItem->isVisible() || !frames.wait(5000))
+            return false;
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          pItem->mapToScene(QPointF(pItem->width() / 2, pItem->height() / 2)).toPoint());
+        return true;
+    }
+
+    QQuickItem* item(const QString& name) const { return rootView()->findChild<QQuickItem*>(name); }
+
+    // Opens a card with its arrow.
+    bool expand(const QString& title)
+    {
+        QQuickItem* pCard = cardTitled(title);
+        if (!pCard || !click(pCard->findChild<QQuickItem*>(QStringLiteral("expandButton"))))
+            return false;
+        return QTest::qWaitFor([&] {
+            QQuickItem* pShown = cardTitled(title);
+            return pShown && pShown->property("isExpanded").toBool();
+        });
+    }
+};
+
+// An array on the loopback address reached by its real protocol.
+struct ArrayOnLoopback
+{
+    sra::test::FakeLoudspeakerArray array;
+    IUDPClient udp;
+    PLDQ57VProtocol protocol;
+
+    bool start(int modules)
+    {
+        if (!array.listen())
+            return false;
+        ArrayHealthScript::healthy(modules).applyTo(array);
+        udp.setAddress(sra::test::FakeLoudspeakerArray::address());
+        udp.setPort(array.port());
+        udp.setProtocol(&protocol);
+        protocol.setInterface(&udp);
+        protocol.onOnlineStateChanged(true);
+        return true;
+    }
+
+    int reboots() const
+    {
+        int count = 0;
+        for (const QByteArray& datagram : array.datagrams())
+            count += datagram.count("REBOOT");
+        return count;
+    }
 };
 
 } // namespace
@@ -123,6 +187,11 @@ class TestDeviceStatusView : public QObject
 private slots:
     void dashboardOverTheCanvas();
     void arrayAndAmplifierOnLoopback();
+    void rebootPressedAndConfirmedInTheView_data();
+    void rebootPressedAndConfirmedInTheView();
+    void expandedCardStaysExpanded_data();
+    void expandedCardStaysExpanded();
+    void closingKeepsOutsideListeners();
 };
 
 void TestDeviceStatusView::dashboardOverTheCanvas()
@@ -209,6 +278,115 @@ void TestDeviceStatusView::arrayAndAmplifierOnLoopback()
     QVERIFY(QMetaObject::invokeMethod(screen.rootView(), "showFamily", Q_ARG(QVariant, QVariant("GWX"))));
     QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { "Amplifier", "Fault Detected" } }));
     screen.controller.closeDeviceStatusDialog();
+}
+
+void TestDeviceStatusView::rebootPressedAndConfirmedInTheView_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestDeviceStatusView::rebootPressedAndConfirmedInTheView()
+{
+    QFETCH(bool, confirm);
+    Screen screen;
+    screen.controller.setRefreshAfterRebootMs(50);
+    ArrayOnLoopback array;
+    QVERIFY(array.start(3));
+    screen.add(QStringLiteral("LDQ57V"), QStringLiteral("Stage Array"), &array.protocol, QStringLiteral("127.0.0.1"));
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+    QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { "Stage Array", "Connected" } }));
+    QVERIFY(screen.expand(QStringLiteral("Stage Array")));
+
+    QVERIFY(screen.click(screen.cardTitled(QStringLiteral("Stage Array"))->findChild<QQuickItem*>("rebootButton")));
+    QTRY_VERIFY(screen.item(QStringLiteral("rebootPopup"))->isVisible());
+    QVERIFY(screen.controller.isRebootDialogOpen());
+    QSignalSpy refreshed(&screen.controller, &Dialog::deviceListReloadingCompleted);
+    QVERIFY(screen.click(screen.item(confirm ? QStringLiteral("rebootConfirmButton")
+                                             : QStringLiteral("rebootCancelButton"))));
+    QTRY_VERIFY(!screen.item(QStringLiteral("rebootPopup"))->isVisible());
+    QVERIFY(!screen.controller.isRebootDialogOpen());
+    if (!confirm) {
+        // A later refresh shows that nothing was sent meanwhile.
+        screen.controller.refreshDataNow();
+        QVERIFY(refreshed.wait(20000));
+        QCOMPARE(array.reboots(), 0);
+        QCOMPARE(screen.rootView()->property("notice").toString(), QString());
+        return;
+    }
+    QTRY_COMPARE(array.reboots(), 1);
+    QTRY_COMPARE(screen.rootView()->property("notice").toString(),
+                 QStringLiteral("The device is restarting; its status is refreshed shortly."));
+    // The refresh that follows the reboot is complete: the array was asked
+    // once.
+    QVERIFY(refreshed.wait(20000));
+    QCOMPARE(array.reboots(), 1);
+}
+
+void TestDeviceStatusView::expandedCardStaysExpanded_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("refresh button") << false;
+    QTest::newRow("automatic refresh") << true;
+}
+
+void TestDeviceStatusView::expandedCardStaysExpanded()
+{
+    QFETCH(bool, automatic);
+    Screen screen;
+    screen.addScriptedArray(QStringLiteral("Left"), ArrayHealthScript::healthy(3), "127.0.0.21");
+    screen.addScriptedArray(QStringLiteral("Right"), ArrayHealthScript::healthy(2), "127.0.0.22");
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+    QTRY_COMPARE(screen.cards().size(), 2);
+    QVERIFY(screen.expand(QStringLiteral("Right")));
+    const int rows = screen.cardTitled(QStringLiteral("Right"))->property("childModel").value<QAbstractItemModel*>()->rowCount();
+    QVERIFY(rows > 0);
+
+    // Every answer of the next cycles leaves the card open.
+    int collapsedAtAnswer = 0;
+    for (Device* pDevice : screen.list()) {
+        connect(pDevice, &Device::interfaceObjectDataReady, &screen.controller, [&] {
+            QQuickItem* pCard = screen.cardTitled(QStringLiteral("Right"));
+            if (!pCard || !pCard->property("isExpanded").toBool())
+                ++collapsedAtAnswer;
+        }, Qt::QueuedConnection);
+    }
+    QSignalSpy done(&screen.controller, &Dialog::deviceListReloadingCompleted);
+    if (automatic) {
+        screen.controller.refreshTimer()->setInterval(20);
+        screen.controller.setPollingSwitchState(true);
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() >= 2, 20000);
+        screen.controller.setPollingSwitchState(false);
+    } else {
+        QVERIFY(screen.click(screen.item(QStringLiteral("refreshButton"))));
+        QVERIFY(done.wait(20000));
+    }
+    QTRY_VERIFY(screen.cardTitled(QStringLiteral("Right")));
+    QQuickItem* pCard = screen.cardTitled(QStringLiteral("Right"));
+    QVERIFY(pCard->property("isExpanded").toBool());
+    QVERIFY(!screen.cardTitled(QStringLiteral("Left"))->property("isExpanded").toBool());
+    QTRY_COMPARE(pCard->property("childModel").value<QAbstractItemModel*>()->rowCount(), rows);
+    QVERIFY(pCard->findChild<QQuickItem*>(QStringLiteral("rebootButton"))->isVisible());
+    QCOMPARE(collapsedAtAnswer, 0);
+}
+
+// Closing drops only the controller's own connections: a listener of its
+// signals hears the dashboard opened again.
+void TestDeviceStatusView::closingKeepsOutsideListeners()
+{
+    Screen screen;
+    screen.addScriptedArray(QStringLiteral("Left"), ArrayHealthScript::healthy(1), "127.0.0.21");
+    QObject listener;
+    int completed = 0;
+    connect(&screen.controller, &Dialog::deviceListReloadingCompleted, &listener, [&] { ++completed; });
+    for (int round = 1; round <= 2; ++round) {
+        QVERIFY(screen.controller.DoModal(screen.list()));
+        QTRY_COMPARE(completed, round);
+        screen.controller.closeDeviceStatusDialog();
+    }
 }
 
 SRA_TEST_MAIN(TestDeviceStatusView)

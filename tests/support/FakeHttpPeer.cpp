@@ -1,5 +1,7 @@
 #include "FakeHttpPeer.h"
 
+#include "FakeWebSocketPeer.h"
+
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,8 +108,28 @@ bool FakeHttpPeer::waitForRequests(int count, int timeoutMs)
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
+void FakeHttpPeer::setWebSocketPeer(FakeWebSocketPeer* pPeer)
+{
+    m_pWebSocketPeer = pPeer;
+}
+
+bool FakeHttpPeer::handedOver(QTcpSocket* pSocket)
+{
+    if (!m_pWebSocketPeer || !m_buffers.value(pSocket).isEmpty())
+        return false;
+    const QByteArray head = pSocket->peek(pSocket->bytesAvailable());
+    if (!head.contains("\r\n\r\n") || !head.toLower().contains("upgrade: websocket"))
+        return false;
+    disconnect(pSocket, nullptr, this, nullptr);
+    m_buffers.remove(pSocket);
+    m_pWebSocketPeer->takeConnection(pSocket);
+    return true;
+}
+
 void FakeHttpPeer::onReadyRead(QTcpSocket* pSocket)
 {
+    if (handedOver(pSocket))
+        return;
     QByteArray& buffer = m_buffers[pSocket];
     buffer += pSocket->readAll();
     Request request;

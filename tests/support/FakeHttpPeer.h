@@ -14,6 +14,8 @@ class QTcpSocket;
 
 namespace sra::test {
 
+class FakeWebSocketPeer;
+
 // An amplifier's REST endpoint on the loopback address, at a port the
 // system picks: a small HTTP/1.1 server that records every request (method,
 // path, headers, body) and answers each with the scripted status and body,
@@ -39,6 +41,9 @@ public:
 
     bool listen();
     quint16 port() const;
+    // Hands requests for the WebSocket upgrade to the peer, so that one
+    // address plays the whole amplifier.
+    void setWebSocketPeer(FakeWebSocketPeer* pPeer);
     // "127.0.0.1:<port>", the form of a device address that names a port.
     QString address() const;
 
@@ -66,6 +71,9 @@ signals:
 
 private:
     void onReadyRead(QTcpSocket* pSocket);
+    // True when the connection asked for the WebSocket upgrade and went to
+    // the WebSocket peer.
+    bool handedOver(QTcpSocket* pSocket);
     // Takes one complete request off the front of the buffer, if there is one.
     bool takeRequest(QByteArray& buffer, Request& request);
     void answer(QTcpSocket* pSocket, const Request& request);
@@ -82,6 +90,7 @@ private:
     };
 
     QTcpServer* m_pServer = nullptr;
+    QPointer<FakeWebSocketPeer> m_pWebSocketPeer;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
     int m_status = 200;

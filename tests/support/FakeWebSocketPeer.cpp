@@ -10,6 +10,35 @@ namespace sra::test {
 FakeWebSocketPeer::FakeWebSocketPeer(QObject* parent)
     : QObject(parent)
 {
+    connect(&m_pingTimer, &QTimer::timeout, this, &FakeWebSocketPeer::ping);
+}
+
+void FakeWebSocketPeer::setEngineIo(int pingIntervalMs, int pingTimeoutMs)
+{
+    m_pingIntervalMs = pingIntervalMs;
+    m_pingTimeoutMs = pingTimeoutMs;
+}
+
+void FakeWebSocketPeer::goSilent()
+{
+    m_pingTimer.stop();
+    m_pingIntervalMs = -1;
+}
+
+void FakeWebSocketPeer::ping()
+{
+    if (m_sockets.isEmpty() || !m_sockets.last()
+        || m_sockets.last()->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (m_pongPending) {
+        ++m_closedForNoPong;
+        m_pongPending = false;
+        m_sockets.last()->close(QWebSocketProtocol::CloseCodeGoingAway);
+        return;
+    }
+    m_pongPending = true;
+    ++m_pingsSent;
+    m_sockets.last()->sendTextMessage(QStringLiteral("2"));
 }
 
 FakeWebSocketPeer::~FakeWebSocketPeer()
@@ -22,17 +51,27 @@ FakeWebSocketPeer::~FakeWebSocketPeer()
     }
 }
 
+void FakeWebSocketPeer::ensureServer()
+{
+    if (m_pServer)
+        return;
+    m_pServer = new QWebSocketServer(QStringLiteral("fake amplifier"), QWebSocketServer::NonSecureMode, this);
+    connect(m_pServer, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket* pSocket = m_pServer->nextPendingConnection())
+            adopt(pSocket);
+    });
+}
+
 bool FakeWebSocketPeer::listen()
 {
-    if (!m_pServer) {
-        m_pServer = new QWebSocketServer(QStringLiteral("fake amplifier"),
-                                         QWebSocketServer::NonSecureMode, this);
-        connect(m_pServer, &QWebSocketServer::newConnection, this, [this] {
-            while (QWebSocket* pSocket = m_pServer->nextPendingConnection())
-                adopt(pSocket);
-        });
-    }
+    ensureServer();
     return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+}
+
+void FakeWebSocketPeer::takeConnection(QTcpSocket* pSocket)
+{
+    ensureServer();
+    m_pServer->handleConnection(pSocket);
 }
 
 quint16 FakeWebSocketPeer::port() const
@@ -58,7 +97,25 @@ void FakeWebSocketPeer::adopt(QWebSocket* pSocket)
     const QUrl url = pSocket->requestUrl();
     m_requestPaths.append(url.path() + (url.hasQuery() ? QLatin1Char('?') + url.query() : QString()));
     m_sockets.append(pSocket);
-    connect(pSocket, &QWebSocket::textMessageReceived, this, [this] { ++m_receivedFrameCount; });
+    connect(pSocket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+        ++m_receivedFrameCount;
+        if (text == QLatin1String("3")) {
+            ++m_pongsReceived;
+            m_pongPending = false;
+        }
+    });
+    if (m_pingIntervalMs >= 0) {
+        const QString packet = QStringLiteral(R"(0{"sid":"fake","upgrades":[],"pingInterval":%1,"pingTimeout":%2})")
+                                   .arg(m_pingIntervalMs)
+                                   .arg(m_pingTimeoutMs);
+        pSocket->sendTextMessage(packet);
+        pSocket->sendTextMessage(QStringLiteral("40"));
+        m_pongPending = false;
+        if (m_pingIntervalMs > 0)
+            m_pingTimer.start(m_pingIntervalMs);
+    }
+    for (const QString& frame : std::as_const(m_greeting))
+        pSocket->sendTextMessage(frame);
     connect(pSocket, &QWebSocket::binaryMessageReceived, this, [this] { ++m_receivedFrameCount; });
     connect(pSocket, &QWebSocket::disconnected, this, [this, pSocket] {
         m_closeCodes.append(pSocket->closeCode());
@@ -104,6 +161,12 @@ void FakeWebSocketPeer::closeFromServer()
 {
     if (!m_sockets.isEmpty() && m_sockets.last())
         m_sockets.last()->close(QWebSocketProtocol::CloseCodeNormal);
+}
+
+void FakeWebSocketPeer::abortNewest()
+{
+    if (!m_sockets.isEmpty() && m_sockets.last())
+        m_sockets.last()->abort();
 }
 
 bool FakeWebSocketPeer::waitForClosed(int count, int timeoutMs)

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -30,6 +32,12 @@ public:
     // "127.0.0.1:<port>", the form of a device address that names a port.
     QString address() const;
     void stopListening();
+    // Takes over an HTTP connection that asks for the WebSocket upgrade
+    // (the amplifier serves REST and WebSocket at one address).
+    void takeConnection(QTcpSocket* pSocket);
+    // Frames every new connection gets first, as an amplifier pushes its
+    // readings without being asked.
+    void setGreeting(const QStringList& frames) { m_greeting = frames; }
 
     int connectionCount() const { return m_connectionCount; }
     int openConnectionCount() const;
@@ -43,6 +51,20 @@ public:
     bool sendText(const QString& text);
     // Ends the newest connection from this side with a normal closure.
     void closeFromServer();
+    // Drops the newest connection without a close frame, as a network
+    // outage or a server restart does.
+    void abortNewest();
+
+    // Plays an engine.io server: each new connection first gets the open
+    // packet with this timing, then a ping ("2") every interval; a
+    // connection that has not answered ("3") a ping by the next one is
+    // closed. A ping interval of 0 sends the open packet only.
+    void setEngineIo(int pingIntervalMs, int pingTimeoutMs);
+    // Stops sending anything, pings included; connections stay open.
+    void goSilent();
+    int pingsSent() const { return m_pingsSent; }
+    int pongsReceived() const { return m_pongsReceived; }
+    int connectionsClosedForNoPong() const { return m_closedForNoPong; }
 
     // The close code of every connection that ended, in order.
     QList<int> closeCodes() const { return m_closeCodes; }
@@ -52,13 +74,23 @@ public:
 
 private:
     void adopt(QWebSocket* pSocket);
+    void ensureServer();
+    void ping();
 
     QWebSocketServer* m_pServer = nullptr;
     QList<QPointer<QWebSocket>> m_sockets;
     QStringList m_requestPaths;
+    QStringList m_greeting;
     QList<int> m_closeCodes;
     int m_connectionCount = 0;
     int m_receivedFrameCount = 0;
+    int m_pingIntervalMs = -1;
+    int m_pingTimeoutMs = 0;
+    QTimer m_pingTimer;
+    bool m_pongPending = false;
+    int m_pingsSent = 0;
+    int m_pongsReceived = 0;
+    int m_closedForNoPong = 0;
 };
 
 } // namespace sra::test

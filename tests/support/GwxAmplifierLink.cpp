@@ -34,6 +34,31 @@ QStringList GwxAmplifierLink::readings()
              QString::fromUtf8(amplifierFixture("slows-frame.txt")) };
 }
 
+QByteArray GwxAmplifierLink::pollReply()
+{
+    const QString channels = QStringLiteral("/Device/Audio/Presets/Live/OutputProcess/Channels/Channel-%1/");
+    QJsonArray values;
+    for (int channel = 1; channel <= 4; ++channel) {
+        values.append(gwx::boolEntry(channels.arg(channel) + QStringLiteral("Mute/Value"), false));
+        values.append(gwx::floatEntry(channels.arg(channel) + QStringLiteral("Gain/Value"), 1.0));
+    }
+    for (int input = 0; input < 4; ++input)
+        values.append(gwx::boolEntry(QStringLiteral("/Device/Audio/Presets/Live/InputMatrix/InMute-%1/Value").arg(input),
+                                     false));
+    return gwx::body(gwx::reply(QStringLiteral("x8-panel"), values));
+}
+
+bool GwxAmplifierLink::serveAtOneAddress(int pingIntervalMs, int pingTimeoutMs)
+{
+    if (!serve())
+        return false;
+    httpPeer.setResponseFor(QStringLiteral("x8-panel"), 200, pollReply());
+    httpPeer.setWebSocketPeer(&socketPeer);
+    socketPeer.setEngineIo(pingIntervalMs, pingTimeoutMs);
+    socketPeer.setGreeting(readings());
+    return true;
+}
+
 bool GwxAmplifierLink::start()
 {
     if (!serve())

@@ -23,8 +23,16 @@ struct GwxAmplifierLink
     // Only listens, with the status query's four answers set: a client of
     // the test's choosing connects.
     bool serve();
+    // Listens as one amplifier at one address (httpPeer's): REST answered
+    // as by serve, healthy answers to the mutes and gains poll, and every
+    // WebSocket connection greeted with the engine.io open packet and the
+    // readings, then pinged.
+    bool serveAtOneAddress(int pingIntervalMs = 25000, int pingTimeoutMs = 20000);
+    QString address() const { return httpPeer.address(); }
     // The readings the amplifier pushes over its WebSocket.
     static QStringList readings();
+    // A healthy answer to the repository's poll of the mutes and gains.
+    static QByteArray pollReply();
 };
 
 } // namespace sra::test

@@ -1,0 +1,30 @@
+#ifndef WARNINGLOG_H
+#define WARNINGLOG_H
+
+#include <QStringList>
+#include <QtGlobal>
+
+namespace sra::test {
+
+// Records every warning (and worse) the process logs while it lives, each
+// as "category: text"; the messages still reach the test's output.
+class WarningLog
+{
+public:
+    WarningLog();
+    ~WarningLog();
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    QStringList m_warnings;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace sra::test
+
+#endif // WARNINGLOG_H
