@@ -139,7 +139,6 @@ void runLinkSendBench()
     client.setProtocol(&protocol);
     client.setAddress(QHostAddress(QHostAddress::LocalHost));
     client.setPort(receiver.port());
-    client.setConnectWaitMs(1000);
     protocol.setInterface(&client);
 
     QElapsedTimer elapsed;

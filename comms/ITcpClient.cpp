@@ -120,8 +120,8 @@ void ITcpClient::wireSocket()
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, &ITcpClient::bytesWritten);
 }
 
-// True while the attempt is under way or has connected. Only a caller that
-// set a connect wait has it waited for here.
+// True while the attempt is under way or has connected; the socket's signals
+// tell the rest.
 bool ITcpClient::connectToDevice()
 {
     if (!m_pSocket)
@@ -131,10 +131,7 @@ bool ITcpClient::connectToDevice()
     startConnectAttempt();
     if (!self || !pSocket || m_pSocket != pSocket)
         return false;
-    if (m_connectWaitMs <= 0)
-        return pSocket->state() != QAbstractSocket::UnconnectedState;
-    qCDebug(lcComms).nospace() << "Sock wait connect (2?) - " << m_connectWaitMs << " ms";
-    return pSocket->waitForConnected(m_connectWaitMs) && self && m_pSocket == pSocket;
+    return pSocket->state() != QAbstractSocket::UnconnectedState;
 }
 
 void ITcpClient::startConnectAttempt()

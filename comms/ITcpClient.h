@@ -29,8 +29,8 @@ class QTcpSocket;
 // a time; direct writes go straight to the socket. While the device is not
 // running, polls are dropped but the user's sets are kept, the last one for
 // each parameter, and go out first when it is back. Nothing here waits on the
-// GUI thread, apart from what a caller asks for itself: a connect wait set
-// with setConnectWaitMs (the package transfer) and waitForBytesWritten.
+// GUI thread but waitForBytesWritten, which only a caller that wants it
+// calls; the connect wait of the interface is not used.
 class ITcpClient : public IInterface
 {
     Q_OBJECT

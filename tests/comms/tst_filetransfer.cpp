@@ -153,7 +153,6 @@ bool TestFileTransfer::openPair()
         return false;
     m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
     m_pClient->setPort(m_pServer->serverPort());
-    m_pClient->setConnectWaitMs(1000);
     return true;
 }
 
@@ -302,7 +301,6 @@ void TestFileTransfer::sendingWaitsForTheConnection()
     QVERIFY(mobile.listen());
     m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
     m_pClient->setPort(receiverListens ? mobile.port() : sra::test::closedLoopbackPort());
-    m_pClient->setConnectWaitMs(1000);
     QTimer::singleShot(0, m_pClient, [this] { m_pClient->open(); });
 
     QCOMPARE(m_pSender->sendFile(source), receiverListens);
