@@ -68,6 +68,13 @@ public:
     IWebSocketClient* webSocketClient() const { return m_pWebSocket; }
     IRestAPIClient* restClient() const { return m_pRestClient; }
 
+    // The readings wait's limit and the standby pause, for the waits and
+    // pauses that begin from now on; the constants above unless set.
+    void setReadingsWaitLimitMs(int ms) { m_readingsWaitLimitMs = ms; }
+    int readingsWaitLimitMs() const { return m_readingsWaitLimitMs; }
+    void setStandbyPauseMs(int ms) { m_standbyPauseMs = ms; }
+    int standbyPauseMs() const { return m_standbyPauseMs; }
+
     // What the last successful status query gathered.
     const GwxDeviceStatus& status() const { return m_status; }
 
@@ -131,6 +138,8 @@ private:
     bool m_slowsReceived = false;
     QJsonObject m_lastMeters;
     QJsonObject m_lastSlows;
+    int m_readingsWaitLimitMs = kReadingsWaitLimitMs;
+    int m_standbyPauseMs = kStandbyPauseMs;
 };
 
 #endif // PGWXPROTOCOL_H

@@ -1,6 +1,7 @@
 #include "../design/PropertyAttributes.h"
 
 #include "CControl.h"
+#include "FrameWait.h"
 #include "HMirabus.h"
 #include "HNode.h"
 #include "RecordingProtocol.h"
@@ -668,6 +669,7 @@ void TestSlider::dragOnTheItemSends()
     pItem->setPosition(QPointF(20, 20));
     pItem->setSize(QSizeF(60, 310));
     pItem->setVisible(true);
+    QVERIFY(sra::test::waitForFrame(pView));
     const qreal knob = pItem->property("knobHeight").toReal();
     const qreal travel = pItem->property("travel").toReal();
     auto scenePoint = [&](double fraction) {
@@ -690,6 +692,7 @@ void TestSlider::dragOnTheItemSends()
     const QPointF knobCentre = pItem->findChild<QQuickItem*>("faderKnob")->mapToItem(pItem, QPointF(0, knob / 2));
     QCOMPARE(knobCentre.y(), knob / 2 + travel * 42 / 60);
     const int sentBefore = bound.sent().size();
+    QVERIFY(sra::test::waitForFrame(pView));
     QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(1.0 - 41.0 / 60));
     QTest::mouseMove(pView, scenePoint(1.0 - 42.0 / 60));
     QTest::mouseRelease(pView, Qt::LeftButton, {}, scenePoint(1.0 - 42.0 / 60));
