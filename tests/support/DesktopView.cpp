@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace sra::test {
