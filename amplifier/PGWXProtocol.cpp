@@ -367,7 +367,7 @@ void PGWXProtocol::waitForWebSocketData(const ChainPtr& chain)
         return;
     }
     QTimer* pCheck = makeTimer("readingsCheck", kReadingsCheckIntervalMs, false);
-    QTimer* pLimit = makeTimer("readingsWaitLimit", kReadingsWaitLimitMs, true);
+    QTimer* pLimit = makeTimer("readingsWaitLimit", m_readingsWaitLimitMs, true);
     const auto endWait = [pCheck, pLimit] {
         pCheck->stop();
         pLimit->stop();
@@ -402,7 +402,7 @@ void PGWXProtocol::finishWait(const ChainPtr& chain)
 
 void PGWXProtocol::startStandbyPause(const ChainPtr& chain)
 {
-    QTimer* pPause = makeTimer("standbyPause", kStandbyPauseMs, true);
+    QTimer* pPause = makeTimer("standbyPause", m_standbyPauseMs, true);
     connect(pPause, &QTimer::timeout, pPause, [this, chain, pPause] {
         pPause->deleteLater();
         setStandby(chain, false);

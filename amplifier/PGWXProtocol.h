@@ -76,6 +76,13 @@ public:
     void closeQueryWebSocket();
     IRestAPIClient* restClient() const { return m_pRestClient; }
 
+    // The readings wait's limit and the standby pause, for the waits and
+    // pauses that begin from now on; the constants above unless set.
+    void setReadingsWaitLimitMs(int ms) { m_readingsWaitLimitMs = ms; }
+    int readingsWaitLimitMs() const { return m_readingsWaitLimitMs; }
+    void setStandbyPauseMs(int ms) { m_standbyPauseMs = ms; }
+    int standbyPauseMs() const { return m_standbyPauseMs; }
+
     // What the last successful status query gathered.
     const GwxDeviceStatus& status() const { return m_status; }
 
@@ -147,6 +154,8 @@ private:
     QJsonObject m_lastSlows;
     bool m_deviceOnline = false;
     bool m_webSocketOpenedForQueries = false;
+    int m_readingsWaitLimitMs = kReadingsWaitLimitMs;
+    int m_standbyPauseMs = kStandbyPauseMs;
 };
 
 #endif // PGWXPROTOCOL_H

@@ -97,11 +97,13 @@ void VQmlFrame::createQmlInterface(QQmlEngine* pEngine)
     if (!pEngine || m_pInterface)
         return;
     QQmlComponent component(pEngine, QUrl(bridgeUrl));
-    printQmlErrors(&component);
-    std::unique_ptr<QObject> pCreated(component.create());
+    std::unique_ptr<QObject> pCreated(component.isError() ? nullptr : component.create());
     m_pInterface.reset(qobject_cast<MQmlInterface*>(pCreated.get()));
-    if (!m_pInterface)
+    if (!m_pInterface) {
+        // Errors of loading and of creating alike.
+        printQmlErrors(&component);
         return;
+    }
     pCreated.release();
     QQmlEngine::setObjectOwnership(m_pInterface.get(), QQmlEngine::CppOwnership);
 
@@ -138,10 +140,11 @@ void VQmlFrame::printQmlErrors(const QQmlComponent* pComponent)
 {
     if (!pComponent || !pComponent->isError())
         return;
+    // Warnings: without them a program that cannot start says nothing of why.
     const QList<QQmlError> errors = pComponent->errors();
     for (int i = 0; i < errors.size(); ++i)
-        qCDebug(lcApp) << i << errors.at(i).toString();
-    qCDebug(lcApp) << "------------------------";
+        qCWarning(lcApp).noquote() << i << errors.at(i).toString();
+    qCWarning(lcApp) << "------------------------";
 }
 
 void VQmlFrame::resizeEvent(QResizeEvent* event)

@@ -40,6 +40,10 @@ const QString kMatrixSelection = QStringLiteral("MatrixSelection");
 const QString kPilotToneFaults = QStringLiteral("PilotToneFaults");
 const QString kStandbyOn = QStringLiteral("ID_GWX_SET_STANDBY_TRUE");
 const QString kStandbyOff = QStringLiteral("ID_GWX_SET_STANDBY_FALSE");
+// The waits a test runs out: well past the 100 ms readings check, so that a
+// check still comes first.
+constexpr int kShortWaitLimitMs = 400;
+constexpr int kShortPauseMs = 100;
 
 QString clientId(const QString& key)
 {
@@ -214,6 +218,8 @@ void TestGwxStatusQuery::init()
     m_pRestClient = m_pProtocol->restClient();
     m_pProtocol->setAddressText(m_pHttpPeer->address());
     m_pProtocol->setWebSocketClient(m_pClient);
+    m_pProtocol->setReadingsWaitLimitMs(kShortWaitLimitMs);
+    m_pProtocol->setStandbyPauseMs(kShortPauseMs);
     m_pOutcomesGood = std::make_unique<QSignalSpy>(m_pRestClient.data(), &IRestAPIClient::apiCallSuccess);
     m_pOutcomesBad = std::make_unique<QSignalSpy>(m_pRestClient.data(), &IRestAPIClient::apiCallFailed);
     m_pClient->open(m_pSocketPeer->address());
@@ -386,7 +392,7 @@ void TestGwxStatusQuery::readingsWait()
         }
     });
     QVERIFY(m_pProtocol->setParameterValue(pText.get()));
-    QVERIFY(reports.wait(3 * PGWXProtocol::kReadingsWaitLimitMs));
+    QVERIFY(reports.wait());
     QCOMPARE(reports.count(), 1);
     QCOMPARE(pText->getReplyBody(), ok ? QString() : QStringLiteral("Waiting for meter Data"));
 
@@ -398,8 +404,10 @@ void TestGwxStatusQuery::readingsWait()
     }
     QCOMPARE(reportsAtLastReply, 0);
     QVERIFY(pChecks && pLimits);
-    // A repeating 100 ms check and a single 5000 ms limit.
-    QCOMPARE(timing, QVariantList({100, false, 5000, true}));
+    // A repeating 100 ms check and a single limit, of 5000 ms unless the
+    // protocol was given another.
+    QCOMPARE(timing, QVariantList({100, false, kShortWaitLimitMs, true}));
+    QCOMPARE(PGWXProtocol().readingsWaitLimitMs(), 5000);
     if (ok) {
         // Done at a check, long before the limit.
         QVERIFY(pChecks->count() >= 1);
@@ -502,7 +510,7 @@ void TestGwxStatusQuery::standbyCycle()
     });
 
     QVERIFY(m_pProtocol->setParameterValue(pText.get()));
-    QVERIFY(reports.wait(3 * PGWXProtocol::kStandbyPauseMs));
+    QVERIFY(reports.wait());
     QCOMPARE(reports.count(), 1);
     QCOMPARE(pText->getReplyBody(), QString());
 
@@ -521,8 +529,10 @@ void TestGwxStatusQuery::standbyCycle()
     // report only after the off reply.
     QCOMPARE(reportsAtOnReply, 0);
     QVERIFY(pPauses);
-    // A single 5000 ms pause that never fires early.
-    QCOMPARE(pauseTiming, QVariantList({5000, true, true}));
+    // A single pause that never fires early, of 5000 ms unless the protocol
+    // was given another.
+    QCOMPARE(pauseTiming, QVariantList({kShortPauseMs, true, true}));
+    QCOMPARE(PGWXProtocol().standbyPauseMs(), 5000);
     QCOMPARE(pausesAtOff, 1);
     QCOMPARE(reportsAtOff, 0);
     QTRY_VERIFY(!pPause);
@@ -655,6 +665,7 @@ void TestGwxStatusQuery::deletingTheTextMidChain()
         QCOMPARE(m_pHttpPeer->requestCount(), 2);
     } else if (when == "wait") {
         // Meters only: the wait would run to its limit.
+        m_pProtocol->setReadingsWaitLimitMs(PGWXProtocol::kReadingsWaitLimitMs);
         QVERIFY(push({QString::fromUtf8(fixture("meters-frame.txt"))}));
         afterReplyTo(kPilotToneFaults, [&] { pText.reset(); });
         QVERIFY(m_pProtocol->setParameterValue(pText.get()));
@@ -667,7 +678,7 @@ void TestGwxStatusQuery::deletingTheTextMidChain()
         afterReplyTo(kStandbyOn, [&] { pText.reset(); });
         QVERIFY(m_pProtocol->setParameterValue(pText.get()));
         // The amplifier is still switched back on.
-        QVERIFY(m_pHttpPeer->waitForRequests(2, 3 * PGWXProtocol::kStandbyPauseMs));
+        QVERIFY(m_pHttpPeer->waitForRequests(2));
         QCOMPARE(m_pHttpPeer->clientIds().last(), clientId(kStandbyOff));
         QVERIFY(outcomesReported(2));
     }
@@ -693,6 +704,9 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
 
     const auto pText = query(when == "pause" ? PGWXProtocol::kStandbyCycle : PGWXProtocol::kStatusQuery);
     QSignalSpy reports(pText.get(), &TText::replyValueReady);
+    // Ended long before the wait or the pause could run out.
+    m_pProtocol->setReadingsWaitLimitMs(PGWXProtocol::kReadingsWaitLimitMs);
+    m_pProtocol->setStandbyPauseMs(PGWXProtocol::kStandbyPauseMs);
     if (when == "wait") {
         QVERIFY(push({QString::fromUtf8(fixture("meters-frame.txt"))}));
         QVERIFY(m_pProtocol->setParameterValue(pText.get()));

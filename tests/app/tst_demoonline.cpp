@@ -3,6 +3,7 @@
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
 #include "FakeProcessor.h"
+#include "FrameWait.h"
 #include "MModel.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
@@ -83,6 +84,7 @@ void TestDemoOnline::cleanup()
 
 void TestDemoOnline::drag(QWindow* pWindow, const QQuickItem* pItem, const QList<double>& positions) const
 {
+    QVERIFY(sra::test::waitForFrame(qobject_cast<QQuickWindow*>(pWindow)));
     QTest::mousePress(pWindow, Qt::LeftButton, {}, WidgetHarness::faderPoint(pItem, positions.first()));
     for (double position : positions.mid(1))
         QTest::mouseMove(pWindow, WidgetHarness::faderPoint(pItem, position));

@@ -95,9 +95,8 @@ void TestDemoPackage::openedThroughTheFileMenu()
         QVERIFY(pGoOnline->isEnabled());
 
         const QImage picture = window.view()->grabWindow();
-        const QString picturePath = QCoreApplication::applicationDirPath() + QStringLiteral("/demo-window.png");
-        QVERIFY(picture.save(picturePath));
-        qInfo().noquote() << "The demo window is drawn in" << picturePath;
+        if (qEnvironmentVariableIsSet("SRA_GRAB_DIR"))
+            QVERIFY(picture.save(qEnvironmentVariable("SRA_GRAB_DIR") + QStringLiteral("/demo-window.png")));
         QVERIFY(colourCount(picture) > 2);
 
         QVERIFY(pModel->onArrow("rightarrow"));

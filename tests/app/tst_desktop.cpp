@@ -11,7 +11,6 @@
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTimer>
 
 using sra::test::DesktopView;
 
@@ -331,6 +330,7 @@ void TestDesktop::clickOutsideHidesPopup()
 {
     QQuickItem* menu = openSetupMenu();
     QVERIFY(menu->isVisible());
+    QVERIFY(m_pDesktop->settle());
     QTest::mouseClick(m_pDesktop->view(), Qt::LeftButton, {}, QPoint(150, 495));
     QVERIFY(!menu->isVisible());
     QVERIFY(!VModeManager::instance()->modalObject());
@@ -395,47 +395,40 @@ void TestDesktop::aboutElementShowsVersionUntilClicked()
 
 void TestDesktop::holdingSetupTitleClearsProxy_data()
 {
-    QTest::addColumn<int>("releaseAfterMs");
-    QTest::addColumn<bool>("cleared");
-    QTest::newRow("held 3000 ms") << 0 << true;
-    QTest::newRow("released at 2900 ms") << 2900 << false;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("held for the hold time") << true;
+    QTest::newRow("released before the hold time") << false;
 }
 
+// The hold time is the menu's; a hold that runs its course uses a short one,
+// a release comes long before the usual three seconds.
 void TestDesktop::holdingSetupTitleClearsProxy()
 {
-    QFETCH(int, releaseAfterMs);
-    QFETCH(bool, cleared);
+    QFETCH(bool, held);
     MQmlInterface* bridge = m_pDesktop->bridge();
     QVERIFY(bridge->setGwxPcIp("127.0.0.7"));
     QQuickItem* menu = openSetupMenu();
+    QCOMPARE(menu->property("holdToClearMs").toInt(), 3000);
     QQuickItem* title = DesktopView::itemBelow(menu, "menuTitleArea");
     QQuickItem* titleText = DesktopView::itemBelow(menu, "menuTitle");
+    QObject* holdTimer = menu->findChild<QObject*>("holdToClearTimer");
+    QVERIFY(holdTimer);
     const QColor normal = colourOf(titleText);
+    if (held)
+        menu->setProperty("holdToClearMs", 50);
 
-    QTimer release;
-    release.setSingleShot(true);
-    release.setTimerType(Qt::PreciseTimer);
-    connect(&release, &QTimer::timeout, this, [&] { m_pDesktop->release(title); });
-    // Well after the hold time: any clear would have happened by then.
-    QTimer sentinel;
-    sentinel.setSingleShot(true);
-    sentinel.setTimerType(Qt::PreciseTimer);
-    QSignalSpy sentinelSpy(&sentinel, &QTimer::timeout);
-
-    if (releaseAfterMs > 0)
-        release.start(releaseAfterMs);
-    sentinel.start(3600);
     m_pDesktop->press(title);
-    if (cleared) {
-        QTRY_COMPARE_WITH_TIMEOUT(bridge->getProxyType(), QStringLiteral("rtc"), 10000);
-        m_pDesktop->release(title);
-    }
-    QVERIFY(sentinelSpy.wait(10000));
+    QVERIFY(holdTimer->property("running").toBool());
+    if (held)
+        QTRY_COMPARE(bridge->getProxyType(), QStringLiteral("rtc"));
+    m_pDesktop->release(title);
 
-    QCOMPARE(bridge->getGwxPcIp().isEmpty(), cleared);
-    QCOMPARE(proxyStore().value("isGwxIpSet").toBool(), !cleared);
-    QCOMPARE(colourOf(titleText) == QColor("#1D98D5"), cleared);
-    QCOMPARE(colourOf(titleText) == normal, !cleared);
+    // Released, nothing more is pending.
+    QVERIFY(!holdTimer->property("running").toBool());
+    QCOMPARE(bridge->getGwxPcIp().isEmpty(), held);
+    QCOMPARE(proxyStore().value("isGwxIpSet").toBool(), !held);
+    QCOMPARE(colourOf(titleText) == QColor("#1D98D5"), held);
+    QCOMPARE(colourOf(titleText) == normal, !held);
     QVERIFY(menu->isVisible());
 }
 
@@ -551,12 +544,14 @@ void TestDesktop::popupListReportsChoice()
     QCOMPARE(entries.size(), 4);
     QCOMPARE(body->width(), m_pDesktop->canvas()->width() * 0.8);
     QVERIFY(entries.at(1)->property("highlighted").toBool());
-    if (action == "entry")
+    if (action == "entry") {
         m_pDesktop->click(entries.at(index));
-    else if (action == "outside")
+    } else if (action == "outside") {
+        QVERIFY(m_pDesktop->settle());
         QTest::mouseClick(m_pDesktop->view(), Qt::LeftButton, {}, QPoint(5, 250));
-    else
+    } else {
         VModeManager::instance()->cancelModal();
+    }
 
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(clicks.constFirst().constFirst().toInt(), index);

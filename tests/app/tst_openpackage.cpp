@@ -1,14 +1,18 @@
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "CControl.h"
 #include "CControlWidget.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
+#include "HNode.h"
 #include "HRoot.h"
 #include "IComposite.h"
 #include "MModel.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
+#include "RecordingProtocol.h"
 #include "ScriptedPrompts.h"
+#include "TTransform.h"
 #include "TestEnvironment.h"
 #include "UArchive.h"
 #include "UArchiveWriter.h"
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -23,6 +28,7 @@
 #include <memory>
 
 using sra::test::DesktopView;
+using sra::test::RecordingProtocol;
 using sra::test::ScriptedPrompts;
 
 namespace {
@@ -514,17 +520,46 @@ void TestOpenPackage::arrowCommandsAreExact()
 
 // Showing the scene already shown neither hides its page nor moves the
 // focus.
+// With polling on, as online, and the page's bound controls polling at every
+// tick into a recording protocol: choosing the scene again asks nothing;
+// showing the page anew does, which shows the protocol would hear it.
 void TestOpenPackage::currentSceneAgainPollsNothing()
 {
     open(writePackage("hall.cpz", hallMembers()));
     QVERIFY(model()->showPage(2));
     QSignalSpy focus(model(), &MModel::resetQMLFocus);
+    RecordingProtocol recording;
+    QList<QPair<HNode*, PProtocol*>> probed;
+    const auto* pPanel = qobject_cast<const CComposite*>(model()->currentPanel());
+    QVERIFY(pPanel);
+    for (int c = 0; c < pPanel->childCount(); ++c) {
+        CControl* pControl = pPanel->childAt(c);
+        if (HNode* pNode = pControl->boundNode(); pNode && pControl->transform()) {
+            probed.append({ pNode, pNode->protocol() });
+            pNode->setProtocol(&recording);
+            pControl->transform()->setPollDivider(1);
+        }
+    }
+    model()->setPollingFlag(true);
+    const auto restore = qScopeGuard([this, &probed] {
+        model()->setPollingFlag(false);
+        for (const auto& [pNode, pProtocol] : probed)
+            pNode->setProtocol(pProtocol);
+    });
+    QVERIFY(!probed.isEmpty());
+    // Whatever sweep showing the page began has ended.
+    QTRY_VERIFY(!pPanel->pollTimer().isActive());
+    const int polls = recording.count("getParameterValue");
 
     QVERIFY(model()->showScene("Main"));
 
+    QCOMPARE(recording.count("getParameterValue"), polls);
+    QVERIFY(!pPanel->pollTimer().isActive());
     QCOMPARE(focus.size(), 0);
     QCOMPARE(property("pageIndex").toInt(), 2);
     QCOMPARE(shownPages(), QStringList { "Hall ToneEQ" });
+    QVERIFY(model()->showPage(2));
+    QTRY_VERIFY(recording.count("getParameterValue") > polls);
 }
 
 void TestOpenPackage::unknownSceneKeepsThePageShown()

@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 class TestQmlTypes : public QObject
 {
@@ -31,6 +32,7 @@ private slots:
     void modelGoingFirstLeavesBridgeSafe();
     void bridgeGoingFirstLeavesModelSafe();
     void openMessageDialogGoesWithItsOwner();
+    void qmlErrorsAreWarnings();
 
 private:
     std::unique_ptr<QObject> create(const QByteArray& qml);
@@ -263,6 +265,18 @@ void TestQmlTypes::openMessageDialogGoesWithItsOwner()
     QVERIFY(!open);
     QVERIFY(!VModeManager::instance()->modalObject());
     delete VModeManager::instance();
+}
+
+// What main shows when the bridge cannot be made: each error of the
+// component, numbered, then a rule.
+void TestQmlTypes::qmlErrorsAreWarnings()
+{
+    QQmlComponent component(m_pView->engine());
+    component.setData("import QtQuick\nItem { width: }\n", QUrl("qrc:/broken.qml"));
+    QVERIFY(component.isError());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^0 qrc:/broken\\.qml:2:\\d+: "));
+    QTest::ignoreMessage(QtWarningMsg, "------------------------");
+    VQmlFrame::printQmlErrors(&component);
 }
 
 SRA_TEST_MAIN(TestQmlTypes)

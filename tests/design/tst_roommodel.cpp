@@ -83,7 +83,7 @@ private slots:
     void comboTextAndSetCommand();
     void grcReplies_data();
     void grcReplies();
-    void moreListsThanCombosIsLogged();
+    void moreListsThanCombosFillTheThreeAndAreLogged();
     void rememberedReplyPerGroup();
     void clicks_data();
     void clicks();
@@ -199,9 +199,6 @@ void TestRoomModel::grcReplies_data()
     QTest::newRow("unregistered, zero, negative and text rooms")
         << none << "GRC 1,[7,1,0,-2,x,2,99999999999]\r" << pair << pairIndexes;
     QTest::newRow("one registered room") << pair << "GRC 1,[1,7]\r" << none << QList<int>(6, -1);
-    QTest::newRow("more lists than combinations")
-        << none << "GRC 1,[1,2][3,4][5,6][1,3]\r" << Combos{ { 1, 3 }, { 4 }, { 5, 6 } }
-        << QList<int>{ 0, -1, 0, 1, 2, 2 };
 }
 
 void TestRoomModel::grcReplies()
@@ -220,13 +217,20 @@ void TestRoomModel::grcReplies()
     QCOMPARE(describe(state(info, RouterGroup)), describe(Combos()));
 }
 
-void TestRoomModel::moreListsThanCombosIsLogged()
+// The fourth list takes the combination of its first room: the group keeps
+// its three, and no room is in two of them.
+void TestRoomModel::moreListsThanCombosFillTheThreeAndAreLogged()
 {
     HRCGroupInfo info;
     registerRooms(info);
     QTest::ignoreMessage(QtDebugMsg, "RCGroup::setCombos: Combo count mismatch; too many new combos 4/3");
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(" GRC response: GRC 1,\\[1,2\\]\\[3,4\\]\\[5,6\\]\\[1,3\\]$"));
     info.handleGrcResponse("GRC 1,[1,2][3,4][5,6][1,3]\r");
+
+    QCOMPARE(info.findGroup(FreeGroup)->comboCount(), 3);
+    QCOMPARE(describe(state(info, FreeGroup)), describe(Combos{ { 1, 3 }, { 4 }, { 5, 6 } }));
+    QCOMPARE(comboIndexes(info, FreeGroup), (QList<int>{ 0, -1, 0, 1, 2, 2 }));
+    QCOMPARE(describe(state(info, RouterGroup)), describe(Combos()));
 }
 
 // A reply equal to the last one applied for its group is not applied

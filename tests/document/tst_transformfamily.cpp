@@ -119,8 +119,8 @@ private slots:
     void replySignals();
     void hasData_data();
     void hasData();
-    void setDataLogLine_data();
-    void setDataLogLine();
+    void setDataIsSentAndLogged_data();
+    void setDataIsSentAndLogged();
 
     void bin8Texts_data();
     void bin8Texts();
@@ -235,26 +235,35 @@ void TestTransformFamily::hasData()
     QCOMPARE(transform->hasData(), afterText);
 }
 
-void TestTransformFamily::setDataLogLine_data()
+// The byte given is the one the transform then sends: itself, or for a hex
+// list the code of that entry.
+void TestTransformFamily::setDataIsSentAndLogged_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("sent");
 
-    QTest::newRow("bin8") << "bin8" << "T8in8::setData(7)";
-    QTest::newRow("chrL") << "chrL" << "TChrL::setData(7)";
-    QTest::newRow("hexL") << "hexL" << "THexL::setData(7)";
-    QTest::newRow("strL") << "strL" << "TStrL::setData(7)";
-    QTest::newRow("strV") << "strV" << "TStrV::setData(7)";
+    QTest::newRow("bin8") << "bin8" << "" << "T8in8::setData(7)" << 7;
+    QTest::newRow("chrL") << "chrL" << "A,B,C,D,E,F,G,H" << "TChrL::setData(7)" << 7;
+    QTest::newRow("hexL") << "hexL" << "30,31,32,33,34,35,36,4A" << "THexL::setData(7)" << 0x4A;
+    QTest::newRow("strL") << "strL" << "A,B,C,D,E,F,G,H" << "TStrL::setData(7)" << 7;
+    QTest::newRow("strV") << "strV" << "" << "TStrV::setData(7)" << 7;
 }
 
-void TestTransformFamily::setDataLogLine()
+void TestTransformFamily::setDataIsSentAndLogged()
 {
     QFETCH(QString, name);
+    QFETCH(QString, set);
     QFETCH(QString, line);
+    QFETCH(int, sent);
 
-    Configured transform(name);
+    Configured transform(name, set);
     QTest::ignoreMessage(QtDebugMsg, line.toLatin1());
     transform->setData(7);
+    quint8 data = 0;
+    transform->getData(data);
+    QCOMPARE(int(data), sent);
 }
 
 // ---- bin8 ------------------------------------------------------------------

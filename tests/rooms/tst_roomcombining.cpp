@@ -134,7 +134,7 @@ void TestRoomCombining::pressInside(const QString& controlName)
 
 void TestRoomCombining::saveScreenshot(const QString& name)
 {
-    const QString folder = qEnvironmentVariable("SRA_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("SRA_GRAB_DIR");
     if (folder.isEmpty())
         return;
     QQuickWindow* window = m_pHarness->rootItem()->window();

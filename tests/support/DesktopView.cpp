@@ -1,12 +1,12 @@
 #include "DesktopView.h"
 
+#include "FrameWait.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "VQmlFrame.h"
 
 #include <QObject>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace sra::test {
@@ -90,9 +90,7 @@ QList<QQuickItem*> DesktopView::itemsBelow(QQuickItem* pFrom, const QString& obj
 
 bool DesktopView::settle()
 {
-    QSignalSpy frames(m_pView.get(), &QQuickWindow::frameSwapped);
-    m_pView->update();
-    return frames.wait(5000);
+    return waitForFrame(m_pView.get());
 }
 
 QPoint DesktopView::centreOf(const QQuickItem* pItem) const
@@ -102,11 +100,15 @@ QPoint DesktopView::centreOf(const QQuickItem* pItem) const
 
 void DesktopView::click(const QQuickItem* pItem)
 {
+    if (!settle())
+        qWarning("No frame came before a click.");
     QTest::mouseClick(m_pView.get(), Qt::LeftButton, {}, centreOf(pItem));
 }
 
 void DesktopView::press(const QQuickItem* pItem)
 {
+    if (!settle())
+        qWarning("No frame came before a press.");
     QTest::mousePress(m_pView.get(), Qt::LeftButton, {}, centreOf(pItem));
 }
 

@@ -45,6 +45,8 @@ public:
     bool settle();
 
     QPoint centreOf(const QQuickItem* pItem) const;
+    // A click or a press first waits for the frame that lays its target
+    // out; a release goes at once, so that it ends the press it belongs to.
     void click(const QQuickItem* pItem);
     void press(const QQuickItem* pItem);
     void release(const QQuickItem* pItem);

@@ -2,6 +2,7 @@
 
 #include "CComposite.h"
 #include "FakeProcessor.h"
+#include "FrameWait.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "PProtocol.h"
@@ -123,6 +124,7 @@ struct OnlinePanel
     QPoint faderPoint(double position) const { return WidgetHarness::faderPoint(item(fader()), position); }
     void drag(const QList<double>& positions)
     {
+        QVERIFY(sra::test::waitForFrame(harness.view()));
         QTest::mousePress(harness.view(), Qt::LeftButton, {}, faderPoint(positions.first()));
         for (double position : positions.mid(1))
             QTest::mouseMove(harness.view(), faderPoint(position));
@@ -131,6 +133,7 @@ struct OnlinePanel
     void click(CControlWidget* pWidget)
     {
         QQuickItem* pItem = item(pWidget);
+        QVERIFY(sra::test::waitForFrame(harness.view()));
         QTest::mouseClick(harness.view(), Qt::LeftButton, {},
                           pItem->mapToScene(QPointF(pItem->width() / 2, pItem->height() / 2)).toPoint());
     }

@@ -1,11 +1,14 @@
 #include "CControl.h"
+#include "FrameWait.h"
 #include "HNode.h"
 #include "TestEnvironment.h"
 #include "WLabel.h"
 #include "WidgetHarness.h"
 
 #include <QColor>
+#include <QQuickView>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -39,7 +42,7 @@ private slots:
     void keysOfOtherWidgetsAreRefused_data();
     void keysOfOtherWidgetsAreRefused();
     void everyWrittenPropertyIsDeclared();
-    void redrawWithoutItem();
+    void redrawRepaintsTheGivenItem();
 
 private:
     WLabel* createLabel(CControl* pControl);
@@ -239,13 +242,31 @@ void TestLabel::everyWrittenPropertyIsDeclared()
     QCOMPARE(pLabel->getItemRect(), QRectF(1, 2, 80, 20));
 }
 
-void TestLabel::redrawWithoutItem()
+// With its text on screen and no frame pending, a redraw of the text brings
+// a new frame; without an item there is nothing to repaint.
+void TestLabel::redrawRepaintsTheGivenItem()
 {
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(200, 100);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
     CControl control;
     WLabel* pLabel = createLabel(&control);
+    for (const auto& [key, value] : Keys { { "x", "10" }, { "y", "10" }, { "width", "120" }, { "height", "30" },
+                                           { "text", "Hall" } })
+        QVERIFY(pLabel->parseWidgetProperty(key, value));
+    pLabel->setItemVisible(true);
+    auto* pText = qobject_cast<QQuickItem*>(pLabel->qmlItem())->findChild<QQuickItem*>("labelText");
+    QVERIFY(pText);
+    QVERIFY(sra::test::waitForFrame(pView));
+
+    QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
+    pLabel->redraw(pText);
+    QVERIFY(frames.wait());
+
     QTest::ignoreMessage(QtDebugMsg, "No parent lebel for WLabel");
     pLabel->redraw(nullptr);
-    pLabel->redraw(qobject_cast<QQuickItem*>(pLabel->qmlItem()));
+    QCOMPARE(pText->property("text").toString(), QStringLiteral("Hall"));
 }
 
 SRA_TEST_MAIN(TestLabel)

@@ -1,3 +1,4 @@
+#include "FrameWait.h"
 #include "HMirabus.h"
 #include "MeterChannel.h"
 #include "RecordingProtocol.h"
@@ -162,6 +163,7 @@ void TestLevelButtons::heldButtonRepeats()
     QVERIFY(QTest::qWaitForWindowExposed(pWindow));
     QQuickItem* pPlus = findItem(pItem, "plusButton");
     QVERIFY(pPlus);
+    QVERIFY(sra::test::waitForFrame(pWindow));
     const QPoint centre = pPlus->mapToScene(QPointF(pPlus->width() / 2, pPlus->height() / 2)).toPoint();
     QObject* pRepeat = pPlus->findChild<QObject*>("repeat");
     QVERIFY(pRepeat);

@@ -1,5 +1,6 @@
 #include "CComposite.h"
 #include "CControl.h"
+#include "FrameWait.h"
 #include "HNode.h"
 #include "MQmlInterface.h"
 #include "SkinnedModel.h"
@@ -214,6 +215,7 @@ void TestPanelLink::tapOnTheItemJumps()
     for (const auto& [name, value] : Keys { { "x", "10" }, { "y", "10" }, { "width", "120" }, { "height", "40" },
                                            { "path", "..\\Main\\Lobby" }, { "text", "Lobby" } })
         QVERIFY(pLink->parseWidgetProperty(name, value));
+    QVERIFY(sra::test::waitForFrame(pView));
     QTest::mouseClick(pView, Qt::LeftButton, {}, QPoint(70, 30));
     QTRY_COMPARE(model.followedLinks, QStringList { "..\\Main\\Lobby" });
 

@@ -1,4 +1,5 @@
 #include "CComposite.h"
+#include "FrameWait.h"
 #include "HRoot.h"
 #include "TestEnvironment.h"
 #include "UArchive.h"
@@ -337,7 +338,7 @@ QQuickWindow* TestRegions::showHall(NavigatingModel& model)
     if (!QTest::qWaitForWindowExposed(pWindow) || !model.followRegionLink(QStringLiteral("..\\Main\\Hall")))
         return nullptr;
     model.followed.clear();
-    return pWindow;
+    return sra::test::waitForFrame(pWindow) ? pWindow : nullptr;
 }
 
 void TestRegions::regionsJoinThePanelsOfAPackage()
@@ -370,6 +371,7 @@ void TestRegions::regionsJoinThePanelsOfAPackage()
     QVERIFY(!regionOf(pHallRegion)->jumpTimer().isActive());
     QVERIFY(isShown(pStageRegion) && !isShown(pHallRegion));
     QCOMPARE(model.followed.size(), 1);
+    QVERIFY(sra::test::waitForFrame(pWindow));
 
     // The stage's square leads back.
     if (qEnvironmentVariableIsSet("SRA_GRAB_DIR"))
@@ -408,6 +410,7 @@ void TestRegions::panelLinkShowsTheOtherPanelOnce()
     QVERIFY(isShown(pStageRegion) && !isShown(pHallRegion));
 
     // Once: the stage's square leads back, and nothing came between.
+    QVERIFY(sra::test::waitForFrame(pWindow));
     QTest::mouseClick(pWindow, Qt::LeftButton, {}, QPoint(70, 110));
     QTRY_COMPARE(model.followed.size(), 2);
     QCOMPARE(model.followed, (QStringList { "..\\Main\\Stage", "..\\Main\\Hall" }));

@@ -1,6 +1,7 @@
 #include "../design/PropertyAttributes.h"
 
 #include "CControl.h"
+#include "FrameWait.h"
 #include "HMirabus.h"
 #include "HNode.h"
 #include "RecordingProtocol.h"
@@ -672,7 +673,7 @@ QQuickItem* TestSlider::showFader(BoundFader& bound)
     pItem->setPosition(QPointF(20, 20));
     pItem->setSize(QSizeF(60, 310));
     pItem->setVisible(true);
-    return pItem;
+    return sra::test::waitForFrame(pView) ? pItem : nullptr;
 }
 
 void TestSlider::dragOnTheItemSends()
@@ -704,6 +705,7 @@ void TestSlider::dragOnTheItemSends()
     QCOMPARE(knobCentre.y(), knob / 2 + travel * 42 / 60);
     QVERIFY(!bound.pFader->sendDelayTimer().isActive());
     const int sentBefore = bound.sent().size();
+    QVERIFY(sra::test::waitForFrame(pView));
 
     // Taken 1 dB above its centre, the knob moves by the drag only.
     QTest::mousePress(pView, Qt::LeftButton, {}, scenePoint(1.0 - 41.0 / 60));
@@ -744,6 +746,7 @@ void TestSlider::pressOnTheKnobLeavesTheValue()
     const auto* pKnob = pItem->findChild<QQuickItem*>("faderKnob");
     const double y = pKnob->height() / 2 + fromCentre * (pKnob->height() / 2 - 1);
     const QPoint point = pKnob->mapToScene(QPointF(pKnob->width() / 2, y)).toPoint();
+    QVERIFY(sra::test::waitForFrame(pView));
 
     QTest::mousePress(pView, Qt::LeftButton, {}, point);
     QTest::mouseRelease(pView, Qt::LeftButton, {}, point);

@@ -41,11 +41,14 @@ private slots:
 private:
     CControl* control(const QString& name, const QString& type);
     WWidget* widget(CControl* pControl, const QString& type, const Keys& keys);
+    // Every widget made, with the rectangle its keys gave it.
+    bool placedAsTheirKeysSay() const;
 
     std::unique_ptr<WidgetHarness> m_pHarness;
     std::unique_ptr<SkinnedModel> m_pModel;
     HNode m_node;
     std::vector<std::unique_ptr<CControl>> m_controls;
+    QList<std::pair<WWidget*, QRectF>> m_placed;
 };
 
 CControl* TestWidgetLook::control(const QString& name, const QString& type)
@@ -62,10 +65,36 @@ CControl* TestWidgetLook::control(const QString& name, const QString& type)
 WWidget* TestWidgetLook::widget(CControl* pControl, const QString& type, const Keys& keys)
 {
     WWidget* pWidget = m_pHarness->create(type, pControl);
-    for (const auto& [name, value] : keys)
+    QRectF rect;
+    for (const auto& [name, value] : keys) {
         pWidget->parseWidgetProperty(name, value);
+        if (name == QLatin1String("x"))
+            rect.moveLeft(value.toDouble());
+        else if (name == QLatin1String("y"))
+            rect.moveTop(value.toDouble());
+        else if (name == QLatin1String("width"))
+            rect.setWidth(value.toDouble());
+        else if (name == QLatin1String("height"))
+            rect.setHeight(value.toDouble());
+    }
     pWidget->setItemVisible(true);
+    m_placed.append({ pWidget, rect });
     return pWidget;
+}
+
+bool TestWidgetLook::placedAsTheirKeysSay() const
+{
+    for (const auto& [pWidget, rect] : m_placed) {
+        const auto* pItem = qobject_cast<const QQuickItem*>(pWidget->qmlItem());
+        if (!pItem || !pItem->isVisible())
+            return false;
+        const QRectF shown = pItem->mapRectToItem(m_pHarness->rootItem(), QRectF(0, 0, pItem->width(), pItem->height()));
+        if (shown != rect) {
+            qWarning() << pWidget->type() << "lies at" << shown << "not at" << rect;
+            return false;
+        }
+    }
+    return true;
 }
 
 void TestWidgetLook::panelOfWidgets()
@@ -162,10 +191,13 @@ void TestWidgetLook::panelOfWidgets()
         }
         return true;
     }));
+    QCOMPARE(m_placed.size(), 3 * 2 + 11 + 3 + 3);
+    QVERIFY(placedAsTheirKeysSay());
     const QImage picture = pView->grabWindow();
     QVERIFY(!picture.isNull());
     if (qEnvironmentVariableIsSet("SRA_GRAB_DIR"))
         QVERIFY(picture.save(qEnvironmentVariable("SRA_GRAB_DIR") + "/widgets.png"));
+    m_placed.clear();
     m_controls.clear();
     m_pHarness.reset();
 }

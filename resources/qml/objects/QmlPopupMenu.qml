@@ -17,6 +17,8 @@ Item {
     // Hold-to-clear title and the "GWX Proxy..." entry.
     property bool proxyEntries: false
     property bool proxyCleared: false
+    // How long the title is held before the proxy choice is cleared.
+    property int holdToClearMs: 3000
 
     readonly property int entryCount: model ? model.length : 0
     readonly property real entryHeight: intrf.menuTextSize * 3
@@ -147,7 +149,7 @@ Item {
                 Timer {
                     id: holdTimer
                     objectName: "holdToClearTimer"
-                    interval: 3000
+                    interval: menu.holdToClearMs
                     onTriggered: {
                         intrf.clearGwxPcIp()
                         menu.proxyCleared = true
