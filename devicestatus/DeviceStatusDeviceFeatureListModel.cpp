@@ -30,7 +30,7 @@ DeviceStatusDeviceFeatureListModel::currentRows(const DeviceStatusInterfaceObjec
 {
     RowList rows;
     if (pDevice) {
-        for (Row* pRow : pDevice->sortedFeatureRows())
+        for (Row* pRow : pDevice->shownFeatureRows())
             rows.append(pRow);
     }
     return rows;
@@ -49,9 +49,29 @@ void DeviceStatusDeviceFeatureListModel::syncRows()
     }
     if (announceInsertions(rows) || announceMove(rows))
         return;
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    replaceInPlace(rows);
+}
+
+// A refresh's rows take the places of the rows shown before: the views keep
+// their row items and read the new values; only a difference in length is
+// inserted or removed at the end.
+void DeviceStatusDeviceFeatureListModel::replaceInPlace(const RowList& rows)
+{
+    const int kept = static_cast<int>(qMin(rows.size(), m_rows.size()));
+    if (rows.size() < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), kept, static_cast<int>(m_rows.size()) - 1);
+        m_rows.resize(kept);
+        endRemoveRows();
+    }
+    for (int i = 0; i < kept; ++i)
+        m_rows[i] = rows.at(i);
+    if (kept > 0)
+        emit dataChanged(index(0, 0), index(kept - 1, 0));
+    if (rows.size() > kept) {
+        beginInsertRows(QModelIndex(), kept, static_cast<int>(rows.size()) - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
 }
 
 // The rows seen so far, in their order, within the new ones: each new row

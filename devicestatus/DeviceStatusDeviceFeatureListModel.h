@@ -10,8 +10,8 @@ class DeviceStatusInterfaceObject;
 
 // The rows of one device card. It follows the device's rows as they come
 // and tells its views of each change: rows added are inserted, a row moved
-// is moved, a new cycle's empty card removes the rows. One model per
-// device, never replaced.
+// is moved, a refresh's rows replace the shown ones in place, an empty card
+// removes the rows. One model per device, never replaced.
 class DeviceStatusDeviceFeatureListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -47,6 +47,7 @@ private:
 
     bool announceInsertions(const RowList& rows);
     bool announceMove(const RowList& rows);
+    void replaceInPlace(const RowList& rows);
     static RowList currentRows(const DeviceStatusInterfaceObject* pDevice);
 
     QPointer<DeviceStatusInterfaceObject> m_pDevice;

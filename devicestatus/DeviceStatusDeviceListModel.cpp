@@ -21,15 +21,18 @@ QVariant DeviceStatusDeviceListModel::data(const QModelIndex& index, int role) c
     return pDevice ? deviceData(*pDevice, index.row(), role) : QVariant();
 }
 
+// A card shows the device's last complete picture while a refresh runs.
 QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObject& device, int row, int role) const
 {
+    using Device = DeviceStatusInterfaceObject;
+    const int state = device.shownNetworkState();
     switch (role) {
     case DisplayTitleRole:
         return device.title();
     case NetworkStateRole:
-        return device.networkStateText();
+        return Device::networkStateText(state);
     case EnumNetworkStateRole:
-        return device.networkState();
+        return state;
     case IsExpandedRole:
         return device.isExpanded();
     case ChildModelRole:
@@ -39,16 +42,16 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
     case IpAddressRole:
         return device.ipAddress();
     case StatusMessageRole:
-        return device.statusMessage();
+        return Device::statusMessage(state);
     case DeviceStatusImageRole:
-        return device.statusImage();
+        return Device::statusImage(state);
     case ObjectRole:
         return QVariant::fromValue<QObject*>(const_cast<DeviceStatusInterfaceObject*>(&device));
     case NetworkStatusColorRole:
-        return device.networkStateColor();
+        return Device::networkStateColor(state);
     case SecondaryTextRole:
-        if (device.deviceType() == DeviceStatusInterfaceObject::LDQ57VDevice && device.moduleCount() >= 1)
-            return QStringLiteral("Module Count: ") + QString::number(device.moduleCount());
+        if (device.deviceType() == Device::LDQ57VDevice && device.shownModuleCount() >= 1)
+            return QStringLiteral("Module Count: ") + QString::number(device.shownModuleCount());
         return QString();
     default:
         return QVariant();

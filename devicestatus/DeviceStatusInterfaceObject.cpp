@@ -105,7 +105,8 @@ PProtocol* DeviceStatusInterfaceObject::channel() const
 
 void DeviceStatusInterfaceObject::requestData()
 {
-    resetData();
+    clearCycle();
+    m_isCycleRunning = true;
     if (m_deviceType == LDQ57VDevice || m_deviceType == GWXDevice)
         sendTransform(makeQuery(ArrayStatusQuery));
     else
@@ -122,7 +123,14 @@ void DeviceStatusInterfaceObject::requestReboot()
 
 void DeviceStatusInterfaceObject::resetData()
 {
+    dropPicture();
+    clearCycle();
+}
+
+void DeviceStatusInterfaceObject::clearCycle()
+{
     ++m_cycle;
+    m_isCycleRunning = false;
     m_state = Connecting;
     m_shortFollowUp = false;
     m_moduleAnswers = 0;
@@ -152,12 +160,46 @@ void DeviceStatusInterfaceObject::resetData()
     m_followUps.clear();
     m_handled.clear();
     // The views are told the rows are gone before the event loop deletes
-    // them. Listeners of the device stay: they are not the device's.
-    for (Row* pRow : qAsConst(m_featureRows))
-        pRow->deleteLater();
+    // them; rows the card still shows stay. Listeners of the device stay:
+    // they are not the device's.
+    for (Row* pRow : qAsConst(m_featureRows)) {
+        if (!m_shownRows.contains(pRow))
+            pRow->deleteLater();
+    }
     const bool hadRows = !m_featureRows.isEmpty();
     m_featureRows.clear();
     if (hadRows)
+        emit featureRowsChanged();
+}
+
+// The complete cycle becomes what the card shows; the views take the new
+// rows before the rows they replace go.
+void DeviceStatusInterfaceObject::showCycle()
+{
+    const QList<Row*> replaced = m_shownRows;
+    m_hasPicture = true;
+    m_shownState = m_state;
+    m_shownRows = m_featureRows;
+    m_shownModuleCount = moduleCount();
+    emit featureRowsChanged();
+    for (Row* pRow : replaced) {
+        if (!m_shownRows.contains(pRow))
+            pRow->deleteLater();
+    }
+}
+
+void DeviceStatusInterfaceObject::dropPicture()
+{
+    const QList<Row*> shown = m_shownRows;
+    m_hasPicture = false;
+    m_shownState = Connecting;
+    m_shownRows.clear();
+    m_shownModuleCount = 0;
+    for (Row* pRow : shown) {
+        if (!m_featureRows.contains(pRow))
+            pRow->deleteLater();
+    }
+    if (!shown.isEmpty())
         emit featureRowsChanged();
 }
 
@@ -384,6 +426,8 @@ void DeviceStatusInterfaceObject::reportReady()
     if (m_readyReported)
         return;
     m_readyReported = true;
+    m_isCycleRunning = false;
+    showCycle();
     emit interfaceObjectDataReady();
 }
 
@@ -451,7 +495,16 @@ QString DeviceStatusInterfaceObject::temperatureText(int celsius)
 
 QList<DeviceStatusInterfaceFeatureDisplayObject*> DeviceStatusInterfaceObject::sortedFeatureRows() const
 {
-    QList<Row*> rows = m_featureRows;
+    return sortedRows(m_featureRows);
+}
+
+QList<DeviceStatusInterfaceFeatureDisplayObject*> DeviceStatusInterfaceObject::shownFeatureRows() const
+{
+    return m_hasPicture ? sortedRows(m_shownRows) : sortedFeatureRows();
+}
+
+QList<DeviceStatusInterfaceFeatureDisplayObject*> DeviceStatusInterfaceObject::sortedRows(QList<Row*> rows) const
+{
     if (m_deviceType == LDQ57VDevice)
         std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return a->order < b->order; });
     return rows;

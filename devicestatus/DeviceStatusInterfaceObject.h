@@ -69,17 +69,19 @@ public:
     void setChannel(PProtocol* pChannel);
     PProtocol* channel() const;
 
-    // Starts a query cycle (after resetting the previous one).
+    // Starts a query cycle (after resetting the previous one). The card
+    // keeps showing the last complete cycle until this one is complete.
     void requestData();
     // Asks the device to restart: deviceRebooted tells the outcome.
     void requestReboot();
-    // Forgets the cycle: queries, modules, counters, rows and the
-    // connections the device made to them.
+    // Forgets the cycle and what the card shows: queries, modules,
+    // counters, rows and the connections the device made to them.
     void resetData();
     // The dashboard closes: a link that a query opened while the device was
     // offline is closed again.
     void releaseLinks();
 
+    // The state and rows of the cycle under way, as the decoders leave them.
     int networkState() const { return m_state; }
     // States only move toward the more severe; a GWX in standby stays so.
     void raiseNetworkState(int newState);
@@ -110,6 +112,14 @@ public:
     const QList<DeviceStatusInterfaceFeatureDisplayObject*>& featureRows() const { return m_featureRows; }
     // Array rows by their order (stable); amplifier rows as added.
     QList<DeviceStatusInterfaceFeatureDisplayObject*> sortedFeatureRows() const;
+
+    // What the card shows: the last complete cycle while a later one runs,
+    // else the cycle as it comes (the first one, or after resetData).
+    int shownNetworkState() const { return m_hasPicture ? m_shownState : m_state; }
+    QList<DeviceStatusInterfaceFeatureDisplayObject*> shownFeatureRows() const;
+    int shownModuleCount() const { return m_hasPicture ? m_shownModuleCount : moduleCount(); }
+    // A cycle runs behind a card that still shows the previous one.
+    bool isRefreshing() const { return m_hasPicture && m_isCycleRunning; }
 
     // Rows of the card; each is a child of this object.
     DeviceStatusInterfaceFeatureDisplayObject* addIndicatorRow(const QString& name, int indicator, int order);
@@ -161,6 +171,11 @@ private:
     void finishCycle();
     void reportReady();
     void reportReadyLater();
+    void clearCycle();
+    void showCycle();
+    void dropPicture();
+    QList<DeviceStatusInterfaceFeatureDisplayObject*> sortedRows(
+        QList<DeviceStatusInterfaceFeatureDisplayObject*> rows) const;
     DeviceStatusInterfaceFeatureDisplayObject* addRow(int rowType, const QString& name, int order);
     DeviceStatusInterfaceFeatureDisplayObject* announced(DeviceStatusInterfaceFeatureDisplayObject* pRow);
 
@@ -187,7 +202,13 @@ private:
     bool m_readyReported = false;
     bool m_followUpsSent = false;
     int m_cycle = 0;
+    bool m_isCycleRunning = false;
     QString m_firmwareVersion;
+    // The last complete cycle, shown while the next one runs.
+    bool m_hasPicture = false;
+    int m_shownState = Connecting;
+    QList<DeviceStatusInterfaceFeatureDisplayObject*> m_shownRows;
+    int m_shownModuleCount = 0;
 };
 
 #endif // DEVICESTATUSINTERFACEOBJECT_H

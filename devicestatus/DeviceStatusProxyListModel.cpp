@@ -131,12 +131,14 @@ void DeviceStatusProxyListModel::rebuildSlices(const QList<DeviceStatusInterface
         } else {
             continue;
         }
-        const QString state = pDevice->networkStateText();
+        // The chart counts what the cards show.
+        const int shown = pDevice->shownNetworkState();
+        const QString state = Device::networkStateText(shown);
         auto found = pMap->find(state);
         if (found == pMap->end()) {
             // Released later: the view may still be reading the slice it replaces.
             pMap->insert(state, QSharedPointer<PieChartSliceData>(
-                                    new PieChartSliceData(state, 1.0, pDevice->networkStateColor()),
+                                    new PieChartSliceData(state, 1.0, Device::networkStateColor(shown)),
                                     &QObject::deleteLater));
         } else {
             found.value()->addOne();

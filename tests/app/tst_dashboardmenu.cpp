@@ -232,10 +232,13 @@ struct OnlineRig
     CCanvas canvas;
     DesktopView desktop;
 
-    explicit OnlineRig(const QSize& windowSize = QSize(1024, 768))
+    explicit OnlineRig(const QSize& windowSize = QSize(1024, 768), int dpi = 96)
         : desktop(windowSize)
+        , dpi(dpi)
     {
     }
+
+    int dpi;
 
     // The amplifier pings every 100 ms.
     bool open()
@@ -247,7 +250,7 @@ struct OnlineRig
         const QString package = folder.filePath(QStringLiteral("Online.cpz"));
         if (!writeOnlinePackage(package, processor.port(), array.port(), amplifier.address()))
             return false;
-        canvas.overrideLogicalDpi(96);
+        canvas.overrideLogicalDpi(dpi);
         model().setCanvas(&canvas);
         model().openPanelFile(package);
         return model().showSceneAt(0);
@@ -363,24 +366,28 @@ void TestDashboardMenu::droppedMeterSocketReopensWhileOnline()
 void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
 {
     QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("large window") << QSize(1024, 768) << QString();
-    // The program's window for the demo's canvas, a 6 in portrait screen.
-    QTest::newRow("canvas window") << QSize(282, 502) << QStringLiteral("-282x502");
+    QTest::newRow("large window") << QSize(1024, 768) << 96 << QString();
+    // The program's canvases for a 6 in portrait screen.
+    QTest::newRow("6 in canvas at 96 dpi") << QSize(282, 502) << 96 << QStringLiteral("-282x502");
+    QTest::newRow("6 in canvas at 72 dpi") << QSize(211, 376) << 72 << QStringLiteral("-211x376");
 }
 
 // A picture of the dashboard with the array's card open while it refreshes
 // itself, for a person to look at: taken when SRA_DASHBOARD_SHOT names the
-// file (the canvas-sized one gets the size before ".png").
+// file (the canvas-sized ones get the size before ".png"). The array keeps
+// still during the refresh pictured, so that the picture shows it under way.
 void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
 {
     QFETCH(QSize, windowSize);
+    QFETCH(int, dpi);
     QFETCH(QString, suffix);
     QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
     if (shot.isEmpty())
         QSKIP("SRA_DASHBOARD_SHOT names no picture to take");
     shot.replace(QRegularExpression(QStringLiteral("\\.png$")), suffix + QStringLiteral(".png"));
-    OnlineRig rig(windowSize);
+    OnlineRig rig(windowSize, dpi);
     QVERIFY(rig.open());
     QVERIFY(rig.goOnline());
     QQuickItem* pRootView = rig.openDashboard();
@@ -396,10 +403,25 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
     QVERIFY(pArrow);
     rig.desktop.click(pArrow);
     QSignalSpy refreshed(pController, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 2, cycleWaitMs);
-    QVERIFY(rig.desktop.settle());
-    QVERIFY(rig.desktop.view()->grabWindow().save(shot));
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 1, cycleWaitMs);
+    rig.array.setBehaviour(FakeLoudspeakerArray::Behaviour::Silent);
+    rig.array.clearDatagrams();
+    QVERIFY(rig.array.waitForDatagrams(1, cycleWaitMs));
+    // The busy mark fades in.
+    QQuickItem* pBusy = DesktopView::itemBelow(pRootView, QStringLiteral("busyIndicator"));
+    QVERIFY(pBusy);
+    QTRY_VERIFY(pBusy->property("contentItem").value<QQuickItem*>()->opacity() >= 1.0);
+    // The card's beginning, then its end with the Reboot button.
+    QString end = shot;
+    end.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-end.png"));
+    for (const auto& [mode, file] : { std::pair{ 0, shot }, std::pair{ 2, end } }) {
+        QMetaObject::invokeMethod(pList, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, mode));
+        QVERIFY(rig.desktop.settle());
+        QVERIFY(pController->isReloading());
+        QVERIFY(rig.desktop.view()->grabWindow().save(file));
+    }
     pController->setPollingSwitchState(false);
+    rig.array.setBehaviour(FakeLoudspeakerArray::Behaviour::Answer);
     rig.model().setOnline(false);
 }
 

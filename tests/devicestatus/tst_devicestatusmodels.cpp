@@ -1,3 +1,4 @@
+#include "DeferredDeletes.h"
 #include "DeviceStatusDeviceFeatureListModel.h"
 #include "DeviceStatusDeviceListModel.h"
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
@@ -8,6 +9,7 @@
 #include "TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -17,6 +19,7 @@ using sra::test::ScriptedStatusProtocol;
 using Device = DeviceStatusInterfaceObject;
 using FeatureModel = DeviceStatusDeviceFeatureListModel;
 using ListModel = DeviceStatusDeviceListModel;
+using Row = DeviceStatusInterfaceFeatureDisplayObject;
 
 namespace {
 
@@ -72,6 +75,8 @@ private slots:
     void featureModelFollowsTheDevice();
     void featureRowsAreAnnounced_data();
     void featureRowsAreAnnounced();
+    void refreshKeepsTheLastPictureUntilComplete_data();
+    void refreshKeepsTheLastPictureUntilComplete();
     void deviceRoles();
     void secondaryText_data();
     void secondaryText();
@@ -196,6 +201,82 @@ void TestDeviceStatusModels::featureRowsAreAnnounced()
     for (int row = 0; row < model.rowCount(); ++row)
         names << model.index(row, 0).data(FeatureModel::DisplayNameRole).toString();
     QCOMPARE(names, shown);
+}
+
+void TestDeviceStatusModels::refreshKeepsTheLastPictureUntilComplete_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QStringList>("announced");
+    QTest::newRow("same number of rows") << QStringList{ "a", "b" } << QStringList{ "c", "d" }
+                                         << QStringList{ "changed 0-1" };
+    QTest::newRow("more rows") << QStringList{ "a" } << QStringList{ "b", "c", "d" }
+                               << QStringList{ "changed 0-0", "insert 1-2" };
+    QTest::newRow("fewer rows") << QStringList{ "a", "b", "c" } << QStringList{ "d" }
+                                << QStringList{ "remove 1-2", "changed 0-0" };
+    QTest::newRow("no rows any more") << QStringList{ "a", "b" } << QStringList{} << QStringList{ "remove 0-1" };
+}
+
+// A device's second cycle runs behind the first one's picture: the card's
+// state, module count and rows stay until it is complete, then its rows
+// take the places of the shown ones.
+void TestDeviceStatusModels::refreshKeepsTheLastPictureUntilComplete()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QStringList, announced);
+    Device device;
+    device.setDeviceType("Other");
+    ListModel list;
+    list.setDevices({ &device }, true);
+    FeatureModel* pRows = list.childModel(0);
+    QAbstractItemModelTester tester(pRows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy ready(&device, &Device::interfaceObjectDataReady);
+    const auto cycle = [&](const QStringList& names, int state) {
+        device.requestData();
+        for (const QString& name : names)
+            device.addTextRow(name, "v", 0);
+        device.raiseNetworkState(state);
+    };
+    cycle(first, Device::Connected);
+    QVERIFY(ready.wait());
+    QVERIFY(!device.isRefreshing());
+    QList<QPointer<Row>> firstRows;
+    for (Row* pRow : device.featureRows())
+        firstRows.append(pRow);
+
+    QStringList told;
+    connect(pRows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int from, int to) {
+        told << QString("insert %1-%2").arg(from).arg(to);
+    });
+    connect(pRows, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int from, int to) {
+        told << QString("remove %1-%2").arg(from).arg(to);
+    });
+    connect(pRows, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from, const QModelIndex& to) {
+        told << QString("changed %1-%2").arg(from.row()).arg(to.row());
+    });
+    connect(pRows, &QAbstractItemModel::modelReset, this, [&] { told << "reset"; });
+    cycle(second, Device::FaultDetected);
+    list.setDevices({ &device }, true);
+    QVERIFY(device.isRefreshing());
+    QCOMPARE(told, QStringList());
+    const QModelIndex card = list.index(0, 0);
+    QCOMPARE(card.data(ListModel::EnumNetworkStateRole).toInt(), int(Device::Connected));
+    QCOMPARE(card.data(ListModel::NetworkStateRole).toString(), QString("Connected"));
+    QCOMPARE(pRows->rowCount(), first.size());
+
+    QVERIFY(ready.wait());
+    QVERIFY(!device.isRefreshing());
+    QCOMPARE(told, announced);
+    QCOMPARE(card.data(ListModel::NetworkStateRole).toString(), QString("Fault Detected"));
+    QStringList names;
+    for (int row = 0; row < pRows->rowCount(); ++row)
+        names << pRows->index(row, 0).data(FeatureModel::DisplayNameRole).toString();
+    QCOMPARE(names, second);
+    // The rows replaced go.
+    sra::test::runDeferredDeletes();
+    for (const QPointer<Row>& pRow : firstRows)
+        QVERIFY(!pRow);
 }
 
 void TestDeviceStatusModels::deviceRoles()

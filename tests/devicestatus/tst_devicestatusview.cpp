@@ -67,10 +67,23 @@ struct Screen
 
     Device* addScriptedArray(const QString& title, const ArrayHealthScript& script, const QString& address)
     {
+        return addArray(title, [script](const TText& query) { return script.replyTo(query); }, address);
+    }
+
+    Device* addArray(const QString& title, ScriptedStatusProtocol::Responder responder, const QString& address)
+    {
         auto pProtocol = std::make_unique<ScriptedStatusProtocol>();
-        pProtocol->setResponder([script](const TText& query) { return script.replyTo(query); });
+        pProtocol->setResponder(std::move(responder));
         protocols.push_back(std::move(pProtocol));
         return add(QStringLiteral("LDQ57V"), title, protocols.back().get(), address);
+    }
+
+    // The next frame the window draws.
+    bool drawn()
+    {
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        return frames.wait(5000);
     }
 
     QList<Device*> list() const
@@ -149,6 +162,49 @@ struct Screen
     }
 };
 
+// An array whose answers the test changes between refreshes; while held,
+// its status query waits for the test to let it go.
+struct HeldArray
+{
+    ArrayHealthScript script;
+    bool holding = false;
+
+    ScriptedStatusProtocol::Responder responder(const std::shared_ptr<HeldArray>& pSelf) const
+    {
+        return [pSelf](const TText& query) {
+            if (pSelf->holding && query.getQueryType() == Device::ArrayStatusQuery)
+                return ScriptedStatusProtocol::Reply{ QString(), QString(), QString(), true };
+            return pSelf->script.replyTo(query);
+        };
+    }
+};
+
+// The rows a card shows, top to bottom (each visible with its column).
+QList<QQuickItem*> rowItems(QQuickItem* pCard)
+{
+    QList<QQuickItem*> rows;
+    QList<QQuickItem*> pending = pCard->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* pItem = pending.takeFirst();
+        if (!pItem->isVisible())
+            continue;
+        if (pItem->property("displayName").isValid())
+            rows.append(pItem);
+        else
+            pending.append(pItem->childItems());
+    }
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    return rows;
+}
+
+QStringList rowNames(const QList<QQuickItem*>& rows)
+{
+    QStringList names;
+    for (QQuickItem* pRow : rows)
+        names.append(pRow->property("displayName").toString());
+    return names;
+}
+
 // An array on the loopback address reached by its real protocol.
 struct ArrayOnLoopback
 {
@@ -191,6 +247,8 @@ private slots:
     void rebootPressedAndConfirmedInTheView();
     void expandedCardStaysExpanded_data();
     void expandedCardStaysExpanded();
+    void expandedCardKeepsItsPictureWhileRefreshing_data();
+    void expandedCardKeepsItsPictureWhileRefreshing();
     void closingKeepsOutsideListeners();
 };
 
@@ -371,6 +429,111 @@ void TestDeviceStatusView::expandedCardStaysExpanded()
     QTRY_COMPARE(pCard->property("childModel").value<QAbstractItemModel*>()->rowCount(), rows);
     QVERIFY(pCard->findChild<QQuickItem*>(QStringLiteral("rebootButton"))->isVisible());
     QCOMPARE(collapsedAtAnswer, 0);
+}
+
+void TestDeviceStatusView::expandedCardKeepsItsPictureWhileRefreshing_data()
+{
+    QTest::addColumn<bool>("automatic");
+    // What the array answers to its status query on the refresh, and the
+    // first module's temperature.
+    QTest::addColumn<QString>("statusBody");
+    QTest::addColumn<QString>("temperature");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("newRow");
+    QTest::newRow("refresh button, module warmer") << false << "" << "86" << "Warning Detected"
+                                                   << "Warning at Module: 1";
+    QTest::newRow("automatic refresh, module warmer") << true << "" << "86" << "Warning Detected"
+                                                      << "Warning at Module: 1";
+    QTest::newRow("automatic refresh, same answers") << true << "" << "45" << "Connected" << "";
+    QTest::newRow("refresh button, array unreachable") << false << "IDS_NETWORK_ERROR" << "45"
+                                                       << "Device Unreachable" << "";
+    QTest::newRow("automatic refresh, array refuses") << true << "IDS_NACK_RECEIVED" << "45" << "Unknown Status"
+                                                      << "";
+}
+
+// While a refresh runs, an open card keeps the rows and the Reboot button
+// of the last complete one; the answers then take their places, or the
+// failure replaces them.
+void TestDeviceStatusView::expandedCardKeepsItsPictureWhileRefreshing()
+{
+    QFETCH(bool, automatic);
+    QFETCH(QString, statusBody);
+    QFETCH(QString, temperature);
+    QFETCH(QString, state);
+    QFETCH(QString, newRow);
+    Screen screen;
+    auto pArray = std::make_shared<HeldArray>();
+    pArray->script = ArrayHealthScript::healthy(3);
+    Device* pDevice = screen.addArray(QStringLiteral("Right"), pArray->responder(pArray), "127.0.0.22");
+    screen.addScriptedArray(QStringLiteral("Left"), ArrayHealthScript::healthy(1), "127.0.0.21");
+    auto* pProtocol = static_cast<ScriptedStatusProtocol*>(pDevice->channel());
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+    QTRY_VERIFY(screen.cardTitled(QStringLiteral("Right")));
+    QVERIFY(screen.expand(QStringLiteral("Right")));
+    QVERIFY(screen.drawn());
+    const QStringList namesBefore = rowNames(rowItems(screen.cardTitled(QStringLiteral("Right"))));
+    QVERIFY(namesBefore.size() > 5);
+    // Whether the card's rows were ever taken away or rebuilt on the way.
+    auto* pRows = screen.cardTitled(QStringLiteral("Right"))->property("childModel").value<QAbstractItemModel*>();
+    int emptied = 0;
+    QSignalSpy rebuilt(pRows, &QAbstractItemModel::modelReset);
+    connect(pRows, &QAbstractItemModel::rowsRemoved, pRows, [&] { emptied += pRows->rowCount() == 0; });
+
+    pArray->holding = true;
+    pArray->script.values[21] = temperature;
+    if (!statusBody.isEmpty())
+        pArray->script.bodies[1] = statusBody;
+    QSignalSpy asked(pProtocol, &ScriptedStatusProtocol::queryReceived);
+    QSignalSpy done(&screen.controller, &Dialog::deviceListReloadingCompleted);
+    if (automatic) {
+        screen.controller.refreshTimer()->setInterval(20);
+        screen.controller.setPollingSwitchState(true);
+    } else {
+        QVERIFY(screen.click(screen.item(QStringLiteral("refreshButton"))));
+    }
+    QTRY_VERIFY(asked.contains(QVariantList{ Device::ArrayStatusQuery }));
+    screen.controller.setPollingSwitchState(false);
+    QVERIFY(screen.drawn());
+
+    // Under way: the busy mark in the header, the card as it was.
+    QVERIFY(screen.controller.isReloading());
+    QVERIFY(screen.item(QStringLiteral("busyIndicator"))->isVisible());
+    QVERIFY(pDevice->isRefreshing());
+    QQuickItem* pCard = screen.cardTitled(QStringLiteral("Right"));
+    QVERIFY(pCard && pCard->property("isExpanded").toBool());
+    QCOMPARE(pCard->property("networkState").toString(), QString("Connected"));
+    QCOMPARE(pCard->property("secondaryText").toString(), QString("Module Count: 3"));
+    QCOMPARE(rowNames(rowItems(pCard)), namesBefore);
+    QVERIFY(pCard->findChild<QQuickItem*>(QStringLiteral("rebootButton"))->isVisible());
+
+    const QPointer<TText> pHeld = pProtocol->queries().last();
+    QVERIFY(pHeld && pHeld->getQueryType() == Device::ArrayStatusQuery);
+    pArray->holding = false;
+    ScriptedStatusProtocol::answer(pHeld, pArray->script.replyTo(*pHeld));
+    QVERIFY(done.wait(20000));
+    QVERIFY(!pDevice->isRefreshing());
+    QTRY_COMPARE(screen.cardTitled(QStringLiteral("Right"))->property("networkState").toString(), state);
+    pCard = screen.cardTitled(QStringLiteral("Right"));
+    QVERIFY(pCard->property("isExpanded").toBool());
+    QVERIFY(screen.drawn());
+    const QList<QQuickItem*> after = rowItems(pCard);
+    auto* pReboot = pCard->findChild<QQuickItem*>(QStringLiteral("rebootButton"));
+    QCOMPARE(rebuilt.count(), 0);
+    if (!statusBody.isEmpty()) {
+        // The failure, told as before: its picture, no rows, no Reboot.
+        QVERIFY(!pCard->property("statusMessage").toString().isEmpty());
+        QVERIFY(after.isEmpty());
+        QCOMPARE(emptied, 1);
+        QVERIFY(!pReboot->isVisible());
+        return;
+    }
+    // The new answers took the places of the old rows.
+    QCOMPARE(emptied, 0);
+    QCOMPARE(rowNames(after).contains(newRow), !newRow.isEmpty());
+    if (newRow.isEmpty())
+        QCOMPARE(rowNames(after), namesBefore);
+    QVERIFY(pReboot->isVisible());
 }
 
 // Closing drops only the controller's own connections: a listener of its
