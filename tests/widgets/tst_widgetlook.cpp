@@ -214,6 +214,10 @@ void TestWidgetLook::textsFitTheirItems_data()
                                   << Keys { { "width", "80" }, { "height", "14" }, { "text", "Program Level" },
                                             { "face", "italic" } }
                                   << QVariantMap() << QStringList() << QStringLiteral("Slider");
+    QTest::newRow("link to a page") << "panellink"
+                                    << Keys { { "width", "60" }, { "height", "16" }, { "text", "<u>Lobby</u>" },
+                                              { "imagevalid", "Text" } }
+                                    << QVariantMap() << QStringList() << QString();
     QTest::newRow("page title") << "label"
                                 << Keys { { "width", "100" }, { "height", "14" },
                                           { "text", "Background Music" }, { "face", "bold" } }
