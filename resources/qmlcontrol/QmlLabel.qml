@@ -14,12 +14,18 @@ Item {
     property real textScale: 1.0
     property bool enableEdit: false
     property bool selEnable: false
-    // The text shrinks to fit the item instead of being cut.
+    // Written by the panel file; every label's text shrinks to fit its item.
     property bool autoSize: false
     // Set when the label belongs to a fader: a caption under it.
     property bool sliderLabel: false
 
     readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
+    // Rich text is shown as styled text, which can shrink and elide; only a
+    // whole HTML document (as a rich-text editor writes it) needs the
+    // document engine, whose text neither shrinks nor elides.
+    readonly property bool htmlDocument: /<(html|head|style|table)\b/i.test(text)
+    readonly property int fittedFormat: shownFormat === Text.RichText && !htmlDocument ? Text.StyledText
+                                                                                       : shownFormat
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
     readonly property bool editable: enableEdit || selEnable
 
@@ -29,17 +35,18 @@ Item {
         anchors.fill: parent
         visible: !item.editable
         text: item.text
-        textFormat: item.shownFormat
+        textFormat: item.fittedFormat
         color: item.textColor
         font.family: "Helvetica"
         font.pixelSize: item.pixelSize
         font.bold: item.sliderLabel
-        fontSizeMode: item.autoSize ? Text.Fit : Text.FixedSize
+        // Shrinks to fit down to a legible size; cut only below that.
+        fontSizeMode: Text.Fit
         minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: item.horizontalAlignment
         verticalAlignment: Text.AlignVCenter
         wrapMode: item.sliderLabel ? Text.NoWrap : Text.WordWrap
-        elide: item.sliderLabel ? Text.ElideRight : Text.ElideNone
+        elide: Text.ElideRight
     }
 
     TextEdit {

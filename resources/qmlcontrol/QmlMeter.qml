@@ -35,14 +35,24 @@ Item {
         return length * (1 - unit((value - scaleMinimum) / (scaleMaximum - scaleMinimum)))
     }
 
+    // A short meter still gives its caption and units the height of one
+    // legible line; the gauge takes what is left.
+    FontMetrics {
+        id: legibleLine
+        font.family: "Helvetica"
+        font.pixelSize: intrf.minimumTextSize
+    }
+    readonly property real rowShare: height * 0.06
+    function rowHeight(text) { return Math.max(rowShare, text.length > 0 ? legibleLine.height : 0) }
+
     Text {
         id: caption
         width: parent.width
-        height: parent.height * 0.06
+        height: item.rowHeight(text)
         text: item.text
         color: item.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+        font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.8)
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
@@ -52,9 +62,9 @@ Item {
 
     Item {
         id: gauge
-        y: parent.height * 0.065
+        y: caption.height + parent.height * 0.005
         width: parent.width
-        height: parent.height * 0.87
+        height: parent.height - caption.height - units.height - parent.height * 0.01
         // Scale numbers are never drawn smaller than text can be read: a
         // narrow or short gauge numbers fewer ticks instead.
         readonly property real labelSize: Math.max(intrf.minimumTextSize,
@@ -184,11 +194,11 @@ Item {
         id: units
         anchors.bottom: parent.bottom
         width: parent.width
-        height: parent.height * 0.06
+        height: item.rowHeight(text)
         text: wwidget.unitsText
         color: item.textColor
         font.family: "Helvetica"
-        font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
+        font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.7)
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: intrf.minimumTextSize
         elide: Text.ElideRight

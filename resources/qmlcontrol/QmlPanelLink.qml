@@ -60,11 +60,15 @@ Item {
         anchors.margins: link.framed ? link.height * 0.1 : 0
         visible: !link.imageValid
         text: link.text
-        textFormat: link.textFormat === "RichText" ? Text.RichText : Text.PlainText
+        // Rich text shrinks and elides only as styled text; a whole HTML
+        // document keeps the document engine.
+        textFormat: link.textFormat !== "RichText" ? Text.PlainText
+                    : /<(html|head|style|table)\b/i.test(link.text) ? Text.RichText : Text.StyledText
         color: mouse.pressed ? intrf.accentColor : link.textColor
         font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
-        fontSizeMode: link.autoSize ? Text.Fit : Text.FixedSize
+        // Shrinks to fit down to a legible size; cut only below that.
+        fontSizeMode: Text.Fit
         minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: link.horizontalAlignment
         verticalAlignment: Text.AlignVCenter

@@ -192,8 +192,10 @@ QStringList TestOpenPackage::shownPages() const
             const auto* pPanel = qobject_cast<const CComposite*>(pScene->childAt(p));
             for (int c = 0; pPanel && c < pPanel->childCount(); ++c) {
                 for (const auto& pWidget : pPanel->childAt(c)->widgets()) {
-                    if (pWidget && pWidget->qmlItem() && pWidget->qmlItem()->property("visible").toBool())
-                        titles << pWidget->qmlItem()->property("text").toString();
+                    const QObject* pItem = pWidget ? pWidget->qmlItem() : nullptr;
+                    // The page's bounds show too, but have no title.
+                    if (pItem && pItem->property("visible").toBool() && pItem->property("text").isValid())
+                        titles << pItem->property("text").toString();
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "DDownloadDialog.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
+#include "HallPackage.h"
 #include "LayoutCheck.h"
 #include "MModel.h"
 #include "MainWindow.h"
@@ -19,9 +20,12 @@
 #include <QSignalSpy>
 #include <QQuickItem>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using sra::test::DesktopView;
+using sra::test::HallPackage;
 using sra::test::LayoutCheck;
 
 namespace {
@@ -40,6 +44,16 @@ QQuickItem* createOnCanvas(DesktopView& desktop, const QString& url, const QVari
     pItem->setParent(desktop.canvas());
     pItem->setParentItem(desktop.canvas());
     return pItem;
+}
+// The landscape panel packed with the hall's design, so that its controls
+// are bound to the design's nodes as in a package a user opens.
+QString lobbyAcrossPackage()
+{
+    UArchiveWriter writer;
+    writer.addMember(QStringLiteral("/lobby-across.cpf"), HallPackage::fixture(QStringLiteral("lobby-across.cpf")));
+    writer.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture(QStringLiteral("hall.mvt")));
+    const QString path = sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/lobby-across.cpz");
+    return writer.write(path) ? path : QString();
 }
 } // namespace
 
@@ -67,19 +81,29 @@ void TestScreenFit::cleanup()
     sra::test::runDeferredDeletes();
 }
 
+// Each file at the canvas sizes of its own orientation: the window takes
+// the canvas of the file, so a portrait panel is never shown in a
+// landscape window.
 void TestScreenFit::panelPagesFit_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
-    const QList<QPair<const char*, QString>> files = {
-        { "demo", demoPackage },
-        { "hall", QStringLiteral(SRA_TEST_DATA_DIR "/hall.cpf") },
-        { "two processors", QStringLiteral(SRA_TEST_DATA_DIR "/two-processors.cpf") },
+    const struct
+    {
+        const char* name;
+        QString path;
+        bool portrait;
+    } files[] = {
+        { "demo", demoPackage, true },
+        { "hall", QStringLiteral(SRA_TEST_DATA_DIR "/hall.cpf"), true },
+        { "two processors", QStringLiteral(SRA_TEST_DATA_DIR "/two-processors.cpf"), true },
+        { "lobby across", lobbyAcrossPackage(), false },
     };
     for (const auto& file : files)
         for (const auto& size : LayoutCheck::canvasSizes())
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(file.first, size.first)))
-                << file.second << size.second;
+            if ((size.second.width() < size.second.height()) == file.portrait)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(file.name, size.first)))
+                    << file.path << size.second;
 }
 
 // Each page of each scene, with the rows the file asks for.
@@ -89,15 +113,22 @@ void TestScreenFit::panelPagesFit()
     QFETCH(QSize, size);
     sra::test::ScriptedPrompts prompts;
     CCanvas canvas;
+    // The canvas has no screen here: it is told the density that gives the
+    // size under test from a 6 in screen of 16:9.
+    const double shortSideInches = 6.0 * 9.0 / std::hypot(16.0, 9.0);
+    canvas.overrideLogicalDpi(std::round(std::min(size.width(), size.height()) / shortSideInches));
+    canvas.updateSize();
     DesktopView desktop(size);
     MModel& model = *desktop.model();
     model.setCanvas(&canvas);
     model.openPanelFile(file);
     QCOMPARE(prompts.count("warning"), 0);
+    QCOMPARE(QSize(canvas.width(), canvas.height()), size);
 
     QStringList textFaults;
     QStringList otherFaults;
     const CComposite* pScenes = model.panelRoot();
+    QVERIFY(pScenes->childCount() > 0);
     for (int scene = 0; scene < pScenes->childCount(); ++scene) {
         QVERIFY(model.showSceneAt(scene));
         const int pages = desktop.bridge()->property("pageCount").toInt();
@@ -114,10 +145,6 @@ void TestScreenFit::panelPagesFit()
         }
     }
     QVERIFY2(otherFaults.isEmpty(), qPrintable(LayoutCheck::report(otherFaults)));
-    if (!textFaults.isEmpty()) {
-        qInfo().noquote() << "Texts of widgets that do not fit yet:" << LayoutCheck::report(textFaults);
-        QEXPECT_FAIL("", "The widgets fit their texts in a change of their own", Continue);
-    }
     QVERIFY2(textFaults.isEmpty(), qPrintable(LayoutCheck::report(textFaults)));
 }
 

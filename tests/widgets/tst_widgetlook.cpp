@@ -211,23 +211,49 @@ void TestWidgetLook::textsFitTheirItems_data()
     QTest::addColumn<Keys>("keys");
     QTest::addColumn<QVariantMap>("shown");
     QTest::addColumn<QStringList>("elided");
+    // The owning control's type when it is not the widget's own (a label
+    // under a fader is its caption).
+    QTest::addColumn<QString>("controlType");
 
     const Keys mute { { "width", "99" }, { "height", "40" }, { "ontext", "MUTED" }, { "offtext", "MUTE" },
                       { "onimage", "mute_on" }, { "offimage", "mute_off" }, { "imagesize", "0.8" },
                       { "hasBorder", "1" } };
-    QTest::newRow("muted button") << "button" << mute << QVariantMap { { "checked", true } } << QStringList();
-    QTest::newRow("mute button") << "button" << mute << QVariantMap() << QStringList();
+    QTest::newRow("muted button") << "button" << mute << QVariantMap { { "checked", true } } << QStringList() << QString();
+    QTest::newRow("mute button") << "button" << mute << QVariantMap() << QStringList() << QString();
     QTest::newRow("text button") << "button"
                                  << Keys { { "width", "60" }, { "height", "40" }, { "offtext", "Conference" } }
-                                 << QVariantMap() << QStringList();
+                                 << QVariantMap() << QStringList() << QString();
     QTest::newRow("meter caption") << "meter"
                                    << Keys { { "width", "48" }, { "height", "281" }, { "text", "Wireless" } }
-                                   << QVariantMap() << QStringList();
+                                   << QVariantMap() << QStringList() << QString();
     QTest::newRow("narrow meter") << "meter"
                                   << Keys { { "width", "16" }, { "height", "281" }, { "text", "Handheld" } }
-                                  << QVariantMap() << QStringList { "Handheld", "dBFS" };
+                                  << QVariantMap() << QStringList { "Handheld", "dBFS" } << QString();
     QTest::newRow("chosen preset") << "droplist" << Keys { { "width", "92" }, { "height", "36" } }
-                                   << QVariantMap { { "currentText", "Morning" } } << QStringList();
+                                   << QVariantMap { { "currentText", "Morning" } } << QStringList() << QString();
+    QTest::newRow("short meter") << "meter"
+                                 << Keys { { "width", "30" }, { "height", "150" }, { "text", "Lobby" } }
+                                 << QVariantMap() << QStringList() << QString();
+    QTest::newRow("fader caption") << "label"
+                                   << Keys { { "width", "70" }, { "height", "14" }, { "text", "Program Level" } }
+                                   << QVariantMap() << QStringList() << QStringLiteral("Slider");
+    QTest::newRow("narrow fader caption") << "label"
+                                          << Keys { { "width", "40" }, { "height", "14" },
+                                                    { "text", "Program Level" } }
+                                          << QVariantMap() << QStringList { "Program Level" }
+                                          << QStringLiteral("Slider");
+    QTest::newRow("rich caption") << "label"
+                                  << Keys { { "width", "80" }, { "height", "14" }, { "text", "Program Level" },
+                                            { "face", "italic" } }
+                                  << QVariantMap() << QStringList() << QStringLiteral("Slider");
+    QTest::newRow("link to a page") << "panellink"
+                                    << Keys { { "width", "60" }, { "height", "16" }, { "text", "<u>Lobby</u>" },
+                                              { "imagevalid", "Text" } }
+                                    << QVariantMap() << QStringList() << QString();
+    QTest::newRow("page title") << "label"
+                                << Keys { { "width", "100" }, { "height", "14" },
+                                          { "text", "Background Music" }, { "face", "bold" } }
+                                << QVariantMap() << QStringList() << QString();
 }
 
 void TestWidgetLook::textsFitTheirItems()
@@ -236,6 +262,7 @@ void TestWidgetLook::textsFitTheirItems()
     QFETCH(Keys, keys);
     QFETCH(QVariantMap, shown);
     QFETCH(QStringList, elided);
+    QFETCH(QString, controlType);
     m_pHarness = std::make_unique<WidgetHarness>();
     m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
     QQuickView* pView = m_pHarness->view();
@@ -243,7 +270,8 @@ void TestWidgetLook::textsFitTheirItems()
     pView->show();
     QVERIFY(QTest::qWaitForWindowExposed(pView));
 
-    WWidget* pWidget = widget(control("Fitted", type), type, Keys { { "x", "10" }, { "y", "10" } } + keys);
+    WWidget* pWidget = widget(control("Fitted", controlType.isEmpty() ? type : controlType), type,
+                              Keys { { "x", "10" }, { "y", "10" } } + keys);
     auto* pItem = qobject_cast<QQuickItem*>(pWidget->qmlItem());
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         pItem->setProperty(qPrintable(it.key()), it.value());
@@ -262,6 +290,16 @@ void TestWidgetLook::textsFitTheirItems()
         const QRectF drawn = pText->mapRectToItem(pItem, pText->boundingRect());
         QVERIFY2(drawn.left() >= itemRect.left() && drawn.right() <= itemRect.right() + 0.5,
                  qPrintable(QStringLiteral("%1 drawn from %2 to %3").arg(text).arg(drawn.left()).arg(drawn.right())));
+        // Its lines in the height they were given: a row shorter than one legible line makes room for it.
+        const QRectF row = pText->mapRectToItem(pItem, QRectF(0, 0, pText->width(), pText->height()));
+        QVERIFY2(pText->property("contentHeight").toReal() <= row.height() + 1.0 && row.top() >= itemRect.top()
+                     && row.bottom() <= itemRect.bottom() + 0.5,
+                 qPrintable(QStringLiteral("%1 needs %2 px in a row of %3 from %4 to %5")
+                                .arg(text)
+                                .arg(pText->property("contentHeight").toReal())
+                                .arg(row.height())
+                                .arg(row.top())
+                                .arg(row.bottom())));
         // Beside the button's image, not over it.
         const auto* pImage = pItem->findChild<QQuickItem*>("buttonImage");
         if (pImage && pImage->isVisible())
