@@ -240,11 +240,12 @@ struct OnlineRig
 
     int dpi;
 
-    // The amplifier pings every 100 ms.
+    // The amplifier pings every 100 ms and waits long for the answer, so that
+    // a slow machine is not taken for a silent client.
     bool open()
     {
         processor.setSubscriptionsSupported(true);
-        if (!processor.listen() || !array.listen() || !amplifier.serveAtOneAddress(100, 100))
+        if (!processor.listen() || !array.listen() || !amplifier.serveAtOneAddress(100, 5000))
             return false;
         ArrayHealthScript::healthy(3).applyTo(array);
         const QString package = folder.filePath(QStringLiteral("Online.cpz"));

@@ -15,6 +15,8 @@
 #include <QQuickView>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -198,9 +200,11 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
         QVERIFY(laidOut.wait());
         const qreal top = pCards->property("originY").toReal();
         qreal contentY = top;
+        // A list shorter than its view does not scroll.
+        const qreal bottom = std::max(top, pCards->property("contentHeight").toReal() + top - pCards->height());
         for (QQuickItem* pCard : cards())
             if (part == QLatin1String("card") && pCard->property("isExpanded").toBool())
-                contentY = qBound(top, pCard->y(), pCards->property("contentHeight").toReal() + top - pCards->height());
+                contentY = qBound(top, pCard->y(), bottom);
         pCards->setProperty("contentY", contentY);
         QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
         window.update();
