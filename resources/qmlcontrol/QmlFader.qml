@@ -36,6 +36,16 @@ Item {
         return Math.round(minimumValue + f * range)
     }
 
+    // The scale marks' image: the marks' colour and places, the same for
+    // every fader of this size and skin.
+    function scaleMarksSource(grooveX, grooveWidth, colour) {
+        if (width <= 0 || height <= 0)
+            return ""
+        var gap = width * 0.06
+        return "image://scalemarks/" + [String(colour).substring(1), width, height, knobHeight / 2, travel / 10, 11,
+                                         grooveX - gap, grooveX + grooveWidth + gap, width * 0.12, width * 0.2].join("/")
+    }
+
     function dragTo(y) {
         wwidget.setIsSendNeeded(true)
         var position = positionAt(y)
@@ -77,27 +87,12 @@ Item {
         color: intrf.accentColor
     }
 
-    // Scale marks on both sides of the groove, longer every fifth.
-    Repeater {
-        model: 11
-        Item {
-            readonly property real markY: fader.knobHeight / 2 + fader.travel * index / 10
-            readonly property real markLength: fader.width * (index % 5 === 0 ? 0.2 : 0.12)
-            Rectangle {
-                x: groove.x - fader.width * 0.06 - width
-                y: parent.markY
-                width: parent.markLength
-                height: 1
-                color: intrf.borderColor
-            }
-            Rectangle {
-                x: groove.x + groove.width + fader.width * 0.06
-                y: parent.markY
-                width: parent.markLength
-                height: 1
-                color: intrf.borderColor
-            }
-        }
+    // Scale marks on both sides of the groove, longer every fifth, eleven
+    // a side: one image.
+    Image {
+        objectName: "faderScale"
+        source: fader.scaleMarksSource(groove.x, groove.width, intrf.borderColor)
+        smooth: false
     }
 
     Rectangle {
