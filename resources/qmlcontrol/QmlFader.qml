@@ -37,9 +37,10 @@ Item {
     }
 
     // The scale marks' image: the marks' colour and places, the same for
-    // every fader of this size and skin.
-    function scaleMarksSource(grooveX, grooveWidth, colour) {
-        if (width <= 0 || height <= 0)
+    // every fader of this size and skin. Named only while the fader shows,
+    // so hidden pages build no names.
+    function scaleMarksSource(shown, grooveX, grooveWidth, colour) {
+        if (!shown || width <= 0 || height <= 0)
             return ""
         var gap = width * 0.06
         return "image://scalemarks/" + [String(colour).substring(1), width, height, knobHeight / 2, travel / 10, 11,
@@ -91,7 +92,7 @@ Item {
     // a side: one image.
     Image {
         objectName: "faderScale"
-        source: fader.scaleMarksSource(groove.x, groove.width, intrf.borderColor)
+        source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, intrf.borderColor)
         smooth: false
     }
 
