@@ -1,6 +1,7 @@
 #include "ProcessUsage.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -9,18 +10,32 @@
 #include <unistd.h>
 
 namespace {
-QByteArray readProcFile(const char* path)
+QByteArray readProcFile(const QString& path)
 {
-    QFile file(QString::fromLatin1(path));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+// The fields of a stat line after the command name, which is in
+// parentheses and may hold spaces.
+QList<QByteArray> statFields(const QString& path)
+{
+    const QByteArray stat = readProcFile(path);
+    const int end = stat.lastIndexOf(')');
+    return end < 0 ? QList<QByteArray>() : stat.mid(end + 2).split(' ');
+}
+
+// The index in statFields of the stat line's field (counted from 1).
+int statField(int field)
+{
+    return field - 3;
 }
 } // namespace
 
 qint64 ProcessUsage::residentBytes()
 {
-    const QList<QByteArray> fields = readProcFile("/proc/self/statm").split(' ');
+    const QList<QByteArray> fields = readProcFile(QStringLiteral("/proc/self/statm")).split(' ');
     if (fields.size() < 2)
         return 0;
     return fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
@@ -36,14 +51,28 @@ double ProcessUsage::cpuSeconds()
 
 int ProcessUsage::threadCount()
 {
-    // The command name in parentheses may hold spaces: count from after it.
-    const QByteArray stat = readProcFile("/proc/self/stat");
-    const int end = stat.lastIndexOf(')');
-    if (end < 0)
-        return 0;
-    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
-    // Field 20 of the whole line, the 18th after the name.
-    return fields.size() > 17 ? fields.at(17).toInt() : 0;
+    // Field 20 of the whole line.
+    return statFields(QStringLiteral("/proc/self/stat")).value(statField(20)).toInt();
+}
+
+double ProcessUsage::threadCpuSeconds(int threadId)
+{
+    const QList<QByteArray> fields = statFields(QStringLiteral("/proc/self/task/%1/stat").arg(threadId));
+    // User and system time, fields 14 and 15, in clock ticks.
+    const double ticks = fields.value(statField(14)).toDouble() + fields.value(statField(15)).toDouble();
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+QHash<QString, double> ProcessUsage::cpuSecondsByThreadName()
+{
+    QHash<QString, double> byName;
+    const QStringList threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads) {
+        const QString name = QString::fromUtf8(readProcFile(QStringLiteral("/proc/self/task/%1/comm").arg(thread)))
+                                 .trimmed();
+        byName[name] += threadCpuSeconds(thread.toInt());
+    }
+    return byName;
 }
 
 void ProcessUsage::releaseFreedMemory()
