@@ -3,7 +3,8 @@
 // polling mode and in subscription mode, and a package of 50 processors of
 // 10 faders each; for each, the program's CPU over a minute (as a share of
 // one core), its thread count, the commands the processors received per
-// second, and the CPU of each kind of thread. The fake processors run on a
+// second, the CPU of each kind of thread and the timers that fire on the GUI
+// thread per second, by owner. The fake processors run on a
 // thread of their own ("fakes") whose CPU is not the program's and is taken
 // out. The first row is the demo package offline, for comparison.
 //
@@ -17,6 +18,7 @@
 #include "ProcessUsage.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "TimerCensus.h"
 #include "UArchive.h"
 #include "UArchiveWriter.h"
 #include "VQmlFrame.h"
@@ -188,6 +190,7 @@ void measure(const Case& test, int seconds)
     const double fakesBefore = ProcessUsage::threadCpuSeconds(farm.threadId());
     const QHash<QString, double> threadsBefore = ProcessUsage::cpuSecondsByThreadName();
     const qint64 messagesBefore = farm.messageCount();
+    TimerCensus census;
     QElapsedTimer clock;
     clock.start();
     runEventLoop(seconds * 1000);
@@ -213,6 +216,14 @@ void measure(const Case& test, int seconds)
         if (share > 0.0)
             out() << name << " " << qSetRealNumberPrecision(3) << share << "  ";
     }
+    // Timers fired on the GUI thread per second, by owner, most first.
+    QList<std::pair<qint64, QString>> owners;
+    for (auto it = census.counts().cbegin(); it != census.counts().cend(); ++it)
+        owners.append({ it.value(), it.key() });
+    std::sort(owners.begin(), owners.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    out() << "\n    GUI-thread timers per second:";
+    for (const auto& [count, owner] : std::as_const(owners))
+        out() << "  " << owner << " " << qSetRealNumberPrecision(1) << double(count) / elapsed;
     out() << "\n";
     out().flush();
     if (test.online)
