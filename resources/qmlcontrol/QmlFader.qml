@@ -43,7 +43,7 @@ Item {
         if (!shown || width <= 0 || height <= 0)
             return ""
         var gap = width * 0.06
-        return "image://scalemarks/" + [String(colour).substring(1), width, height, knobHeight / 2, travel / 10, 11,
+        return "image://scalemarks/" + [colour, width, height, knobHeight / 2, travel / 10, 11,
                                          grooveX - gap, grooveX + grooveWidth + gap, width * 0.12, width * 0.2].join("/")
     }
 
@@ -92,7 +92,9 @@ Item {
     // a side: one image.
     Image {
         objectName: "faderScale"
-        source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, intrf.borderColor)
+        // The colour's hex digits, made once per skin rather than per size.
+        readonly property string colour: String(intrf.borderColor).substring(1)
+        source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, colour)
         smooth: false
     }
 
