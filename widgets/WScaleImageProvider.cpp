@@ -10,7 +10,7 @@
 namespace {
 constexpr int kFields = 10;
 // No mark image is ever larger than this; a bigger request is cut.
-constexpr int kMaximumSide = 8192;
+constexpr int kMaximumSide = 4096;
 
 struct Marks
 {
@@ -38,11 +38,11 @@ bool parseMarks(const QString& id, Marks& marks)
         if (!ok || !std::isfinite(numbers[i - 1]))
             return false;
     }
-    const auto side = [](double value) { return std::clamp(int(std::ceil(value)), 1, kMaximumSide); };
+    const auto side = [](double value) { return int(std::clamp(std::ceil(value), 1.0, double(kMaximumSide))); };
     marks.size = QSize(side(numbers[0]), side(numbers[1]));
     marks.top = numbers[2];
     marks.step = numbers[3];
-    marks.count = std::clamp(int(numbers[4]), 0, 1000);
+    marks.count = int(std::clamp(numbers[4], 0.0, 1000.0));
     marks.leftEnd = numbers[5];
     marks.rightStart = numbers[6];
     marks.shortLength = numbers[7];
