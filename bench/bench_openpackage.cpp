@@ -3,11 +3,14 @@
 // open took: the package extracted, the design read, the panel read, its
 // controls bound, and the first page shown (the model's work and the next
 // frame drawn). Each package is opened several times; the fastest time of
-// each stage counts. Run it on a RelWithDebInfo build.
+// each stage counts. Beside the time per control it prints the resident
+// memory per control that the first open added. Run it on a RelWithDebInfo
+// build.
 
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
 #include "MModel.h"
+#include "ProcessUsage.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UArchiveWriter.h"
@@ -84,15 +87,28 @@ Stages openOnce(sra::test::DesktopView& view, const QString& path)
     return stages;
 }
 
-Stages fastest(sra::test::DesktopView& view, const QString& path)
+struct Measured
 {
-    Stages best;
+    Stages stages;
+    // Resident bytes the first open added, with the panel shown.
+    qint64 residentGrowth = 0;
+};
+
+Measured fastest(sra::test::DesktopView& view, const QString& path)
+{
+    Measured measured;
+    Stages& best = measured.stages;
     for (int run = 0; run < runs; ++run) {
+        sra::test::runDeferredDeletes();
+        ProcessUsage::releaseFreedMemory();
+        const qint64 residentBefore = ProcessUsage::residentBytes();
         const Stages stages = openOnce(view, path);
+        if (run == 0)
+            measured.residentGrowth = ProcessUsage::residentBytes() - residentBefore;
         if (run == 0 || total(stages) < total(best))
             best = stages;
     }
-    return best;
+    return measured;
 }
 
 double ms(qint64 ns)
@@ -100,12 +116,14 @@ double ms(qint64 ns)
     return double(ns) / 1.0e6;
 }
 
-void printRow(int controls, const Stages& stages)
+void printRow(int controls, const Measured& measured)
 {
+    const Stages& stages = measured.stages;
     out() << qSetFieldWidth(8) << controls << qSetFieldWidth(10) << qSetRealNumberPrecision(1)
           << Qt::fixed << ms(stages.extract) << ms(stages.design) << ms(stages.panel) << ms(stages.bind)
           << ms(stages.show) << ms(total(stages)) << qSetFieldWidth(12) << qSetRealNumberPrecision(2)
-          << double(total(stages)) / 1000.0 / controls << qSetFieldWidth(0) << "\n";
+          << double(total(stages)) / 1000.0 / controls << double(measured.residentGrowth) / 1024.0 / controls
+          << qSetFieldWidth(0) << "\n";
     out().flush();
 }
 } // namespace
@@ -130,23 +148,26 @@ int main(int argc, char** argv)
 
     out() << "Opening generated packages, fastest of " << runs << " opens (times in ms)\n";
     out() << qSetFieldWidth(8) << "controls" << qSetFieldWidth(10) << "extract" << "design" << "panel" << "bind"
-          << "shown" << "total" << qSetFieldWidth(12) << "us/control" << qSetFieldWidth(0) << "\n";
+          << "shown" << "total" << qSetFieldWidth(12) << "us/control" << "KB/control" << qSetFieldWidth(0) << "\n";
     QList<double> perControl;
+    QList<double> residentPerControl;
     for (int controls : std::as_const(counts)) {
         const QString path = writePackage(controls);
         sra::test::DesktopView view(QSize(300, 500));
-        const Stages stages = fastest(view, path);
+        const Measured measured = fastest(view, path);
         if (!prompts.shown.isEmpty())
             qFatal("the package of %d controls was refused: %s", controls, qPrintable(prompts.shown.constLast().text));
-        printRow(controls, stages);
-        perControl << double(total(stages)) / controls;
+        printRow(controls, measured);
+        perControl << double(total(measured.stages)) / controls;
+        residentPerControl << double(measured.residentGrowth) / controls;
         view.model()->closeProject();
         sra::test::runDeferredDeletes();
     }
     if (perControl.size() > 1) {
         out() << "time per control at " << counts.constLast() << " controls / at " << counts.constFirst()
               << " controls: " << qSetRealNumberPrecision(2) << Qt::fixed
-              << perControl.constLast() / perControl.constFirst() << "\n";
+              << perControl.constLast() / perControl.constFirst() << "; memory per control: "
+              << residentPerControl.constLast() / residentPerControl.constFirst() << "\n";
     }
     return 0;
 }

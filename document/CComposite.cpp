@@ -318,11 +318,24 @@ void CComposite::onGetStateTimerTimeout()
     pollNextChild();
 }
 
+// Polls children up to and including the next one that asks its device
+// for something; the children in between only count down to their next
+// poll. The timer then runs only to space two requests, and a sweep with
+// nothing due never arms it.
 void CComposite::pollNextChild()
 {
-    CControl* pChild = m_children.at(m_pollIndex);
-    pChild->getState();
-    ++m_pollIndex;
+    bool asked = false;
+    while (m_pollIndex < m_children.size()) {
+        CControl* pChild = m_children.at(m_pollIndex);
+        if (!pChild)
+            return;
+        const bool asks = pChild->pollDueNext();
+        if (asks && asked)
+            break;
+        pChild->getState();
+        ++m_pollIndex;
+        asked = asked || asks;
+    }
     if (m_pollIndex < m_children.size())
         m_pollTimer.start();
 }

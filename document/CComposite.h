@@ -31,6 +31,8 @@ public:
     // One step of the poll sweep: the next child now, the one after it 5 ms
     // later, and so on to the last child.
     bool getState() override;
+    // A composite's own sweep decides what it asks for.
+    bool pollDueNext() const override { return true; }
     // The item rectangle of a child's "bounds" widget, else the union of
     // the children's.
     QRectF boundingRect() const override;

@@ -191,6 +191,14 @@ bool CControl::getState()
     return true;
 }
 
+bool CControl::pollDueNext() const
+{
+    if (m_attributes.doNotPoll() || !m_pTransform)
+        return false;
+    const HNode* pNode = boundNode();
+    return pNode && pNode->protocol() && m_pTransform->pollDueNext();
+}
+
 int CControl::countBound() const
 {
     return m_pTransform ? 1 : 0;

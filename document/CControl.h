@@ -41,6 +41,9 @@ public:
     // Asks the device for the value when the transform says it is due;
     // always true.
     virtual bool getState();
+    // True when the next getState may ask the device for something; the
+    // panel's poll sweep waits between such controls only.
+    virtual bool pollDueNext() const;
     virtual QRectF boundingRect() const;
     virtual void setVisible(bool visible);
     // The widgets multiply y and height by the factor, and x and width by it

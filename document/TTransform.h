@@ -50,6 +50,8 @@ public:
     virtual void setDisplayValue(float value);
     // True when the control is due for a poll on this tick.
     virtual bool pollTick();
+    // True when the next pollTick will say the control is due.
+    bool pollDueNext() const { return m_pollCountdown <= 1; }
     // Text that the design node wants sent for this parameter.
     virtual QString getNodeText();
     virtual bool hasData() const;

@@ -13,6 +13,7 @@
 #include "UPrompts.h"
 
 #include <QColor>
+#include <QQuickItem>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -108,6 +109,13 @@ void WWidget::scale(float factor, bool scaleX)
     if (!std::isfinite(factor) || factor <= 0.0f)
         return;
     const double horizontal = scaleX ? double(factor) : 1.0 / double(factor);
+    // Through the item's own setters, the size in one step: its texts are
+    // laid out once for the new size, not once per side.
+    if (auto* pItem = qobject_cast<QQuickItem*>(m_pWidget)) {
+        pItem->setPosition(QPointF(pItem->x() * horizontal, pItem->y() * factor));
+        pItem->setSize(QSizeF(pItem->width() * horizontal, pItem->height() * factor));
+        return;
+    }
     setQmlProperty("x", getQmlProperty("x").toDouble() * horizontal);
     setQmlProperty("y", getQmlProperty("y").toDouble() * factor);
     setQmlProperty("width", getQmlProperty("width").toDouble() * horizontal);
@@ -356,6 +364,31 @@ QRectF WWidget::getItemRect() const
                   getQmlProperty("width").toFloat(), getQmlProperty("height").toFloat());
 }
 
+// Every item has these: set through its setters, without looking the
+// property up by name twice.
+void WWidget::setItemGeometry(const char* key, double value)
+{
+    auto* pItem = qobject_cast<QQuickItem*>(m_pWidget);
+    if (!pItem) {
+        setQmlProperty(key, value);
+        return;
+    }
+    switch (key[0]) {
+    case 'x':
+        pItem->setX(value);
+        break;
+    case 'y':
+        pItem->setY(value);
+        break;
+    case 'w':
+        pItem->setWidth(value);
+        break;
+    default:
+        pItem->setHeight(value);
+        break;
+    }
+}
+
 bool WWidget::processRect(const QString& name, const QString& value)
 {
     if (!m_pWidget) {
@@ -365,7 +398,7 @@ bool WWidget::processRect(const QString& name, const QString& value)
     static const char* const geometryKeys[] = { "x", "y", "width", "height" };
     for (const char* key : geometryKeys) {
         if (name == QLatin1String(key)) {
-            setQmlProperty(key, double(fileFloat(value)));
+            setItemGeometry(key, double(fileFloat(value)));
             return true;
         }
     }

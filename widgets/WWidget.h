@@ -120,6 +120,8 @@ public:
 
     // The shared key handlers; each answers whether it took the key.
     bool processRect(const QString& name, const QString& value);
+    // Sets "x", "y", "width" or "height" of the item.
+    void setItemGeometry(const char* key, double value);
     bool processLink(const QString& name, const QString& value);
     bool processFraction(const QString& name, const QString& value);
 

@@ -1,6 +1,7 @@
 #include "WWidgetFactory.h"
 
 #include "SraLog.h"
+#include "WScaleImageProvider.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -113,24 +114,62 @@ QQuickItem* WWidgetFactory::loadItem(const QUrl& url)
                                           "path: " + url.toString();
         return nullptr;
     }
-    QQmlComponent component(pEngine, url, QQmlComponent::PreferSynchronous);
-    QObject* pObject = component.isReady() ? component.create(m_pContext) : nullptr;
-    auto* pItem = qobject_cast<QQuickItem*>(pObject);
-    if (pItem && !component.isError()) {
-        pItem->setParent(m_pRootItem);
-        pItem->setParentItem(m_pRootItem);
+    if (QQmlComponent* pShared = sharedComponent(pEngine, url)) {
+        QQuickItem* pItem = createItem(*pShared);
+        if (!pItem)
+            warnLoadFailure(*pShared, url);
         return pItem;
     }
+    QQmlComponent component(pEngine, url, QQmlComponent::PreferSynchronous);
+    QQuickItem* pItem = createItem(component);
+    if (!pItem)
+        warnLoadFailure(component, url);
+    return pItem;
+}
+
+QQmlComponent* WWidgetFactory::sharedComponent(QQmlEngine* pEngine, const QUrl& url)
+{
+    if (!url.toString().startsWith(QLatin1String(kQmlFolder)))
+        return nullptr;
+    QPointer<QQmlComponent>& pComponent = m_components[url];
+    if (pComponent && pComponent->engine() == pEngine)
+        return pComponent;
+    delete pComponent;
+    if (!pEngine->imageProvider(QLatin1String(WScaleImageProvider::providerName)))
+        pEngine->addImageProvider(QLatin1String(WScaleImageProvider::providerName), new WScaleImageProvider);
+    pComponent = new QQmlComponent(pEngine, url, QQmlComponent::PreferSynchronous, pEngine);
+    return pComponent;
+}
+
+// The item gets its parents before its bindings first run, so that they
+// see the scene it lives in once rather than twice.
+QQuickItem* WWidgetFactory::createItem(QQmlComponent& component)
+{
+    if (!component.isReady())
+        return nullptr;
+    QObject* pObject = component.beginCreate(m_pContext);
+    auto* pItem = qobject_cast<QQuickItem*>(pObject);
+    if (pItem) {
+        pItem->setParent(m_pRootItem);
+        pItem->setParentItem(m_pRootItem);
+    }
+    component.completeCreate();
+    if (pItem && !component.isError())
+        return pItem;
     // Whatever was made without giving an item is not kept.
     delete pObject;
+    return nullptr;
+}
+
+void WWidgetFactory::warnLoadFailure(const QQmlComponent& component, const QUrl& url) const
+{
     if (!component.isError()) {
         qCWarning(lcWidgets).noquote() << "Creation of QML component yielded null at path: " + url.toString();
-        return nullptr;
+        return;
     }
     const QList<QQmlError> errors = component.errors();
     for (const QQmlError& error : errors) {
         qCWarning(lcWidgets).noquote() << "Error loading QML at path: " + url.toString()
                 + " Error message: " + error.toString();
     }
-    return nullptr;
 }

@@ -4,7 +4,9 @@
 #include "CControlWidgetFactory.h"
 #include "WWidget.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QString>
@@ -16,7 +18,8 @@
 // as the child named "widget". The model sets the root item, the context and
 // itself (the parent item) once the view is up; the factory owns none of
 // them. Created items belong to the root item until their control deletes
-// them.
+// them. Each widget file of the table is compiled once per engine and its
+// component reused for every widget of that type.
 class WWidgetFactory : public CControlWidgetFactory
 {
 public:
@@ -43,7 +46,16 @@ private:
     // A new item under the root item, or null (warned) when the document
     // gives none.
     QQuickItem* loadItem(const QUrl& url);
+    // A new item under the root item made from a loaded component, or null
+    // when the component gives no item.
+    QQuickItem* createItem(QQmlComponent& component);
+    // The table's component for the URL in the context's engine, loaded on
+    // first use; null for other URLs, which are loaded afresh every time.
+    QQmlComponent* sharedComponent(QQmlEngine* pEngine, const QUrl& url);
+    void warnLoadFailure(const QQmlComponent& component, const QUrl& url) const;
 
+    // Owned by their engine, so they go with it.
+    QHash<QUrl, QPointer<QQmlComponent>> m_components;
     QPointer<QQuickItem> m_pRootItem;
     QPointer<QQmlContext> m_pContext;
     QPointer<QObject> m_pParent;

@@ -39,6 +39,17 @@ Item {
         return Math.round(minimumValue + f * range)
     }
 
+    // The scale marks' image: the marks' colour and places, the same for
+    // every fader of this size and skin. Named only while the fader shows,
+    // so hidden pages build no names.
+    function scaleMarksSource(shown, grooveX, grooveWidth, colour) {
+        if (!shown || width <= 0 || height <= 0)
+            return ""
+        var gap = width * 0.06
+        return "image://scalemarks/" + [colour, width, height, knobHeight / 2, travel / 10, 11,
+                                         grooveX - gap, grooveX + grooveWidth + gap, width * 0.12, width * 0.2].join("/")
+    }
+
     function dragTo(y) {
         wwidget.setIsSendNeeded(true)
         var position = positionAt(y)
@@ -91,27 +102,14 @@ Item {
         color: intrf.accentColor
     }
 
-    // Scale marks on both sides of the groove, longer every fifth.
-    Repeater {
-        model: 11
-        Item {
-            readonly property real markY: fader.knobHeight / 2 + fader.travel * index / 10
-            readonly property real markLength: fader.width * (index % 5 === 0 ? 0.2 : 0.12)
-            Rectangle {
-                x: groove.x - fader.width * 0.06 - width
-                y: parent.markY
-                width: parent.markLength
-                height: 1
-                color: intrf.borderColor
-            }
-            Rectangle {
-                x: groove.x + groove.width + fader.width * 0.06
-                y: parent.markY
-                width: parent.markLength
-                height: 1
-                color: intrf.borderColor
-            }
-        }
+    // Scale marks on both sides of the groove, longer every fifth, eleven
+    // a side: one image.
+    Image {
+        objectName: "faderScale"
+        // The colour's hex digits, made once per skin rather than per size.
+        readonly property string colour: String(intrf.borderColor).substring(1)
+        source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, colour)
+        smooth: false
     }
 
     Rectangle {

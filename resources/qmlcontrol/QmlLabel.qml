@@ -49,21 +49,32 @@ Item {
         elide: Text.ElideRight
     }
 
-    TextEdit {
-        objectName: "labelEdit"
+    // The editor is made only for a label that can be edited or selected.
+    // The loader is the editor's scope, so its own "item" hides the label's
+    // id there: the editor reaches the label as "label".
+    Loader {
+        readonly property Item label: item
         anchors.fill: parent
-        visible: item.editable
-        text: item.text
-        textFormat: item.shownFormat
-        color: item.textColor
-        font.family: "Helvetica"
-        font.pixelSize: item.pixelSize
-        horizontalAlignment: item.horizontalAlignment
-        verticalAlignment: TextEdit.AlignVCenter
-        wrapMode: TextEdit.WordWrap
-        readOnly: !item.enableEdit || intrf.editModeEnable
-        selectByMouse: item.selEnable || item.enableEdit
-        selectionColor: intrf.accentColor
+        active: item.editable
+        sourceComponent: editor
+    }
+
+    Component {
+        id: editor
+        TextEdit {
+            objectName: "labelEdit"
+            text: label.text
+            textFormat: label.shownFormat
+            color: label.textColor
+            font.family: "Helvetica"
+            font.pixelSize: label.pixelSize
+            horizontalAlignment: label.horizontalAlignment
+            verticalAlignment: TextEdit.AlignVCenter
+            wrapMode: TextEdit.WordWrap
+            readOnly: !label.enableEdit || intrf.editModeEnable
+            selectByMouse: label.selEnable || label.enableEdit
+            selectionColor: intrf.accentColor
+        }
     }
 
     WLabel {

@@ -93,6 +93,7 @@ private slots:
     void emptyPanelPollsNothing();
     void clearingTheFlagStopsTheSweep();
     void tickDuringASweepContinuesIt();
+    void sweepWaitsOnlyBetweenControlsThatAreDue();
     void panelScale_data();
     void panelScale();
     void levelsAbovePanelsPassTheFactorOn();
@@ -247,6 +248,34 @@ void TestComposite::tickDuringASweepContinuesIt()
     QVERIFY(timeouts.wait());
     QCOMPARE(polled.polled().mid(afterBind), polled.transformsOf(0, 4));
     QVERIFY(!polled.panel.pollTimer().isActive());
+}
+
+// Controls 0 and 5 poll on every tick, the others every fourth: the second
+// sweep asks for two values, one timeout apart, and counts the others down
+// without waiting for them.
+void TestComposite::sweepWaitsOnlyBetweenControlsThatAreDue()
+{
+    PolledPanel polled(10);
+    for (int i = 1; i < 10; ++i) {
+        if (i != 5)
+            polled.controls.at(i)->transform()->setPollDivider(4);
+    }
+    QSignalSpy timeouts(&polled.panel.pollTimer(), &QTimer::timeout);
+    polled.panel.getState();
+    QTRY_COMPARE(polled.panel.pollIndex(), 10);
+    QCOMPARE(timeouts.size(), 9);
+    const int afterFirstSweep = polled.protocol.calls().size();
+
+    timeouts.clear();
+    polled.panel.getState();
+    QCOMPARE(polled.polled().mid(afterFirstSweep), polled.transformsOf(0, 1));
+    QVERIFY(polled.panel.pollTimer().isActive());
+    QVERIFY(timeouts.wait());
+    QCOMPARE(polled.polled().mid(afterFirstSweep),
+             (QList<TTransform*> { polled.controls.at(0)->transform(), polled.controls.at(5)->transform() }));
+    QCOMPARE(polled.panel.pollIndex(), 10);
+    QVERIFY(!polled.panel.pollTimer().isActive());
+    QCOMPARE(timeouts.size(), 1);
 }
 
 // --- Layout ---
