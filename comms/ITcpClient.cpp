@@ -529,6 +529,10 @@ void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
         return;
     if (isSet(message))
         keepLatest(m_connectionState == Running ? m_unansweredSets : m_heldSets, message);
+    // A device without subscriptions leaves the probe unanswered: that is
+    // its answer, not a sign that it is gone.
+    if (message.expectedReply == SubscriptionProbeReply)
+        return;
     ++m_silentReplies;
     if (m_connectionState == Running && m_silentReplies >= MaxSilentReplies)
         dropUnansweringConnection(QStringLiteral("%1 replies in a row timed out").arg(m_silentReplies));

@@ -42,6 +42,8 @@ public:
     // a row, with nothing received in between: more than one unanswered
     // message takes, so that a device that ignores one request stays.
     static constexpr int MaxSilentReplies = 4;
+    // What the subscription probe waits for.
+    static constexpr const char* SubscriptionProbeReply = "SUB";
     // ... or after this many failed messages in a row.
     static constexpr int MaxFailuresInARow = 13;
     static constexpr int HostCheckIntervalMs = 30000;

@@ -53,6 +53,7 @@ private slots:
     void peerRestartingOnItsPortIsRunningAgain();
     void unansweringPeerIsLetGoAndReconnected_data();
     void unansweringPeerIsLetGoAndReconnected();
+    void unansweredProbeIsNoSilence();
     void setsDuringAnOutageReachTheDeviceOnceBack_data();
     void setsDuringAnOutageReachTheDeviceOnceBack();
     void unansweredSetIsSentAgainOnceBack();
@@ -428,6 +429,22 @@ void TestTcpClient::unansweringPeerIsLetGoAndReconnected()
     // What was queued for the device that stopped answering is not written
     // to the new connection.
     QCOMPARE(m_pPeer->messages().size(), writesAtLetGo + 1);
+}
+
+// A device without subscriptions leaves the probe unanswered; with it, one
+// more request it does not answer must not make it look gone.
+void TestTcpClient::unansweredProbeIsNoSilence()
+{
+    QVERIFY(connectClient());
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+
+    request(IInterface::PrefixReply, "SUB\r", ITcpClient::SubscriptionProbeReply, 50);
+    request(IInterface::PrefixReply, "GL 1\r", "GL 1", 50);
+    QVERIFY(exchangeSentinel());
+
+    QCOMPARE(m_pProtocol->timeouts().size(), 6);
+    QCOMPARE(stateChanged.count(), 0);
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
 }
 
 void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack_data()
