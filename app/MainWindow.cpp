@@ -2,6 +2,7 @@
 
 #include "MModel.h"
 #include "SraLog.h"
+#include "UFontPreload.h"
 #include "UPrompts.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
@@ -24,6 +25,9 @@
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    // The fonts are read while the view loads the graphics driver.
+    const UFontPreload fonts({ QStringLiteral("Calibri"), QStringLiteral("Helvetica") });
+    m_pView = new VQmlFrame(nullptr);
     m_ui.setupUi(this);
     loadTranslator();
     createSettings();
@@ -119,7 +123,6 @@ void MainWindow::createToolBar()
 
 void MainWindow::createCentralView()
 {
-    m_pView = new VQmlFrame(nullptr);
     m_pSplitter = new QSplitter(m_ui.centralWidget);
     QWidget* pContainer = QWidget::createWindowContainer(m_pView, this);
     pContainer->setMinimumSize(200, 200);

@@ -43,17 +43,20 @@ Item {
 
     function hide() {
         holdTimer.stop()
-        proxyDialog.visible = false
-        about.visible = false
+        if (proxyDialog.item)
+            proxyDialog.item.visible = false
+        if (about.item)
+            about.item.visible = false
         visible = false
         intrf.setObject("ModalObject", null)
     }
 
     function choose(index, text) {
         if (command === "system" && index === 0) {
-            about.title = text
-            about.text = intrf.getVersionText()
-            about.visible = true
+            about.active = true
+            about.item.title = text
+            about.item.text = intrf.getVersionText()
+            about.item.visible = true
             return
         }
         if (command === "system" && index === 1) {
@@ -165,7 +168,10 @@ Item {
                 pixelSize: menu.entryTextSize
                 horizontalAlignment: Text.AlignLeft
                 text: qsTr("GWX Proxy...")
-                onClicked: proxyDialog.open()
+                onClicked: {
+                    proxyDialog.active = true
+                    proxyDialog.item.open()
+                }
             }
 
             Flickable {
@@ -201,17 +207,29 @@ Item {
         }
     }
 
-    QmlAboutDialog {
+    // The dialogs are made the first time they are asked for: most menus
+    // never show them, and the program starts sooner without them.
+    Loader {
         id: about
-        visible: false
-        quitOnClose: false
-        onClosed: menu.hide()
+        anchors.fill: parent
+        z: 200
+        active: false
+        sourceComponent: QmlAboutDialog {
+            visible: false
+            quitOnClose: false
+            onClosed: menu.hide()
+        }
     }
 
-    QmlGwxProxyDialog {
+    Loader {
         id: proxyDialog
-        visible: false
-        // Closed, it gives the keys back to the menu under it.
-        onVisibleChanged: if (!visible && menu.visible) menu.forceActiveFocus()
+        anchors.fill: parent
+        z: 200
+        active: false
+        sourceComponent: QmlGwxProxyDialog {
+            visible: false
+            // Closed, it gives the keys back to the menu under it.
+            onVisibleChanged: if (!visible && menu.visible) menu.forceActiveFocus()
+        }
     }
 }
