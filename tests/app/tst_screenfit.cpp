@@ -246,14 +246,14 @@ void TestScreenFit::sendDialogFits()
     QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
     if (size.width() >= 400 && size.height() >= 170)
         QCOMPARE(dialog.width(), 400);
-    const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+    const QString folder = qEnvironmentVariable("SRA_GRAB_DIR");
     if (!folder.isEmpty())
         QVERIFY(dialog.grab().save(
             QStringLiteral("%1/screens-send-dialog-%2x%3.png").arg(folder).arg(size.width()).arg(size.height())));
 }
 
 // The program itself, at the window size it gives itself on this screen,
-// with the demo opened through the File menu. With SRA_SHOTS_DIR set (a run
+// with the demo opened through the File menu. With SRA_GRAB_DIR set (a run
 // on a real display), the window is also kept as a picture there.
 void TestScreenFit::programWindowWithTheDemo()
 {
@@ -277,7 +277,7 @@ void TestScreenFit::programWindowWithTheDemo()
         check.checkItems(window.view()->rootObject());
         QVERIFY2(check.otherFaults().isEmpty(), qPrintable(LayoutCheck::report(check.otherFaults())));
 
-        const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+        const QString folder = qEnvironmentVariable("SRA_GRAB_DIR");
         if (!folder.isEmpty()) {
             QCoreApplication::processEvents();
             const QPixmap shot = window.screen()->grabWindow(window.winId());

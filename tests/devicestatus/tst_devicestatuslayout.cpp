@@ -165,8 +165,8 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
     QMetaObject::invokeMethod(pCards, "positionViewAtIndex", Q_ARG(int, expanded), Q_ARG(int, 0 /* Beginning */));
     QTRY_VERIFY(oneExpanded());
 
-    // On a real display (SRA_SHOTS_DIR set) each view is kept as a picture.
-    const QString folder = qEnvironmentVariable("SRA_SHOTS_DIR");
+    // On a real display (SRA_GRAB_DIR set) each view is kept as a picture.
+    const QString folder = qEnvironmentVariable("SRA_GRAB_DIR");
     // A pie draws its slices some frames after it is given them: the
     // picture waits until each pie in view has its first slice's colour.
     const auto chartsDrawn = [&window, pView, pCards] {
