@@ -57,8 +57,6 @@ void keepLatest(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientTh
 
 ITcpClient::ITcpClient()
 {
-    // Device links never wait for their connection on the caller's thread.
-    m_connectWaitMs = 0;
     m_retryTimer.setInterval(RetryIntervalMs);
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(ConnectTimeoutMs);
@@ -289,20 +287,6 @@ bool ITcpClient::makeRoomFor(const ITcpClientThread::QueuedMessage& message)
         return true;
     qCWarning(lcComms) << "Message queue full, dropped:" << message.payload;
     return false;
-}
-
-bool ITcpClient::waitForBytesWritten(int ms)
-{
-    qCDebug(lcComms).nospace() << "Waiting for write - " << ms << " ms";
-    const QPointer<QTcpSocket> pSocket = m_pSocket;
-    if (!pSocket)
-        return false;
-    const QDeadlineTimer deadline(ms);
-    while (pSocket && pSocket->bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !pSocket->waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-            return false;
-    }
-    return pSocket && pSocket->state() == QAbstractSocket::ConnectedState;
 }
 
 QString ITcpClient::stateText() const

@@ -29,8 +29,7 @@ class QTcpSocket;
 // a time; direct writes go straight to the socket. While the device is not
 // running, polls are dropped but the user's sets are kept, the last one for
 // each parameter, and go out first when it is back. Nothing here waits on the
-// GUI thread but waitForBytesWritten, which only a caller that wants it
-// calls; the connect wait of the interface is not used.
+// GUI thread: connecting and writing go by the socket's signals and timers.
 class ITcpClient : public IInterface
 {
     Q_OBJECT
@@ -62,7 +61,6 @@ public:
     void ensureClosed() override;
     int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
     // Waits until everything written has gone out, at most ms.
-    bool waitForBytesWritten(int ms) override;
     QString stateText() const override;
     void dump() const override;
     QString typeName() const override;

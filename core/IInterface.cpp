@@ -41,11 +41,6 @@ int IInterface::receive()
     return 0;
 }
 
-bool IInterface::waitForBytesWritten(int)
-{
-    return false;
-}
-
 void IInterface::emitStateChanged()
 {
     emit interfaceStateChanged(m_isConnected);

@@ -49,7 +49,6 @@ public:
     // A negative length means that data is a NUL-terminated string.
     virtual int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs);
     virtual int receive();
-    virtual bool waitForBytesWritten(int ms);
     virtual void emitStateChanged();
     virtual QString stateText() const;
     virtual void dump() const;
@@ -74,8 +73,6 @@ public:
     void setChassis(HChassis* pChassis) { m_pChassis = pChassis; }
     bool isConnected() const { return m_isConnected; }
     int sendErrorCount() const { return m_sendErrorCount; }
-    int connectWaitMs() const { return m_connectWaitMs; }
-    void setConnectWaitMs(int ms) { m_connectWaitMs = ms; }
 
     // An amplifier reached through a proxy must not get the meter requests
     // meant for processors; its transport drops them when this is set.
@@ -102,7 +99,6 @@ protected:
     HChassis* m_pChassis = nullptr;
     bool m_isConnected = false;
     int m_sendErrorCount = 0;
-    int m_connectWaitMs = 100;
 };
 
 #endif // IINTERFACE_H
