@@ -373,20 +373,16 @@ void WWidget::setItemGeometry(const char* key, double value)
         setQmlProperty(key, value);
         return;
     }
-    switch (key[0]) {
-    case 'x':
+    if (qstrcmp(key, "x") == 0)
         pItem->setX(value);
-        break;
-    case 'y':
+    else if (qstrcmp(key, "y") == 0)
         pItem->setY(value);
-        break;
-    case 'w':
+    else if (qstrcmp(key, "width") == 0)
         pItem->setWidth(value);
-        break;
-    default:
+    else if (qstrcmp(key, "height") == 0)
         pItem->setHeight(value);
-        break;
-    }
+    else
+        setQmlProperty(key, value);
 }
 
 bool WWidget::processRect(const QString& name, const QString& value)
