@@ -1,3 +1,4 @@
+#include "ActionByText.h"
 #include "CComposite.h"
 #include "CControlWidget.h"
 #include "DeferredDeletes.h"
@@ -16,14 +17,6 @@
 
 namespace {
 const QString demoPackage = QStringLiteral(":/data/Sonmara/Demo.cpz");
-
-QAction* actionByText(MainWindow& window, const QString& text)
-{
-    for (QAction* action : window.findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 // The controls of the page shown, by name, with their visible widgets'
 // types.
@@ -74,9 +67,9 @@ void TestDemoPackage::openedThroughTheFileMenu()
         window.init();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(window.view()));
-        QAction* pGoOnline = actionByText(window, "&Go Online...");
+        QAction* pGoOnline = sra::test::actionByText(window, "&Go Online...");
 
-        actionByText(window, "&Open Remote app File...")->trigger();
+        sra::test::actionByText(window, "&Open Remote app File...")->trigger();
 
         QCOMPARE(prompts.count("warning"), 0);
         QCOMPARE(window.windowTitle(), QStringLiteral("Sonmara Remote admin - Demo.cpz"));

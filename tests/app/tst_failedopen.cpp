@@ -1,3 +1,4 @@
+#include "ActionByText.h"
 #include "CComposite.h"
 #include "DeferredDeletes.h"
 #include "HallPackage.h"
@@ -140,10 +141,7 @@ void TestFailedOpen::failedOpenChangesNothing()
         window.init();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(window.view()));
-        QAction* pOpen = nullptr;
-        for (QAction* pAction : window.findChildren<QAction*>())
-            if (pAction->text() == QStringLiteral("&Open Remote app File..."))
-                pOpen = pAction;
+        QAction* pOpen = sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."));
         QVERIFY(pOpen);
         pOpen->trigger();
         QCOMPARE(prompts.count("warning"), 0);

@@ -1,3 +1,4 @@
+#include "ActionByText.h"
 #include "HallPackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
@@ -25,14 +26,6 @@ QStringList actionTexts(const QList<QAction*>& actions)
     for (const QAction* action : actions)
         texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
     return texts;
-}
-
-QAction* actionByText(MainWindow& window, const QString& text)
-{
-    for (QAction* action : window.findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 // The hall package, "Hall.cpz" in the folder.
@@ -141,7 +134,7 @@ void TestMainWindow::actions()
     QFETCH(QString, text);
     QFETCH(bool, hasIcon);
     QFETCH(bool, checkable);
-    QAction* action = actionByText(*m_pWindow, text);
+    QAction* action = sra::test::actionByText(*m_pWindow, text);
     QVERIFY(action);
     QCOMPARE(!action->icon().isNull(), hasIcon);
     if (hasIcon)
@@ -181,7 +174,7 @@ void TestMainWindow::sizeIsFixedToCanvas()
     QCOMPARE(m_pWindow->centralWidget()->height(), canvas.height() + 4);
 
     m_pPrompts->fileNames.enqueue(writeHallPackage(sra::test::TestEnvironment::current()->workFolder()));
-    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
     QCOMPARE(m_pPrompts->count("warning"), 0);
     QCOMPARE(m_pWindow->size(), expected);
 }
@@ -207,7 +200,7 @@ void TestMainWindow::rootContextAfterStartUp()
 void TestMainWindow::exitEndsEventLoopWithZero()
 {
     m_pWindow->model()->setOnline(true);
-    QAction* exitAction = actionByText(*m_pWindow, "E&xit");
+    QAction* exitAction = sra::test::actionByText(*m_pWindow, "E&xit");
     QTimer::singleShot(0, exitAction, &QAction::trigger);
     // Goes with the test, so it cannot end a later test's loop.
     QTimer fallback;
@@ -221,7 +214,7 @@ void TestMainWindow::exitEndsEventLoopWithZero()
 void TestMainWindow::closeWhileOnlineGoesOfflineFirst()
 {
     MModel* model = m_pWindow->model();
-    QAction* goOnline = actionByText(*m_pWindow, "&Go Online...");
+    QAction* goOnline = sra::test::actionByText(*m_pWindow, "&Go Online...");
     goOnline->trigger();
     QVERIFY(model->isOnline());
     QVERIFY(goOnline->isChecked());
@@ -252,7 +245,7 @@ void TestMainWindow::closeWhileOnlineGoesOfflineFirst()
 void TestMainWindow::goOnlineTwiceEndsOffline()
 {
     MModel* model = m_pWindow->model();
-    QAction* goOnline = actionByText(*m_pWindow, "&Go Online...");
+    QAction* goOnline = sra::test::actionByText(*m_pWindow, "&Go Online...");
     goOnline->trigger();
     QVERIFY(model->isOnline());
     QVERIFY(model->pollingTimer()->isActive());
@@ -268,7 +261,7 @@ void TestMainWindow::openRemembersFolderAndShowsFileName()
     const QString folder = sra::test::TestEnvironment::current()->workFolder() + "/Panels/";
     QDir().mkpath(folder);
     m_pPrompts->fileNames.enqueue(writeHallPackage(folder));
-    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
 
     QCOMPARE(m_pPrompts->count("open"), 1);
     QCOMPARE(m_pPrompts->shown.constFirst().title, QStringLiteral("Open Control Panel File"));
@@ -276,14 +269,14 @@ void TestMainWindow::openRemembersFolderAndShowsFileName()
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - Hall.cpz"));
     QCOMPARE(shellSettings().value("Path/Panels").toString(), folder);
 
-    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
     QCOMPARE(m_pPrompts->lastOpenFolder, folder);
 }
 
 void TestMainWindow::cancelledOpenChangesNothing()
 {
     shellSettings().setValue("Path/Panels", "/somewhere/");
-    actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
     QCOMPARE(m_pPrompts->count("open"), 1);
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - "));
     QCOMPARE(shellSettings().value("Path/Panels").toString(), QStringLiteral("/somewhere/"));
@@ -291,7 +284,7 @@ void TestMainWindow::cancelledOpenChangesNothing()
 
 void TestMainWindow::helpOpensLocalHelpFile()
 {
-    actionByText(*m_pWindow, "&Help Topics...")->trigger();
+    sra::test::actionByText(*m_pWindow, "&Help Topics...")->trigger();
     QCOMPARE(m_pPrompts->openedUrls.size(), 1);
     QCOMPARE(m_pPrompts->openedUrls.constFirst(),
              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Help/SRAdmin_Help.chm"));
@@ -299,7 +292,7 @@ void TestMainWindow::helpOpensLocalHelpFile()
 
 void TestMainWindow::aboutShowsVersion()
 {
-    actionByText(*m_pWindow, "&About Sonmara Remote admin...")->trigger();
+    sra::test::actionByText(*m_pWindow, "&About Sonmara Remote admin...")->trigger();
     QCOMPARE(m_pPrompts->count("about"), 1);
     QCOMPARE(m_pPrompts->shown.constFirst().title, QStringLiteral("About"));
     QVERIFY(m_pPrompts->shown.constFirst().text.startsWith("Version 3.1.18.0\n\n"));

@@ -1,3 +1,4 @@
+#include "ActionByText.h"
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "DDownloadDialog.h"
@@ -264,9 +265,9 @@ void TestScreenFit::programWindowWithTheDemo()
         window.init();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(window.view()));
-        for (QAction* pAction : window.findChildren<QAction*>())
-            if (pAction->text() == QStringLiteral("&Open Remote app File..."))
-                pAction->trigger();
+        QAction* pOpen = sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."));
+        QVERIFY(pOpen);
+        pOpen->trigger();
         QCOMPARE(prompts.count("warning"), 0);
         QCOMPARE(window.view()->size(), QSize(window.canvas().width(), window.canvas().height()));
         QSignalSpy frames(window.view(), &QQuickWindow::frameSwapped);
