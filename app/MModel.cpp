@@ -281,7 +281,13 @@ QString MModel::openFailure(const QString& path)
         pArchive->discardStaged();
         return IDS_PACKAGE_NO_PANEL + shownPath;
     }
-    return QString();
+    // The package's panel is refused on the same terms as a bare one.
+    QFile panel(pArchive->stagedFileContaining(QStringLiteral(".cpf")));
+    const QString failure = panel.open(QIODevice::ReadOnly) ? panelFileFailure(panel, shownPath)
+                                                            : IDS_PANEL_FILE_UNREADABLE + shownPath;
+    if (!failure.isEmpty())
+        pArchive->discardStaged();
+    return failure;
 }
 
 // A bare panel file is read through once by the reader the panel is read

@@ -155,6 +155,14 @@ bool UArchive::stagedHolds(const QString& text) const
     return m_pStaged && m_pStaged->header->findContaining(text);
 }
 
+QString UArchive::stagedFileContaining(const QString& text) const
+{
+    const UArchiveHeaderRecord* pRecord = m_pStaged ? m_pStaged->header->findContaining(text) : nullptr;
+    if (!pRecord || pRecord->localPath().isEmpty())
+        return QString();
+    return m_pStaged->folder.stagingPath() + QLatin1Char('/') + pRecord->relativePath().toString();
+}
+
 void UArchive::discardStaged()
 {
     m_pStaged.reset();

@@ -51,6 +51,9 @@ public:
     bool commitStaged();
     // Whether a member of the staged package has the text in its path.
     bool stagedHolds(const QString& text) const;
+    // Where the staged member with the text in its path lies until the
+    // package is committed; empty when there is none.
+    QString stagedFileContaining(const QString& text) const;
     // Removes a staged package's files.
     void discardStaged();
     // Forgets the package opened last: what is opened next without a

@@ -120,6 +120,12 @@ void TestFailedOpen::failedOpenChangesNothing_data()
     designOnly.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
     QTest::newRow("a package without panel") << "design-only.cpz" << designOnly.toByteArray()
                                              << "The package holds no panel file (.cpf): ";
+    UArchiveWriter cutPanel;
+    cutPanel.addMember(QStringLiteral("/hall.cpf"), HallPackage::fixture("hall.cpf").left(400));
+    cutPanel.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
+    QTest::newRow("a package whose panel is cut short")
+        << "cut-panel.cpz" << cutPanel.toByteArray()
+        << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
     QTest::newRow("a panel file cut short")
         << "cut.cpf" << HallPackage::fixture("hall.cpf").left(400)
         << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
