@@ -38,19 +38,28 @@ QByteArray parameterOf(const QByteArray& payload)
     return equals < 0 ? payload : payload.left(equals);
 }
 
-// Keeps the newer of two sets of one parameter.
-void keepLatest(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
+// Where sets holds one of the parameter of set, keeps the newer of the two,
+// at the end; false when it holds none.
+bool replaceSameParameter(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
 {
     const QByteArray parameter = parameterOf(set.payload);
     for (auto it = sets.begin(); it != sets.end(); ++it) {
         if (parameterOf(it->payload) != parameter)
             continue;
-        if (it->order >= set.order)
-            return;
-        sets.erase(it);
-        break;
+        if (it->order < set.order) {
+            sets.erase(it);
+            sets.append(set);
+        }
+        return true;
     }
-    sets.append(set);
+    return false;
+}
+
+// Keeps the newer of two sets of one parameter.
+void keepLatest(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
+{
+    if (!replaceSameParameter(sets, set))
+        sets.append(set);
 }
 
 } // namespace
@@ -256,12 +265,18 @@ int ITcpClient::send(const char* data, int length, int kind, const char* expecte
     return 0;
 }
 
-// A request already waiting in the queue is not queued twice.
+// A request already waiting in the queue is not queued twice, and a set
+// takes the place of a waiting set of its parameter: a device slower than
+// the user's fader gets the latest value, not every one on the way.
 void ITcpClient::enqueue(const ITcpClientThread::QueuedMessage& message)
 {
     for (const ITcpClientThread::QueuedMessage& queued : std::as_const(m_queue.messages)) {
         if (queued.isSameRequest(message))
             return;
+    }
+    if (isSet(message) && replaceSameParameter(m_queue.messages, message)) {
+        m_pDispatcher->wake();
+        return;
     }
     if (m_queue.messages.size() >= MaxQueuedMessages && !makeRoomFor(message))
         return;

@@ -64,6 +64,8 @@ private slots:
     void destructorStopsTheDispatcherThread();
 
     void identicalPendingRequestsAreCoalesced();
+    void waitingSetGivesWayToTheNewerOfItsParameter_data();
+    void waitingSetGivesWayToTheNewerOfItsParameter();
     void queueIsBounded();
     void fullQueueGivesUpRequestsNotSets_data();
     void fullQueueGivesUpRequestsNotSets();
@@ -604,6 +606,35 @@ void TestTcpClient::identicalPendingRequestsAreCoalesced()
     QCOMPARE(m_pClient->queuedMessageCount(), 2);
     QVERIFY(exchangeSentinel());
     QCOMPARE(m_pPeer->messages(), Lines({ "FIRST", Level, "OTHER", "SENTINEL" }));
+}
+
+// A device slower than the user gets the last value of each parameter, never
+// one the user has already moved past.
+void TestTcpClient::waitingSetGivesWayToTheNewerOfItsParameter_data()
+{
+    setsDuringAnOutageReachTheDeviceOnceBack_data();
+}
+
+void TestTcpClient::waitingSetGivesWayToTheNewerOfItsParameter()
+{
+    QFETCH(IInterface::MessageKind, kind);
+    m_pPeer->addReply("SA", Ack);
+    m_pPeer->addReply("GA", Level + "=1\r");
+    QVERIFY(connectClient());
+    holdPeer("HOLD\r");
+    QVERIFY(m_pPeer->waitForMessages(1));
+
+    request(kind, Mute + "=1\r", QByteArray());
+    request(IInterface::PrefixReply, Level + "\r", Level);
+    request(kind, Mute + "=0\r", QByteArray());
+    request(kind, Mute + "=1\r", QByteArray());
+    request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray());
+    request(kind, Mute + "=0\r", QByteArray());
+
+    QCOMPARE(m_pClient->queuedMessageCount(), 3);
+    QVERIFY(m_pPeer->write("HOLD=1\r"));
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->messages(), Lines({ "HOLD", Level, "SA \"Level 1\">3=-6.0", Mute + "=0", "SENTINEL" }));
 }
 
 void TestTcpClient::queueIsBounded()
