@@ -171,7 +171,9 @@ void IWebSocketClient::readOpenPacket(const QString& json)
         qCDebug(lcGwx).noquote() << "WebSocket open packet without ping timing: " + json;
         return;
     }
-    m_silenceLimitMs = interval + timeout;
+    // Both fit an int, their sum need not; a server asking for more than
+    // the cap still gets its silence noticed.
+    m_silenceLimitMs = int(std::min<qint64>(qint64(interval) + timeout, kMaxSilenceLimitMs));
     if (m_silenceTimer.isActive())
         m_silenceTimer.start(m_silenceLimitMs);
     qCDebug(lcGwx) << "WebSocket pings every" << interval << "ms, silence limit" << m_silenceLimitMs << "ms";

@@ -33,6 +33,8 @@ public:
     static constexpr int kMaxRetryDelayMs = 10000;
     // The allowed silence when the server did not tell its ping timing.
     static constexpr int kDefaultSilenceLimitMs = 45000;
+    // The longest silence allowed, whatever ping timing the server tells.
+    static constexpr int kMaxSilenceLimitMs = 300000;
 
     IWebSocketClient();
     ~IWebSocketClient() override;

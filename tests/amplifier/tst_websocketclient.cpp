@@ -39,6 +39,8 @@ private slots:
     void pingsAreAnsweredAndTheConnectionStays();
     void silentConnectionIsReopened_data();
     void silentConnectionIsReopened();
+    void openPacketTimingIsBounded_data();
+    void openPacketTimingIsBounded();
 
 private:
     // A notification still to come about a connection that ended would come
@@ -350,6 +352,35 @@ void TestWebSocketClient::silentConnectionIsReopened()
                                                           + QString::number(silenceLimit) + " ms"));
     QVERIFY(m_pPeer->waitForOpenConnection(2));
     QTRY_VERIFY(client.isConnected());
+}
+
+void TestWebSocketClient::openPacketTimingIsBounded_data()
+{
+    QTest::addColumn<QString>("openPacket");
+    QTest::addColumn<int>("silenceLimit");
+    QTest::newRow("not JSON") << QStringLiteral("0{pingInterval:") << 200;
+    QTest::newRow("zero interval") << QStringLiteral(R"(0{"pingInterval":0,"pingTimeout":20000})") << 200;
+    QTest::newRow("beyond an int") << QStringLiteral(R"(0{"pingInterval":1e12,"pingTimeout":20000})") << 200;
+    QTest::newRow("sum beyond an int")
+        << QStringLiteral(R"(0{"pingInterval":2000000000,"pingTimeout":2000000000})")
+        << int(IWebSocketClient::kMaxSilenceLimitMs);
+}
+
+// A server's absurd timing neither overflows the limit nor keeps a silent
+// connection open for ever.
+void TestWebSocketClient::openPacketTimingIsBounded()
+{
+    QFETCH(QString, openPacket);
+    QFETCH(int, silenceLimit);
+    IWebSocketClient client;
+    client.setDefaultSilenceLimitMs(200);
+    QStringList handed;
+    client.setProtocolMessageHandler([&](const QString& text) { handed << text; });
+    m_pPeer->setGreeting({openPacket, QStringLiteral("42[\"sentinel\"]")});
+    client.open(m_pPeer->address());
+    QTRY_COMPARE(handed.size(), 1);
+    QCOMPARE(client.silenceLimitMs(), silenceLimit);
+    client.close();
 }
 
 SRA_TEST_MAIN(TestWebSocketClient)

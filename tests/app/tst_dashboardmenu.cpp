@@ -111,6 +111,15 @@ Cards cardsOf(QQuickItem* pRootView)
     return cards;
 }
 
+// Reads a design of the array and the amplifier at these addresses, kept
+// in the folder.
+bool readArrayAndAmplifierDesign(MModel& model, const QTemporaryDir& folder, quint16 arrayPort,
+                                 const QString& amplifierAddress)
+{
+    const QString design = folder.filePath(QStringLiteral("array-and-amplifier.mvt"));
+    return sra::test::writeFile(design, designText(arrayPort, amplifierAddress)) && model.readDesign(design);
+}
+
 } // namespace
 
 // The dashboard as the user reaches it: a design read, the model online,
@@ -144,11 +153,9 @@ void TestDashboardMenu::setupMenuOpensTheDashboardOverTheCanvas()
     QVERIFY(amplifier.serve());
 
     QTemporaryDir folder;
-    const QString design = folder.filePath(QStringLiteral("array-and-amplifier.mvt"));
-    QVERIFY(sra::test::writeFile(design, designText(array.port(), amplifier.socketPeer.address())));
     DesktopView desktop(QSize(1024, 768));
     MModel& model = *desktop.model();
-    QVERIFY(model.readDesign(design));
+    QVERIFY(readArrayAndAmplifierDesign(model, folder, array.port(), amplifier.socketPeer.address()));
     HChassis* pAmplifier = sra::test::findDevice(model, QStringLiteral("Zone Amp"));
     QVERIFY(pAmplifier && pAmplifier->gwxProtocol() && pAmplifier->webSocketClient());
     QVERIFY(model.hasDeviceStatusDevices());
@@ -190,11 +197,9 @@ void TestDashboardMenu::dashboardBeforeGoingOnline()
     QVERIFY(amplifier.serveAtOneAddress());
 
     QTemporaryDir folder;
-    const QString design = folder.filePath(QStringLiteral("array-and-amplifier.mvt"));
-    QVERIFY(sra::test::writeFile(design, designText(array.port(), amplifier.address())));
     DesktopView desktop(QSize(1024, 768));
     MModel& model = *desktop.model();
-    QVERIFY(model.readDesign(design));
+    QVERIFY(readArrayAndAmplifierDesign(model, folder, array.port(), amplifier.address()));
     HChassis* pAmplifier = sra::test::findDevice(model, QStringLiteral("Zone Amp"));
     QVERIFY(pAmplifier && pAmplifier->webSocketClient());
     IWebSocketClient* pSocket = pAmplifier->webSocketClient();
