@@ -686,12 +686,14 @@ void ITcpClient::enterRunning(bool firstSinceOpen)
         m_hostStatusTimer.start();
     if (m_pSocket)
         m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // The dispatcher starts with an empty queue: it is started, and the held
+    // sets queued, before anyone hears of the connection and queues more.
     const QPointer<ITcpClient> self(this);
-    emit interfaceStateChanged(true);
-    if (self)
-        emit startMessageProcessing();
+    emit startMessageProcessing();
     if (self)
         queueHeldSets();
+    if (self)
+        emit interfaceStateChanged(true);
     if (self && firstSinceOpen)
         emit connectionActive();
 }

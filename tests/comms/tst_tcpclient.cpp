@@ -54,6 +54,7 @@ private slots:
     void unansweringPeerIsLetGoAndReconnected_data();
     void unansweringPeerIsLetGoAndReconnected();
     void unansweredProbeIsNoSilence();
+    void requestQueuedOnConnectingIsSent();
     void setsDuringAnOutageReachTheDeviceOnceBack_data();
     void setsDuringAnOutageReachTheDeviceOnceBack();
     void unansweredSetIsSentAgainOnceBack();
@@ -447,6 +448,17 @@ void TestTcpClient::unansweredProbeIsNoSilence()
     QCOMPARE(m_pProtocol->timeouts().size(), 6);
     QCOMPARE(stateChanged.count(), 0);
     QCOMPARE(m_pClient->state(), int(IInterface::Running));
+}
+
+// What a listener queues when it hears of the connection goes out.
+void TestTcpClient::requestQueuedOnConnectingIsSent()
+{
+    connect(m_pClient, &IInterface::interfaceStateChanged, this, [this](bool connected) {
+        if (connected)
+            m_pClient->send("SENTINEL\r", -1, IInterface::PrefixReply, "SENTINEL", 2000);
+    });
+    QVERIFY(connectClient());
+    QTRY_VERIFY(m_pProtocol->lines().contains("SENTINEL=1"));
 }
 
 void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack_data()
