@@ -94,9 +94,10 @@ void IWebSocketClient::setModelMessageHandler(MessageHandler handler)
 
 void IWebSocketClient::setRetryDelaysMs(int firstMs, int maxMs)
 {
-    m_firstRetryDelayMs = firstMs;
-    m_maxRetryDelayMs = std::max(firstMs, maxMs);
-    m_nextRetryDelayMs = firstMs;
+    // A pause of nothing would never grow by doubling.
+    m_firstRetryDelayMs = std::max(1, firstMs);
+    m_maxRetryDelayMs = std::max(m_firstRetryDelayMs, maxMs);
+    m_nextRetryDelayMs = m_firstRetryDelayMs;
 }
 
 void IWebSocketClient::setReopenWhenDropped(bool reopen)
