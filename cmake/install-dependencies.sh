@@ -11,7 +11,9 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtcharts
-    fonts-dejavu-core
+    # Panels name Helvetica: urw-base35 gives it a face of the same metrics,
+    # so texts take the room their designer gave them.
+    fonts-dejavu-core fonts-urw-base35
     iputils-ping
 )
 

@@ -204,7 +204,9 @@ void TestWidgetLook::panelOfWidgets()
 
 // Widgets at the sizes a 6 in canvas gives them: the texts they size from
 // their item shrink to fit it and stay inside it, beside the button's image;
-// only a text that cannot fit at the legible minimum is elided.
+// only a text that cannot fit at the legible minimum is elided. The widths
+// leave room for the wider sans-serif fonts a machine may put in place of
+// Helvetica.
 void TestWidgetLook::textsFitTheirItems_data()
 {
     QTest::addColumn<QString>("type");
@@ -235,7 +237,7 @@ void TestWidgetLook::textsFitTheirItems_data()
                                  << Keys { { "width", "30" }, { "height", "150" }, { "text", "Lobby" } }
                                  << QVariantMap() << QStringList() << QString();
     QTest::newRow("fader caption") << "label"
-                                   << Keys { { "width", "70" }, { "height", "14" }, { "text", "Program Level" } }
+                                   << Keys { { "width", "90" }, { "height", "14" }, { "text", "Program Level" } }
                                    << QVariantMap() << QStringList() << QStringLiteral("Slider");
     QTest::newRow("narrow fader caption") << "label"
                                           << Keys { { "width", "40" }, { "height", "14" },
@@ -243,7 +245,7 @@ void TestWidgetLook::textsFitTheirItems_data()
                                           << QVariantMap() << QStringList { "Program Level" }
                                           << QStringLiteral("Slider");
     QTest::newRow("rich caption") << "label"
-                                  << Keys { { "width", "80" }, { "height", "14" }, { "text", "Program Level" },
+                                  << Keys { { "width", "100" }, { "height", "14" }, { "text", "Program Level" },
                                             { "face", "italic" } }
                                   << QVariantMap() << QStringList() << QStringLiteral("Slider");
     QTest::newRow("link to a page") << "panellink"
@@ -251,7 +253,7 @@ void TestWidgetLook::textsFitTheirItems_data()
                                               { "imagevalid", "Text" } }
                                     << QVariantMap() << QStringList() << QString();
     QTest::newRow("page title") << "label"
-                                << Keys { { "width", "100" }, { "height", "14" },
+                                << Keys { { "width", "130" }, { "height", "14" },
                                           { "text", "Background Music" }, { "face", "bold" } }
                                 << QVariantMap() << QStringList() << QString();
 }
