@@ -174,7 +174,7 @@ void IWebSocketClient::readOpenPacket(const QString& json)
     }
     // Both fit an int, their sum need not; a server asking for more than
     // the cap still gets its silence noticed.
-    m_silenceLimitMs = int(std::min<qint64>(qint64(interval) + timeout, kMaxSilenceLimitMs));
+    m_silenceLimitMs = int(std::clamp<qint64>(qint64(interval) + timeout, kMinSilenceLimitMs, kMaxSilenceLimitMs));
     if (m_silenceTimer.isActive())
         m_silenceTimer.start(m_silenceLimitMs);
     qCDebug(lcGwx) << "WebSocket pings every" << interval << "ms, silence limit" << m_silenceLimitMs << "ms";

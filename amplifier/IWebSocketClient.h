@@ -35,6 +35,9 @@ public:
     static constexpr int kDefaultSilenceLimitMs = 45000;
     // The longest silence allowed, whatever ping timing the server tells.
     static constexpr int kMaxSilenceLimitMs = 300000;
+    // The shortest: a server telling a ping time of a few milliseconds
+    // would otherwise have its connection dropped and reopened over and over.
+    static constexpr int kMinSilenceLimitMs = 1000;
 
     IWebSocketClient();
     ~IWebSocketClient() override;

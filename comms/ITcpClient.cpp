@@ -31,11 +31,19 @@ bool isSet(const ITcpClientThread::QueuedMessage& message)
 }
 
 // The parameter a set writes: what comes before its value, as "SA \"Mute\">1"
-// of "SA \"Mute\">1=1\r". A set without a value names only itself.
+// of "SA \"Mute\">1=1\r". The value starts at the first "=" outside the
+// quoted name, since a name or a text value may hold one too. A set without
+// a value names only itself.
 QByteArray parameterOf(const QByteArray& payload)
 {
-    const qsizetype equals = payload.lastIndexOf('=');
-    return equals < 0 ? payload : payload.left(equals);
+    bool quoted = false;
+    for (qsizetype i = 0; i < payload.size(); ++i) {
+        if (payload.at(i) == '"')
+            quoted = !quoted;
+        else if (payload.at(i) == '=' && !quoted)
+            return payload.left(i);
+    }
+    return payload;
 }
 
 // Where sets holds one of the parameter of set, keeps the newer of the two,

@@ -331,7 +331,7 @@ void TestWebSocketClient::silentConnectionIsReopened_data()
 {
     QTest::addColumn<bool>("openPacket");
     QTest::addColumn<int>("silenceLimit");
-    QTest::newRow("limit from the open packet") << true << 600;
+    QTest::newRow("limit from the open packet") << true << 1100;
     QTest::newRow("no open packet: the default limit") << false << 200;
 }
 
@@ -343,7 +343,7 @@ void TestWebSocketClient::silentConnectionIsReopened()
     client.setRetryDelaysMs(50, 400);
     client.setDefaultSilenceLimitMs(200);
     if (openPacket)
-        m_pPeer->setEngineIo(300, 300);
+        m_pPeer->setEngineIo(700, 400);
     client.open(m_pPeer->address());
     QVERIFY(m_pPeer->waitForOpenConnection(1));
     QTRY_COMPARE(client.silenceLimitMs(), silenceLimit);
@@ -364,10 +364,12 @@ void TestWebSocketClient::openPacketTimingIsBounded_data()
     QTest::newRow("sum beyond an int")
         << QStringLiteral(R"(0{"pingInterval":2000000000,"pingTimeout":2000000000})")
         << int(IWebSocketClient::kMaxSilenceLimitMs);
+    QTest::newRow("a millisecond's ping") << QStringLiteral(R"(0{"pingInterval":1,"pingTimeout":1})")
+                                          << int(IWebSocketClient::kMinSilenceLimitMs);
 }
 
-// A server's absurd timing neither overflows the limit nor keeps a silent
-// connection open for ever.
+// A server's absurd timing neither overflows the limit, nor keeps a silent
+// connection open for ever, nor has it dropped every few milliseconds.
 void TestWebSocketClient::openPacketTimingIsBounded()
 {
     QFETCH(QString, openPacket);

@@ -642,11 +642,15 @@ void TestTcpClient::waitingSetGivesWayToTheNewerOfItsParameter()
     request(kind, Mute + "=1\r", QByteArray());
     request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray());
     request(kind, Mute + "=0\r", QByteArray());
+    // A text value, and a name, that hold "=" themselves.
+    request(kind, "SA \"Zone=A\">1=Lobby=Bar\r", QByteArray());
+    request(kind, "SA \"Zone=A\">1=Hall\r", QByteArray());
 
-    QCOMPARE(m_pClient->queuedMessageCount(), 3);
+    QCOMPARE(m_pClient->queuedMessageCount(), 4);
     QVERIFY(m_pPeer->write("HOLD=1\r"));
     QVERIFY(exchangeSentinel());
-    QCOMPARE(m_pPeer->messages(), Lines({ "HOLD", Level, "SA \"Level 1\">3=-6.0", Mute + "=0", "SENTINEL" }));
+    QCOMPARE(m_pPeer->messages(),
+             Lines({ "HOLD", Level, "SA \"Level 1\">3=-6.0", Mute + "=0", "SA \"Zone=A\">1=Hall", "SENTINEL" }));
 }
 
 void TestTcpClient::queueIsBounded()
