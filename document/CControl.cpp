@@ -217,6 +217,9 @@ bool CControl::parseWidgetSetting(const QString& widgetType, const QString& sett
         pWidget->setControl(this);
         pWidget->setRootItem(pFactory->rootItem());
         pWidget->setType(widgetType);
+        // Hidden until its page shows: the keys that follow place and size
+        // an item that draws and lays out nothing yet.
+        pWidget->setItemVisible(false);
         m_pWidgetBeingRead = pWidget;
     }
     return m_pWidgetBeingRead->parseWidgetProperty(setting, value);

@@ -22,6 +22,7 @@
 namespace {
 
 const QString kWidgetTypeLabel = QStringLiteral("label");
+const char kTextsHeld[] = "textsHeld";
 const QString kControlTypeSlider = QStringLiteral("Slider");
 
 // A number of the panel file read as a float; 0 when it is none.
@@ -171,8 +172,12 @@ void WWidget::setTransform(TTransform* pTransform)
     m_pTransform = pTransform;
 }
 
+// The item's texts wait while its page is away: sizing and scaling a page
+// not shown then lays out no text.
 void WWidget::setItemVisible(bool visible)
 {
+    if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(kTextsHeld) >= 0)
+        m_pWidget->setProperty(kTextsHeld, !visible);
     setQmlProperty("visible", visible);
 }
 

@@ -7,6 +7,8 @@ import "../qml/objects"
 // menu instead.
 Item {
     id: button
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
 
     property bool checked: false
     property string text: ""
@@ -59,23 +61,20 @@ Item {
         radius: button.height * 0.125
     }
 
-    Text {
+    FittedText {
+
+        held: button.textsHeld
         id: label
         objectName: "buttonText"
         x: button.showsImage ? button.textMargin : (button.width - width) / 2
         width: button.textRoom
         height: button.height
         visible: button.showsText
-        text: button.shownText
+        content: button.shownText
         textFormat: Text.PlainText
         color: button.checked ? intrf.accentColor : intrf.textColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, button.height * 0.5625)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: button.showsImage ? Text.AlignLeft : Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     Image {

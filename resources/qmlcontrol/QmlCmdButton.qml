@@ -5,6 +5,8 @@ import wcmdbutton 1.0
 // colour and hands the button's command to its linked widget.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
     width: 75
     height: 20
     z: 1
@@ -36,18 +38,15 @@ Item {
         asynchronous: false
     }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         anchors.fill: parent
         visible: item.hasText
-        text: item.text
+        content: item.text
         color: intrf.textColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     Timer {

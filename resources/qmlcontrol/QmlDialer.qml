@@ -6,6 +6,8 @@ import wdialer 1.0
 // the current call state.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
     property string text: ""
 
     readonly property int callState: wwidget.dialerState
@@ -76,43 +78,38 @@ Item {
         anchors.right: parent.right
         anchors.margins: item.spacing * 2
 
-        Text {
+        FittedText {
+            held: item.textsHeld
             objectName: "statusLine"
             width: parent.width
             height: item.keyHeight * 0.5
-            text: wwidget.statusText
+            content: wwidget.statusText
             color: intrf.accentColor
-            font.family: "Helvetica"
             font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
+            verticalAlignment: Text.AlignTop
         }
-        Text {
+        FittedText {
+            held: item.textsHeld
             objectName: "callerLine"
             width: parent.width
             height: item.keyHeight * 0.5
-            text: wwidget.idString
+            content: wwidget.idString
             color: intrf.textColor
-            font.family: "Helvetica"
             font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
+            verticalAlignment: Text.AlignTop
         }
-        Text {
+        FittedText {
+            held: item.textsHeld
             objectName: "numberLine"
             width: parent.width
             height: item.keyHeight * 0.75
-            text: wwidget.displayText
+            content: wwidget.displayText
             color: intrf.textColor
-            font.family: "Helvetica"
             font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: intrf.minimumTextSize
             horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignTop
             elide: Text.ElideLeft
         }
     }

@@ -5,6 +5,8 @@ import wdroplist 1.0
 // opens the popup list, whose choice the widget sends.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
     property string text: ""
     property int currentIndex: -1
     property string currentText: ""
@@ -36,23 +38,20 @@ Item {
         radius: item.height * 0.125
     }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         anchors.left: parent.left
         anchors.right: arrow.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.leftMargin: item.height * 0.25
         anchors.rightMargin: item.height * 0.125
-        text: item.currentText
+        content: item.currentText
         color: intrf.accentColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: item.horizontalAlignment === 4 ? Text.AlignHCenter
                            : item.horizontalAlignment === 2 ? Text.AlignRight : Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     Image {

@@ -4,6 +4,8 @@ import wlabel 1.0
 // Label: static rich text, sized and coloured by the panel file's keys.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
 
     property string text: ""
     // "RichText" once the widget has set the text; plain before.
@@ -20,33 +22,24 @@ Item {
     property bool sliderLabel: false
 
     readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
-    // Rich text is shown as styled text, which can shrink and elide; only a
-    // whole HTML document (as a rich-text editor writes it) needs the
-    // document engine, whose text neither shrinks nor elides.
-    readonly property bool htmlDocument: /<(html|head|style|table)\b/i.test(text)
-    readonly property int fittedFormat: shownFormat === Text.RichText && !htmlDocument ? Text.StyledText
-                                                                                       : shownFormat
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
     readonly property bool editable: enableEdit || selEnable
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         id: shown
         objectName: "labelText"
         anchors.fill: parent
         visible: !item.editable
-        text: item.text
-        textFormat: item.fittedFormat
+        content: item.text
+        textFormat: fittedFormat(item.shownFormat === Text.RichText)
         color: item.textColor
-        font.family: "Helvetica"
         font.pixelSize: item.pixelSize
         font.bold: item.sliderLabel
-        // Shrinks to fit down to a legible size; cut only below that.
         fontSizeMode: Text.Fit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: item.horizontalAlignment
-        verticalAlignment: Text.AlignVCenter
         wrapMode: item.sliderLabel ? Text.NoWrap : Text.WordWrap
-        elide: Text.ElideRight
     }
 
     // The editor is made only for a label that can be edited or selected.

@@ -7,6 +7,8 @@ import wlevelbuttons 1.0
 // 100 ms.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
     property string text: "default text"
     property string valueText: "80%"
     property real value: 0
@@ -36,37 +38,31 @@ Item {
         radius: intrf.controlRadius
     }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         id: caption
         width: parent.width
         height: parent.height * 0.2
-        text: item.text
+        content: item.text
         color: intrf.textColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, Math.min(intrf.textSize, height * 0.8))
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         id: valueLine
         objectName: "valueLine"
         anchors.top: caption.bottom
         width: parent.width
         height: parent.height * 0.25
-        text: item.valueText
+        content: item.valueText
         color: intrf.textColor
-        font.family: "Helvetica"
         font.bold: true
         font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
-        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     Row {

@@ -7,6 +7,8 @@ import wmeter 1.0
 // widget's minimum and maximum.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
     property string text: ""
     property color textColor: intrf.textColor
     property bool isMarkerEnabled: false
@@ -45,19 +47,16 @@ Item {
     readonly property real rowShare: height * 0.06
     function rowHeight(text) { return Math.max(rowShare, text.length > 0 ? legibleLine.height : 0) }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         id: caption
         width: parent.width
-        height: item.rowHeight(text)
-        text: item.text
+        height: item.rowHeight(content)
+        content: item.text
         color: item.textColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.8)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     Item {
@@ -190,20 +189,17 @@ Item {
         }
     }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         id: units
         anchors.bottom: parent.bottom
         width: parent.width
-        height: item.rowHeight(text)
-        text: wwidget.unitsText
+        height: item.rowHeight(content)
+        content: wwidget.unitsText
         color: item.textColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.7)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
-        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     WMeter {

@@ -5,6 +5,8 @@ import wpanellink 1.0
 // outside edit mode asks the widget to show the linked panel.
 Item {
     id: link
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
 
     property string text: ""
     property string textFormat: "PlainText"
@@ -54,26 +56,20 @@ Item {
         smooth: true
     }
 
-    Text {
+    FittedText {
+
+        held: link.textsHeld
         objectName: "linkText"
         anchors.fill: parent
         anchors.margins: link.framed ? link.height * 0.1 : 0
         visible: !link.imageValid
-        text: link.text
-        // Rich text shrinks and elides only as styled text; a whole HTML
-        // document keeps the document engine.
-        textFormat: link.textFormat !== "RichText" ? Text.PlainText
-                    : /<(html|head|style|table)\b/i.test(link.text) ? Text.RichText : Text.StyledText
+        content: link.text
+        textFormat: fittedFormat(link.textFormat === "RichText")
         color: mouse.pressed ? intrf.accentColor : link.textColor
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
-        // Shrinks to fit down to a legible size; cut only below that.
         fontSizeMode: Text.Fit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: link.horizontalAlignment
-        verticalAlignment: Text.AlignVCenter
         wrapMode: Text.WordWrap
-        elide: Text.ElideRight
     }
 
     Rectangle {

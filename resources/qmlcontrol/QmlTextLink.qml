@@ -5,6 +5,8 @@ import wtextlink 1.0
 // colour while its index is the device's current value.
 Item {
     id: item
+    // Set while the widget's page is not shown: its texts wait.
+    property bool textsHeld: false
     property int index: 0
     property int current: -1
     property string text: ""
@@ -39,18 +41,15 @@ Item {
         }
     }
 
-    Text {
+    FittedText {
+
+        held: item.textsHeld
         anchors.fill: parent
         visible: item.hasText
-        text: item.text
+        content: item.text
         color: item.shade
-        font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
         horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     Image {
