@@ -210,16 +210,15 @@ bool CControl::parseWidgetSetting(const QString& widgetType, const QString& sett
 {
     if (!m_pWidgetBeingRead) {
         CControlWidgetFactory* pFactory = WDelegate::instance()->widgetFactory();
-        CControlWidget* pWidget = pFactory ? pFactory->create(widgetType) : nullptr;
+        // Hidden until its page shows: the keys that follow place and size
+        // an item that draws and lays out nothing yet.
+        CControlWidget* pWidget = pFactory ? pFactory->createHidden(widgetType) : nullptr;
         if (!pWidget)
             return false;
         pWidget->setChassis(boundNode());
         pWidget->setControl(this);
         pWidget->setRootItem(pFactory->rootItem());
         pWidget->setType(widgetType);
-        // Hidden until its page shows: the keys that follow place and size
-        // an item that draws and lays out nothing yet.
-        pWidget->setItemVisible(false);
         m_pWidgetBeingRead = pWidget;
     }
     return m_pWidgetBeingRead->parseWidgetProperty(setting, value);

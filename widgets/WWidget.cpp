@@ -22,7 +22,6 @@
 namespace {
 
 const QString kWidgetTypeLabel = QStringLiteral("label");
-const char kTextsHeld[] = "textsHeld";
 const QString kControlTypeSlider = QStringLiteral("Slider");
 
 // A number of the panel file read as a float; 0 when it is none.
@@ -176,8 +175,8 @@ void WWidget::setTransform(TTransform* pTransform)
 // not shown then lays out no text.
 void WWidget::setItemVisible(bool visible)
 {
-    if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(kTextsHeld) >= 0)
-        m_pWidget->setProperty(kTextsHeld, !visible);
+    if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(pageHiddenProperty) >= 0)
+        m_pWidget->setProperty(pageHiddenProperty, !visible);
     setQmlProperty("visible", visible);
 }
 

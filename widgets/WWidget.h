@@ -35,6 +35,10 @@ class WWidget : public CControlWidget
     Q_OBJECT
 
 public:
+    // The item property that is true while the widget's page is not shown;
+    // an item that declares it draws and lays out nothing meanwhile.
+    static constexpr char pageHiddenProperty[] = "pageHidden";
+
     explicit WWidget(QQuickItem* parent = nullptr);
     ~WWidget() override;
 

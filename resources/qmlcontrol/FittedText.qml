@@ -8,7 +8,7 @@ import QtQuick
 Text {
     // What the text shows.
     property string content: ""
-    // Bound to the widget's "textsHeld": true while its page is not shown.
+    // Bound to the widget's "pageHidden": true while its page is not shown.
     property bool held: false
 
     // Rich text shrinks and elides only as styled text; a whole HTML

@@ -5,8 +5,8 @@ import wcmdbutton 1.0
 // colour and hands the button's command to its linked widget.
 Item {
     id: item
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     width: 75
     height: 20
     z: 1
@@ -39,8 +39,7 @@ Item {
     }
 
     FittedText {
-
-        held: item.textsHeld
+        held: item.pageHidden
         anchors.fill: parent
         visible: item.hasText
         content: item.text

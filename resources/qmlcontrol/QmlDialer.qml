@@ -6,8 +6,8 @@ import wdialer 1.0
 // the current call state.
 Item {
     id: item
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property string text: ""
 
     readonly property int callState: wwidget.dialerState
@@ -79,8 +79,8 @@ Item {
         anchors.margins: item.spacing * 2
 
         FittedText {
-            held: item.textsHeld
             objectName: "statusLine"
+            held: item.pageHidden
             width: parent.width
             height: item.keyHeight * 0.5
             content: wwidget.statusText
@@ -90,8 +90,8 @@ Item {
             verticalAlignment: Text.AlignTop
         }
         FittedText {
-            held: item.textsHeld
             objectName: "callerLine"
+            held: item.pageHidden
             width: parent.width
             height: item.keyHeight * 0.5
             content: wwidget.idString
@@ -101,8 +101,8 @@ Item {
             verticalAlignment: Text.AlignTop
         }
         FittedText {
-            held: item.textsHeld
             objectName: "numberLine"
+            held: item.pageHidden
             width: parent.width
             height: item.keyHeight * 0.75
             content: wwidget.displayText

@@ -3,9 +3,9 @@ import wlabel 1.0
 
 // Label: static rich text, sized and coloured by the panel file's keys.
 Item {
-    id: item
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    id: label
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
 
     property string text: ""
     // "RichText" once the widget has set the text; plain before.
@@ -16,7 +16,7 @@ Item {
     property real textScale: 1.0
     property bool enableEdit: false
     property bool selEnable: false
-    // Written by the panel file; every label's text shrinks to fit its item.
+    // Written by the panel file; every label's text shrinks to fit its label.
     property bool autoSize: false
     // Set when the label belongs to a fader: a caption under it.
     property bool sliderLabel: false
@@ -25,48 +25,54 @@ Item {
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
     readonly property bool editable: enableEdit || selEnable
 
-    FittedText {
+    // Drawn the first time the page shows.
+    PageDrawing {
+        widget: label
+        held: label.pageHidden
+        drawing: Item {
+            anchors.fill: parent
 
-        held: item.textsHeld
-        id: shown
-        objectName: "labelText"
-        anchors.fill: parent
-        visible: !item.editable
-        content: item.text
-        textFormat: fittedFormat(item.shownFormat === Text.RichText)
-        color: item.textColor
-        font.pixelSize: item.pixelSize
-        font.bold: item.sliderLabel
-        fontSizeMode: Text.Fit
-        horizontalAlignment: item.horizontalAlignment
-        wrapMode: item.sliderLabel ? Text.NoWrap : Text.WordWrap
-    }
+            FittedText {
+                id: shown
+                objectName: "labelText"
+                held: label.pageHidden
+                anchors.fill: parent
+                visible: !label.editable
+                content: label.text
+                textFormat: fittedFormat(label.shownFormat === Text.RichText)
+                color: label.textColor
+                font.pixelSize: label.pixelSize
+                font.bold: label.sliderLabel
+                fontSizeMode: Text.Fit
+                horizontalAlignment: label.horizontalAlignment
+                wrapMode: label.sliderLabel ? Text.NoWrap : Text.WordWrap
+            }
 
-    // The editor is made only for a label that can be edited or selected.
-    // The loader is the editor's scope, so its own "item" hides the label's
-    // id there: the editor reaches the label as "label".
-    Loader {
-        readonly property Item label: item
-        anchors.fill: parent
-        active: item.editable
-        sourceComponent: editor
-    }
+            // The editor is made only for a label that can be edited or
+            // selected.
+            Loader {
+                anchors.fill: parent
+                active: label.editable
+                sourceComponent: editor
+            }
 
-    Component {
-        id: editor
-        TextEdit {
-            objectName: "labelEdit"
-            text: label.text
-            textFormat: label.shownFormat
-            color: label.textColor
-            font.family: "Helvetica"
-            font.pixelSize: label.pixelSize
-            horizontalAlignment: label.horizontalAlignment
-            verticalAlignment: TextEdit.AlignVCenter
-            wrapMode: TextEdit.WordWrap
-            readOnly: !label.enableEdit || intrf.editModeEnable
-            selectByMouse: label.selEnable || label.enableEdit
-            selectionColor: intrf.accentColor
+            Component {
+                id: editor
+                TextEdit {
+                    objectName: "labelEdit"
+                    text: label.text
+                    textFormat: label.shownFormat
+                    color: label.textColor
+                    font.family: "Helvetica"
+                    font.pixelSize: label.pixelSize
+                    horizontalAlignment: label.horizontalAlignment
+                    verticalAlignment: TextEdit.AlignVCenter
+                    wrapMode: TextEdit.WordWrap
+                    readOnly: !label.enableEdit || intrf.editModeEnable
+                    selectByMouse: label.selEnable || label.enableEdit
+                    selectionColor: intrf.accentColor
+                }
+            }
         }
     }
 

@@ -7,8 +7,8 @@ import wlevelbuttons 1.0
 // 100 ms.
 Item {
     id: item
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property string text: "default text"
     property string valueText: "80%"
     property real value: 0
@@ -39,9 +39,8 @@ Item {
     }
 
     FittedText {
-
-        held: item.textsHeld
         id: caption
+        held: item.pageHidden
         width: parent.width
         height: parent.height * 0.2
         content: item.text
@@ -51,10 +50,9 @@ Item {
     }
 
     FittedText {
-
-        held: item.textsHeld
         id: valueLine
         objectName: "valueLine"
+        held: item.pageHidden
         anchors.top: caption.bottom
         width: parent.width
         height: parent.height * 0.25

@@ -7,8 +7,8 @@ import wmeter 1.0
 // widget's minimum and maximum.
 Item {
     id: item
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property string text: ""
     property color textColor: intrf.textColor
     property bool isMarkerEnabled: false
@@ -48,9 +48,8 @@ Item {
     function rowHeight(text) { return Math.max(rowShare, text.length > 0 ? legibleLine.height : 0) }
 
     FittedText {
-
-        held: item.textsHeld
         id: caption
+        held: item.pageHidden
         width: parent.width
         height: item.rowHeight(content)
         content: item.text
@@ -190,9 +189,8 @@ Item {
     }
 
     FittedText {
-
-        held: item.textsHeld
         id: units
+        held: item.pageHidden
         anchors.bottom: parent.bottom
         width: parent.width
         height: item.rowHeight(content)

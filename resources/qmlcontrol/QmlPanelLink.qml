@@ -5,8 +5,8 @@ import wpanellink 1.0
 // outside edit mode asks the widget to show the linked panel.
 Item {
     id: link
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
 
     property string text: ""
     property string textFormat: "PlainText"
@@ -57,9 +57,8 @@ Item {
     }
 
     FittedText {
-
-        held: link.textsHeld
         objectName: "linkText"
+        held: link.pageHidden
         anchors.fill: parent
         anchors.margins: link.framed ? link.height * 0.1 : 0
         visible: !link.imageValid

@@ -5,8 +5,8 @@ import wtextlink 1.0
 // colour while its index is the device's current value.
 Item {
     id: item
-    // Set while the widget's page is not shown: its texts wait.
-    property bool textsHeld: false
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property int index: 0
     property int current: -1
     property string text: ""
@@ -42,8 +42,7 @@ Item {
     }
 
     FittedText {
-
-        held: item.textsHeld
+        held: item.pageHidden
         anchors.fill: parent
         visible: item.hasText
         content: item.text
