@@ -19,46 +19,55 @@ Item {
     property real imageSize: 0.75
     property int hasBorder: 0
 
-    Rectangle {
-        id: face
-        anchors.fill: parent
-        radius: item.height * 0.125
-        color: flash.running ? intrf.accentColor : "transparent"
-        border.color: intrf.linkInActive
-        border.width: item.hasBorder ? 1 : 0
-    }
-
-    Image {
-        anchors.centerIn: parent
-        visible: item.hasImage
-        width: item.height * item.imageSize
-        height: width
-        source: item.hasImage ? item.image : ""
-        fillMode: Image.PreserveAspectFit
-        asynchronous: false
-    }
-
-    FittedText {
+    // Drawn the first time the page shows.
+    PageDrawing {
+        widget: item
         held: item.pageHidden
-        anchors.fill: parent
-        visible: item.hasText
-        content: item.text
-        color: intrf.textColor
-        font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
-        horizontalAlignment: Text.AlignHCenter
-    }
+        drawing: Item {
+            anchors.fill: parent
 
-    Timer {
-        id: flash
-        interval: 200
-    }
+            Rectangle {
+                id: face
+                anchors.fill: parent
+                radius: item.height * 0.125
+                color: flash.running ? intrf.accentColor : "transparent"
+                border.color: intrf.linkInActive
+                border.width: item.hasBorder ? 1 : 0
+            }
 
-    MouseArea {
-        anchors.fill: parent
-        enabled: !intrf.editModeEnable
-        onPressed: {
-            flash.restart()
-            wwidget.outputPressed()
+            Image {
+                anchors.centerIn: parent
+                visible: item.hasImage
+                width: item.height * item.imageSize
+                height: width
+                source: item.hasImage ? item.image : ""
+                fillMode: Image.PreserveAspectFit
+                asynchronous: false
+            }
+
+            FittedText {
+                held: item.pageHidden
+                anchors.fill: parent
+                visible: item.hasText
+                content: item.text
+                color: intrf.textColor
+                font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Timer {
+                id: flash
+                interval: 200
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                enabled: !intrf.editModeEnable
+                onPressed: {
+                    flash.restart()
+                    wwidget.outputPressed()
+                }
+            }
         }
     }
 
