@@ -59,10 +59,7 @@ WWidget* WWidgetFactory::createHidden(const QString& type)
     const QUrl url = qmlUrl(type);
     if (url.isEmpty())
         return nullptr;
-    WWidget* pWidget = createFromUrl(url, true);
-    if (pWidget)
-        pWidget->setItemVisible(false);
-    return pWidget;
+    return createFromUrl(url, true);
 }
 
 void WWidgetFactory::setRootItem(QObject* pItem)

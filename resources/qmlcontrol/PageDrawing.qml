@@ -6,16 +6,14 @@ import QtQuick
 QtObject {
     // The widget's item.
     property Item widget: null
-    // Bound to the widget's "pageHidden".
-    property bool held: false
+    // Bound to the widget's "pageHidden". Held until that binding first
+    // says otherwise: a widget made on a shown page draws at once.
+    property bool held: true
     property Component drawing: null
     property Item drawn: null
 
-    function draw() {
+    onHeldChanged: {
         if (!drawn && !held && widget && drawing)
             drawn = drawing.createObject(widget)
     }
-
-    onHeldChanged: draw()
-    Component.onCompleted: draw()
 }

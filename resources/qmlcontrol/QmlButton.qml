@@ -107,7 +107,7 @@ Item {
                 enabled: !intrf.editModeEnable
                 onPressed: {
                     if (button.isSetupButton !== 0)
-                        button.openSetupMenu()
+                        drawing.openSetupMenu()
                     else
                         wwidget.outputPressed()
                 }
@@ -122,26 +122,27 @@ Item {
                 color: intrf.accentColor
                 opacity: mouse.pressed ? 0.15 : 0
             }
-        }
-    }
 
-    function openSetupMenu() {
-        setupMenu.active = true
-        setupMenu.item.popup()
-    }
+            function openSetupMenu() {
+                setupMenu.active = true
+                setupMenu.item.popup()
+            }
 
-    // Made on the first press only; it covers the panel, above the controls.
-    Loader {
-        id: setupMenu
-        active: false
-        sourceComponent: QmlPopupMenu {
-            title: qsTr("Setup")
-            command: "system"
-            model: typeof setupMenuData !== "undefined" ? setupMenuData : []
-        }
-        onLoaded: {
-            setupMenu.item.parent = button.parent ? button.parent : button
-            setupMenu.item.z = 25
+            // Made on the first press only; it covers the panel, above the
+            // controls.
+            Loader {
+                id: setupMenu
+                active: false
+                sourceComponent: QmlPopupMenu {
+                    title: qsTr("Setup")
+                    command: "system"
+                    model: typeof setupMenuData !== "undefined" ? setupMenuData : []
+                }
+                onLoaded: {
+                    setupMenu.item.parent = button.parent ? button.parent : button
+                    setupMenu.item.z = 25
+                }
+            }
         }
     }
 

@@ -24,13 +24,17 @@ Item {
 
     readonly property bool toneEq: wwidget.isToneEqControl
     readonly property real range: maximumValue - minimumValue
-    readonly property real fraction: range > 0 ? Math.max(0, Math.min(1, (value - minimumValue) / range)) : 0
-    readonly property real knobHeight: Math.max(8, Math.min(width * 0.5, height * 0.11))
-    readonly property real knobWidth: Math.min(width * 0.9, knobHeight * 2.4)
-    readonly property real travel: Math.max(0, height - knobHeight)
-    readonly property real knobCentre: knobHeight / 2 + travel * (1 - fraction)
-    readonly property real zeroCentre: knobHeight / 2 + travel * (bipolar ? 0.5 : 1)
-    readonly property real grooveWidth: Math.max(3, width * 0.07)
+    // The knob's and the groove's measures follow the fader's size and value
+    // only while its page shows: a hidden fader, placed and scaled with its
+    // page, works nothing out.
+    readonly property real fraction: fader.pageHidden || range <= 0
+                                     ? 0 : Math.max(0, Math.min(1, (value - minimumValue) / range))
+    readonly property real knobHeight: fader.pageHidden ? 0 : Math.max(8, Math.min(width * 0.5, height * 0.11))
+    readonly property real knobWidth: fader.pageHidden ? 0 : Math.min(width * 0.9, knobHeight * 2.4)
+    readonly property real travel: fader.pageHidden ? 0 : Math.max(0, height - knobHeight)
+    readonly property real knobCentre: fader.pageHidden ? 0 : knobHeight / 2 + travel * (1 - fraction)
+    readonly property real zeroCentre: fader.pageHidden ? 0 : knobHeight / 2 + travel * (bipolar ? 0.5 : 1)
+    readonly property real grooveWidth: fader.pageHidden ? 0 : Math.max(3, width * 0.07)
 
     // The whole position nearest to a point of the groove.
     function positionAt(y) {
