@@ -99,6 +99,7 @@ void XControlHandler::startConnection(const QXmlAttributes& attributes)
         pChassis->setLabel(name);
         m_pDesignRoot->addChild(pChassis);
         remember(pChassis);
+        m_devicesIndexed = false;
         pDevice = pChassis;
     }
     m_pConnectionNode = pDevice;
@@ -238,6 +239,7 @@ void XControlHandler::dispatchAttribute(const QString& key, const QString& group
     } else if (section == connectionSection) {
         // A device's settings may change what its connection text finds.
         m_foundDevices.clear();
+        m_devicesIndexed = false;
         if (m_pConnectionNode)
             m_pConnectionNode->setAttribute(key, text);
     } else if (section == canvasSection) {
@@ -319,9 +321,33 @@ HNode* XControlHandler::findNode(const QString& category, const QString& value)
     const QStringList parts = value.split(idSeparator);
     if (parts.size() == 2 && parts.first() == category)
         pFound = m_pDesignRoot->findByCategoryAndId(category, parts.at(1).toInt());
+    else if (category == chassisCategory)
+        pFound = findDevice(value);
     else
         pFound = m_pDesignRoot->findByCategoryAndAttribute(category, QStringLiteral("label"), value);
     if (pFound)
         m_foundDevices.insert(key, pFound);
     return pFound;
+}
+
+// Every control names its device: an index keeps a panel of many devices
+// from searching the whole design for each. A device inside another one is
+// not indexed; the search finds it.
+HNode* XControlHandler::findDevice(const QString& label)
+{
+    const QString labelKey = QStringLiteral("label");
+    if (!m_devicesIndexed) {
+        m_devicesByLabel.clear();
+        QList<HNode*> devices;
+        m_pDesignRoot->collectByCategory(chassisCategory, &devices);
+        for (HNode* pDevice : std::as_const(devices)) {
+            const QString deviceLabel = pDevice->getAttribute(labelKey);
+            if (!m_devicesByLabel.contains(deviceLabel))
+                m_devicesByLabel.insert(deviceLabel, pDevice);
+        }
+        m_devicesIndexed = true;
+    }
+    if (HNode* pDevice = m_devicesByLabel.value(label))
+        return pDevice;
+    return m_pDesignRoot->findByCategoryAndAttribute(chassisCategory, labelKey, label);
 }

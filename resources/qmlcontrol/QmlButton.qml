@@ -36,11 +36,6 @@ Item {
                                                       : (checked ? onImage : offImage)
     readonly property bool showsText: shownText !== ""
     readonly property bool showsImage: hasImage && shownImage !== ""
-    readonly property real imageHeight: height * imageSize * (hasBorder !== 0 ? 0.8 : 1.0)
-    // The text keeps inside the border and beside the image: it shrinks to
-    // fit that room first.
-    readonly property real textRoom: Math.max(0, width - (showsImage ? imageHeight : 0)
-                                                 - (hasBorder !== 0 ? height * 0.25 : 0))
 
     width: 75
     height: 20
@@ -55,12 +50,17 @@ Item {
             id: drawing
             anchors.fill: parent
 
+            readonly property real imageHeight: button.height * button.imageSize * (button.hasBorder !== 0 ? 0.8 : 1.0)
+            // The text keeps inside the border and beside the image: it
+            // shrinks to fit that room first.
+            readonly property real textRoom: Math.max(0, button.width - (button.showsImage ? imageHeight : 0)
+                                                         - (button.hasBorder !== 0 ? button.height * 0.25 : 0))
             // Text and image side by side, centred together.
             readonly property real textMargin: button.showsText && button.showsImage
-                                               ? (button.width - button.imageHeight - label.contentWidth) * 0.5 : 0
+                                               ? (button.width - drawing.imageHeight - label.contentWidth) * 0.5 : 0
             readonly property real imageMargin: button.showsText && button.showsImage
                                                 ? textMargin + label.contentWidth
-                                                : (button.width - button.imageHeight) * 0.5
+                                                : (button.width - drawing.imageHeight) * 0.5
 
             Rectangle {
                 objectName: "buttonBorder"
@@ -77,7 +77,7 @@ Item {
                 objectName: "buttonText"
                 held: button.pageHidden
                 x: button.showsImage ? drawing.textMargin : (button.width - width) / 2
-                width: button.textRoom
+                width: drawing.textRoom
                 height: button.height
                 visible: button.showsText
                 content: button.shownText
@@ -91,8 +91,8 @@ Item {
                 objectName: "buttonImage"
                 x: drawing.imageMargin
                 anchors.verticalCenter: parent.verticalCenter
-                width: button.imageHeight
-                height: button.imageHeight
+                width: drawing.imageHeight
+                height: drawing.imageHeight
                 visible: button.showsImage
                 source: button.showsImage ? button.shownImage : ""
                 sourceSize: Qt.size(Math.max(1, width * 2), Math.max(1, height * 2))
