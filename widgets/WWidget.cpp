@@ -126,6 +126,10 @@ void WWidget::moveBy(const QPointF& delta)
 {
     if (!m_pWidget)
         return;
+    if (auto* pItem = qobject_cast<QQuickItem*>(m_pWidget)) {
+        pItem->setPosition(pItem->position() + delta);
+        return;
+    }
     setQmlProperty("x", getQmlProperty("x").toDouble() + delta.x());
     setQmlProperty("y", getQmlProperty("y").toDouble() + delta.y());
 }
@@ -324,12 +328,15 @@ void WWidget::setQmlProperty(const char* name, const QVariant& value)
 {
     if (!m_pWidget)
         return;
-    if (m_pWidget->metaObject()->indexOfProperty(name) < 0) {
+    const QMetaObject* pMeta = m_pWidget->metaObject();
+    const int index = pMeta->indexOfProperty(name);
+    if (index < 0) {
         qCWarning(lcWidgets).nospace().noquote() << "WWidget::setQmlProperty: the " << m_typeName
                                        << " item declares no property " << name;
         return;
     }
-    m_pWidget->setProperty(name, value);
+    // Through the property found, not by its name again.
+    pMeta->property(index).write(m_pWidget, value);
 }
 
 QVariant WWidget::getQmlProperty(const char* name) const
@@ -426,8 +433,11 @@ bool WWidget::processLink(const QString& name, const QString& value)
 // was, so a "widthfract" or "heightfract" before them is changed again.
 bool WWidget::processFraction(const QString& name, const QString& value)
 {
-    if (m_typeName == kWidgetTypeLabel && m_pControl && m_pControl->type() == kControlTypeSlider)
+    if (!m_markedSliderLabel && m_typeName == kWidgetTypeLabel && m_pControl
+        && m_pControl->type() == kControlTypeSlider) {
         setQmlProperty("sliderLabel", true);
+        m_markedSliderLabel = true;
+    }
     const double v = fileFloat(value);
     if (name == QLatin1String("xfract")) {
         const double d = v - m_xfract;

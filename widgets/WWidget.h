@@ -178,6 +178,8 @@ protected:
     qint32 m_id = 0;
     qint32 m_link = 0;
     bool m_applyingLinkedValue = false;
+    // A fader's label is marked as one once.
+    bool m_markedSliderLabel = false;
     bool m_sendEnabled = true;
     QPointer<WWidget> m_pLinkedWidget;
     QPointer<TTransform> m_pTransform;
