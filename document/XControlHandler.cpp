@@ -12,6 +12,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 const QString chassisCategory = QStringLiteral("Chassis");
 const QString blankMarker = QStringLiteral("&sp;");
@@ -194,6 +196,9 @@ bool XControlHandler::characters(const QString& text)
 
 QString XControlHandler::normaliseText(const QString& text)
 {
+    // Most texts are the layout between two elements: nothing to keep.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return QString();
     const QString simplified = text.simplified();
     if (!text.contains(QLatin1Char(' ')) || simplified.isEmpty())
         return simplified;
@@ -207,7 +212,8 @@ void XControlHandler::dispatchPendingText()
     if (m_pendingText.isEmpty())
         return;
     const QString text = normaliseText(m_pendingText);
-    m_pendingText.clear();
+    // Emptied, not freed: the next text reuses the room.
+    m_pendingText.truncate(0);
     if (isSectionOpen() && !text.isEmpty())
         dispatchText(currentName(), parentName(), text);
 }
