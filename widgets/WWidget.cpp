@@ -13,6 +13,7 @@
 #include "UPrompts.h"
 
 #include <QColor>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -181,7 +182,33 @@ void WWidget::setItemVisible(bool visible)
 {
     if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(pageHiddenProperty) >= 0)
         m_pWidget->setProperty(pageHiddenProperty, !visible);
+    if (visible)
+        drawItem();
     setQmlProperty("visible", visible);
+}
+
+void WWidget::drawItem()
+{
+    auto* pItem = qobject_cast<QQuickItem*>(m_pWidget);
+    if (m_drawn || !pItem)
+        return;
+    m_drawn = true;
+    auto* pComponent = qvariant_cast<QQmlComponent*>(pItem->property(drawingProperty));
+    if (!pComponent)
+        return;
+    // In the item's own file's context, so that the drawing sees its ids;
+    // in the item before its bindings first run.
+    QObject* pObject = pComponent->beginCreate(pComponent->creationContext());
+    auto* pDrawing = qobject_cast<QQuickItem*>(pObject);
+    if (pDrawing) {
+        pDrawing->setParent(pItem);
+        pDrawing->setParentItem(pItem);
+    }
+    pComponent->completeCreate();
+    if (pDrawing && !pComponent->isError())
+        return;
+    qCWarning(lcWidgets).noquote() << "The" << m_typeName << "item could not be drawn:" << pComponent->errorString();
+    delete pObject;
 }
 
 QRectF WWidget::getRect() const

@@ -105,6 +105,8 @@ WWidget* WWidgetFactory::createFromUrl(const QUrl& url, bool hidden)
         return nullptr;
     }
     pWidget->setWidget(pItem);
+    if (!hidden)
+        pWidget->drawItem();
     pWidget->attachQmlItem();
     return pWidget;
 }

@@ -18,19 +18,15 @@ Item {
     property real borderWidth: 1
     property int hasBorder: 0
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
-            anchors.fill: parent
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
 
-            Rectangle {
-                anchors.fill: parent
-                color: item.fieldColor
-                border.color: item.borderColor
-                border.width: (item.hasBorder || intrf.editModeEnable) ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
-            }
+        Rectangle {
+            anchors.fill: parent
+            color: item.fieldColor
+            border.color: item.borderColor
+            border.width: (item.hasBorder || intrf.editModeEnable) ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
         }
     }
 

@@ -19,54 +19,50 @@ Item {
     property real imageSize: 0.75
     property int hasBorder: 0
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Rectangle {
+            id: face
             anchors.fill: parent
+            radius: item.height * 0.125
+            color: flash.running ? intrf.accentColor : "transparent"
+            border.color: intrf.linkInActive
+            border.width: item.hasBorder ? 1 : 0
+        }
 
-            Rectangle {
-                id: face
-                anchors.fill: parent
-                radius: item.height * 0.125
-                color: flash.running ? intrf.accentColor : "transparent"
-                border.color: intrf.linkInActive
-                border.width: item.hasBorder ? 1 : 0
-            }
+        Image {
+            anchors.centerIn: parent
+            visible: item.hasImage
+            width: item.height * item.imageSize
+            height: width
+            source: item.hasImage ? item.image : ""
+            fillMode: Image.PreserveAspectFit
+            asynchronous: false
+        }
 
-            Image {
-                anchors.centerIn: parent
-                visible: item.hasImage
-                width: item.height * item.imageSize
-                height: width
-                source: item.hasImage ? item.image : ""
-                fillMode: Image.PreserveAspectFit
-                asynchronous: false
-            }
+        FittedText {
+            held: item.pageHidden
+            anchors.fill: parent
+            visible: item.hasText
+            content: item.text
+            color: intrf.textColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
+            horizontalAlignment: Text.AlignHCenter
+        }
 
-            FittedText {
-                held: item.pageHidden
-                anchors.fill: parent
-                visible: item.hasText
-                content: item.text
-                color: intrf.textColor
-                font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625 * (item.text.length > 1 ? 0.625 : 1.0))
-                horizontalAlignment: Text.AlignHCenter
-            }
+        Timer {
+            id: flash
+            interval: 200
+        }
 
-            Timer {
-                id: flash
-                interval: 200
-            }
-
-            MouseArea {
-                anchors.fill: parent
-                enabled: !intrf.editModeEnable
-                onPressed: {
-                    flash.restart()
-                    wwidget.outputPressed()
-                }
+        MouseArea {
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onPressed: {
+                flash.restart()
+                wwidget.outputPressed()
             }
         }
     }

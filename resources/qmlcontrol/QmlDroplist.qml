@@ -30,53 +30,49 @@ Item {
         popup.popup()
     }
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Rectangle {
             anchors.fill: parent
+            color: "transparent"
+            border.width: item.hasBorder !== 0 ? 1 : 0
+            border.color: intrf.linkInActive
+            radius: item.height * 0.125
+        }
 
-            Rectangle {
-                anchors.fill: parent
-                color: "transparent"
-                border.width: item.hasBorder !== 0 ? 1 : 0
-                border.color: intrf.linkInActive
-                radius: item.height * 0.125
-            }
+        FittedText {
+            held: item.pageHidden
+            anchors.left: parent.left
+            anchors.right: arrow.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: item.height * 0.25
+            anchors.rightMargin: item.height * 0.125
+            content: item.currentText
+            color: intrf.accentColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
+            horizontalAlignment: item.horizontalAlignment === 4 ? Text.AlignHCenter
+                               : item.horizontalAlignment === 2 ? Text.AlignRight : Text.AlignLeft
+        }
 
-            FittedText {
-                held: item.pageHidden
-                anchors.left: parent.left
-                anchors.right: arrow.left
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.leftMargin: item.height * 0.25
-                anchors.rightMargin: item.height * 0.125
-                content: item.currentText
-                color: intrf.accentColor
-                font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
-                horizontalAlignment: item.horizontalAlignment === 4 ? Text.AlignHCenter
-                                   : item.horizontalAlignment === 2 ? Text.AlignRight : Text.AlignLeft
-            }
+        Image {
+            id: arrow
+            anchors.right: parent.right
+            anchors.rightMargin: item.height * 0.25
+            anchors.verticalCenter: parent.verticalCenter
+            height: item.height * 0.375
+            width: height * 1.7
+            source: intrf.downArrow
+            fillMode: Image.PreserveAspectFit
+        }
 
-            Image {
-                id: arrow
-                anchors.right: parent.right
-                anchors.rightMargin: item.height * 0.25
-                anchors.verticalCenter: parent.verticalCenter
-                height: item.height * 0.375
-                width: height * 1.7
-                source: intrf.downArrow
-                fillMode: Image.PreserveAspectFit
-            }
-
-            MouseArea {
-                objectName: "tapArea"
-                anchors.fill: parent
-                enabled: !intrf.editModeEnable
-                onClicked: item.openPopup()
-            }
+        MouseArea {
+            objectName: "tapArea"
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onClicked: item.openPopup()
         }
     }
 

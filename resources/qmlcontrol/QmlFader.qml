@@ -86,79 +86,75 @@ Item {
         }
     }
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: fader
-        held: fader.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Rectangle {
+            id: groove
+            objectName: "faderGroove"
+            x: (fader.width - width) / 2
+            y: fader.knobHeight / 2
+            width: fader.grooveWidth
+            height: fader.travel
+            radius: width / 2
+            color: fader.toneEq ? intrf.accentColor : intrf.grooveColor1
+            opacity: fader.toneEq ? 0.5 : 1.0
+        }
+
+        Rectangle {
+            objectName: "faderLevel"
+            x: groove.x
+            width: groove.width
+            y: Math.min(fader.zeroCentre, fader.knobCentre)
+            height: Math.abs(fader.zeroCentre - fader.knobCentre)
+            radius: width / 2
+            color: intrf.accentColor
+        }
+
+        // Scale marks on both sides of the groove, longer every fifth, eleven
+        // a side: one image.
+        Image {
+            objectName: "faderScale"
+            // The colour's hex digits, made once per skin rather than per size.
+            readonly property string colour: String(intrf.borderColor).substring(1)
+            source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, colour)
+            smooth: false
+        }
+
+        Rectangle {
+            id: knob
+            objectName: "faderKnob"
+            x: (fader.width - width) / 2
+            y: fader.knobCentre - height / 2
+            width: fader.knobWidth
+            height: fader.knobHeight
+            radius: height * 0.2
+            border.color: Qt.darker(fader.knobColor, 1.6)
+            border.width: 1
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.lighter(fader.knobColor, 1.12) }
+                GradientStop { position: 0.5; color: fader.knobColor }
+                GradientStop { position: 1.0; color: Qt.darker(fader.knobColor, 1.25) }
+            }
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 0.8
+                height: Math.max(2, parent.height * 0.12)
+                color: mouse.pressed ? intrf.accentColor : Qt.darker(fader.knobColor, 2.4)
+            }
+        }
+
+        MouseArea {
+            id: mouse
+            objectName: "faderMouseArea"
             anchors.fill: parent
-
-            Rectangle {
-                id: groove
-                objectName: "faderGroove"
-                x: (fader.width - width) / 2
-                y: fader.knobHeight / 2
-                width: fader.grooveWidth
-                height: fader.travel
-                radius: width / 2
-                color: fader.toneEq ? intrf.accentColor : intrf.grooveColor1
-                opacity: fader.toneEq ? 0.5 : 1.0
-            }
-
-            Rectangle {
-                objectName: "faderLevel"
-                x: groove.x
-                width: groove.width
-                y: Math.min(fader.zeroCentre, fader.knobCentre)
-                height: Math.abs(fader.zeroCentre - fader.knobCentre)
-                radius: width / 2
-                color: intrf.accentColor
-            }
-
-            // Scale marks on both sides of the groove, longer every fifth, eleven
-            // a side: one image.
-            Image {
-                objectName: "faderScale"
-                // The colour's hex digits, made once per skin rather than per size.
-                readonly property string colour: String(intrf.borderColor).substring(1)
-                source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, colour)
-                smooth: false
-            }
-
-            Rectangle {
-                id: knob
-                objectName: "faderKnob"
-                x: (fader.width - width) / 2
-                y: fader.knobCentre - height / 2
-                width: fader.knobWidth
-                height: fader.knobHeight
-                radius: height * 0.2
-                border.color: Qt.darker(fader.knobColor, 1.6)
-                border.width: 1
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: Qt.lighter(fader.knobColor, 1.12) }
-                    GradientStop { position: 0.5; color: fader.knobColor }
-                    GradientStop { position: 1.0; color: Qt.darker(fader.knobColor, 1.25) }
-                }
-
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: parent.width * 0.8
-                    height: Math.max(2, parent.height * 0.12)
-                    color: mouse.pressed ? intrf.accentColor : Qt.darker(fader.knobColor, 2.4)
-                }
-            }
-
-            MouseArea {
-                id: mouse
-                objectName: "faderMouseArea"
-                anchors.fill: parent
-                enabled: !intrf.editModeEnable
-                preventStealing: true
-                onPressed: (event) => fader.press(event.y)
-                onPositionChanged: (event) => fader.dragTo(event.y - fader.grabOffset)
-                onReleased: wwidget.setIsSendNeeded(true)
-            }
+            enabled: !intrf.editModeEnable
+            preventStealing: true
+            onPressed: (event) => fader.press(event.y)
+            onPositionChanged: (event) => fader.dragTo(event.y - fader.grabOffset)
+            onReleased: wwidget.setIsSendNeeded(true)
         }
     }
 

@@ -16,20 +16,16 @@ Item {
     property real borderWidth: 1
     property int hasBorder: 1
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
-            anchors.fill: parent
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
 
-            Rectangle {
-                anchors.fill: parent
-                color: item.fieldColor
-                border.color: item.borderColor
-                border.width: item.hasBorder ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
-                radius: intrf.controlRadius * intrf.pixelScale
-            }
+        Rectangle {
+            anchors.fill: parent
+            color: item.fieldColor
+            border.color: item.borderColor
+            border.width: item.hasBorder ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
+            radius: intrf.controlRadius * intrf.pixelScale
         }
     }
 

@@ -31,29 +31,25 @@ Item {
         }
     }
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
-            anchors.fill: parent
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
 
-            Image {
-                anchors.centerIn: parent
-                width: item.filling ? item.width : item.width * Math.max(0, item.imageSize)
-                height: item.filling ? item.height : item.height * Math.max(0, item.imageSize)
-                source: item.path
-                opacity: item.imageOpacity
-                fillMode: item.filling ? Math.min(item.backgroundFillMode, Image.Pad) : Image.PreserveAspectFit
-                asynchronous: false
-                smooth: true
-                onStatusChanged: {
-                    if (status === Image.Error)
-                        source = "../images/default.png"
-                    else if (status === Image.Ready && item.maxCachedImageWidth > 0
-                             && implicitWidth > item.maxCachedImageWidth)
-                        sourceSize.width = item.maxCachedImageWidth
-                }
+        Image {
+            anchors.centerIn: parent
+            width: item.filling ? item.width : item.width * Math.max(0, item.imageSize)
+            height: item.filling ? item.height : item.height * Math.max(0, item.imageSize)
+            source: item.path
+            opacity: item.imageOpacity
+            fillMode: item.filling ? Math.min(item.backgroundFillMode, Image.Pad) : Image.PreserveAspectFit
+            asynchronous: false
+            smooth: true
+            onStatusChanged: {
+                if (status === Image.Error)
+                    source = "../images/default.png"
+                else if (status === Image.Ready && item.maxCachedImageWidth > 0
+                         && implicitWidth > item.maxCachedImageWidth)
+                    sourceSize.width = item.maxCachedImageWidth
             }
         }
     }

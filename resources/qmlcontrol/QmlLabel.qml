@@ -25,53 +25,49 @@ Item {
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
     readonly property bool editable: enableEdit || selEnable
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: label
-        held: label.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        FittedText {
+            id: shown
+            objectName: "labelText"
+            held: label.pageHidden
             anchors.fill: parent
+            visible: !label.editable
+            content: label.text
+            textFormat: fittedFormat(label.shownFormat === Text.RichText)
+            color: label.textColor
+            font.pixelSize: label.pixelSize
+            font.bold: label.sliderLabel
+            fontSizeMode: Text.Fit
+            horizontalAlignment: label.horizontalAlignment
+            wrapMode: label.sliderLabel ? Text.NoWrap : Text.WordWrap
+        }
 
-            FittedText {
-                id: shown
-                objectName: "labelText"
-                held: label.pageHidden
-                anchors.fill: parent
-                visible: !label.editable
-                content: label.text
-                textFormat: fittedFormat(label.shownFormat === Text.RichText)
+        // The editor is made only for a label that can be edited or
+        // selected.
+        Loader {
+            anchors.fill: parent
+            active: label.editable
+            sourceComponent: editor
+        }
+
+        Component {
+            id: editor
+            TextEdit {
+                objectName: "labelEdit"
+                text: label.text
+                textFormat: label.shownFormat
                 color: label.textColor
+                font.family: "Helvetica"
                 font.pixelSize: label.pixelSize
-                font.bold: label.sliderLabel
-                fontSizeMode: Text.Fit
                 horizontalAlignment: label.horizontalAlignment
-                wrapMode: label.sliderLabel ? Text.NoWrap : Text.WordWrap
-            }
-
-            // The editor is made only for a label that can be edited or
-            // selected.
-            Loader {
-                anchors.fill: parent
-                active: label.editable
-                sourceComponent: editor
-            }
-
-            Component {
-                id: editor
-                TextEdit {
-                    objectName: "labelEdit"
-                    text: label.text
-                    textFormat: label.shownFormat
-                    color: label.textColor
-                    font.family: "Helvetica"
-                    font.pixelSize: label.pixelSize
-                    horizontalAlignment: label.horizontalAlignment
-                    verticalAlignment: TextEdit.AlignVCenter
-                    wrapMode: TextEdit.WordWrap
-                    readOnly: !label.enableEdit || intrf.editModeEnable
-                    selectByMouse: label.selEnable || label.enableEdit
-                    selectionColor: intrf.accentColor
-                }
+                verticalAlignment: TextEdit.AlignVCenter
+                wrapMode: TextEdit.WordWrap
+                readOnly: !label.enableEdit || intrf.editModeEnable
+                selectByMouse: label.selEnable || label.enableEdit
+                selectionColor: intrf.accentColor
             }
         }
     }

@@ -27,71 +27,67 @@ Item {
 
     readonly property bool framed: buttonMode || hasBorder !== 0
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: link
-        held: link.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Rectangle {
+            objectName: "linkFrame"
             anchors.fill: parent
+            visible: link.framed
+            color: link.buttonMode ? intrf.fieldColor : "transparent"
+            opacity: link.buttonMode ? 0.15 : 1.0
+            radius: Math.min(link.height, link.width) * 0.125
+        }
 
-            Rectangle {
-                objectName: "linkFrame"
-                anchors.fill: parent
-                visible: link.framed
-                color: link.buttonMode ? intrf.fieldColor : "transparent"
-                opacity: link.buttonMode ? 0.15 : 1.0
-                radius: Math.min(link.height, link.width) * 0.125
-            }
+        Rectangle {
+            objectName: "linkBorder"
+            anchors.fill: parent
+            visible: link.framed
+            color: "transparent"
+            border.color: intrf.linkInActive
+            border.width: Math.max(1, Math.min(link.height, link.width) * 0.03)
+            radius: Math.min(link.height, link.width) * 0.125
+        }
 
-            Rectangle {
-                objectName: "linkBorder"
-                anchors.fill: parent
-                visible: link.framed
-                color: "transparent"
-                border.color: intrf.linkInActive
-                border.width: Math.max(1, Math.min(link.height, link.width) * 0.03)
-                radius: Math.min(link.height, link.width) * 0.125
-            }
+        Image {
+            objectName: "linkImage"
+            anchors.fill: parent
+            anchors.margins: link.framed ? Math.min(link.height, link.width) * 0.1 : 0
+            visible: link.imageValid
+            source: link.imageValid ? link.imagePath : ""
+            fillMode: link.keepImageInBounds ? Image.PreserveAspectFit : Image.Stretch
+            smooth: true
+        }
 
-            Image {
-                objectName: "linkImage"
-                anchors.fill: parent
-                anchors.margins: link.framed ? Math.min(link.height, link.width) * 0.1 : 0
-                visible: link.imageValid
-                source: link.imageValid ? link.imagePath : ""
-                fillMode: link.keepImageInBounds ? Image.PreserveAspectFit : Image.Stretch
-                smooth: true
-            }
+        FittedText {
+            objectName: "linkText"
+            held: link.pageHidden
+            anchors.fill: parent
+            anchors.margins: link.framed ? link.height * 0.1 : 0
+            visible: !link.imageValid
+            content: link.text
+            textFormat: fittedFormat(link.textFormat === "RichText")
+            color: mouse.pressed ? intrf.accentColor : link.textColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
+            fontSizeMode: Text.Fit
+            horizontalAlignment: link.horizontalAlignment
+            wrapMode: Text.WordWrap
+        }
 
-            FittedText {
-                objectName: "linkText"
-                held: link.pageHidden
-                anchors.fill: parent
-                anchors.margins: link.framed ? link.height * 0.1 : 0
-                visible: !link.imageValid
-                content: link.text
-                textFormat: fittedFormat(link.textFormat === "RichText")
-                color: mouse.pressed ? intrf.accentColor : link.textColor
-                font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
-                fontSizeMode: Text.Fit
-                horizontalAlignment: link.horizontalAlignment
-                wrapMode: Text.WordWrap
-            }
+        Rectangle {
+            anchors.fill: parent
+            radius: Math.min(link.height, link.width) * 0.125
+            color: intrf.accentColor
+            opacity: mouse.pressed ? 0.15 : 0
+        }
 
-            Rectangle {
-                anchors.fill: parent
-                radius: Math.min(link.height, link.width) * 0.125
-                color: intrf.accentColor
-                opacity: mouse.pressed ? 0.15 : 0
-            }
-
-            MouseArea {
-                id: mouse
-                objectName: "linkMouseArea"
-                anchors.fill: parent
-                enabled: !intrf.editModeEnable
-                onClicked: wwidget.selectPanel()
-            }
+        MouseArea {
+            id: mouse
+            objectName: "linkMouseArea"
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onClicked: wwidget.selectPanel()
         }
     }
 

@@ -33,31 +33,27 @@ Item {
 
     onPolygonChanged: wwidget.saveVertices(polygon)
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Shape {
             anchors.fill: parent
-
-            Shape {
-                anchors.fill: parent
-                visible: item.outline.length > 2
-                ShapePath {
-                    fillColor: item.fieldColor
-                    strokeColor: item.borderColor
-                    strokeWidth: Math.max(0, item.borderWidth) * intrf.pixelScale
-                    joinStyle: ShapePath.RoundJoin
-                    PathPolyline { path: item.outline }
-                }
+            visible: item.outline.length > 2
+            ShapePath {
+                fillColor: item.fieldColor
+                strokeColor: item.borderColor
+                strokeWidth: Math.max(0, item.borderWidth) * intrf.pixelScale
+                joinStyle: ShapePath.RoundJoin
+                PathPolyline { path: item.outline }
             }
+        }
 
-            MouseArea {
-                anchors.fill: parent
-                enabled: !intrf.editModeEnable
-                onPressed: function(mouse) {
-                    mouse.accepted = wwidget.outputPressed(mouse.x, mouse.y)
-                }
+        MouseArea {
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onPressed: function(mouse) {
+                mouse.accepted = wwidget.outputPressed(mouse.x, mouse.y)
             }
         }
     }

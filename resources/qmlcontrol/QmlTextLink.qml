@@ -26,55 +26,51 @@ Item {
     z: 1
     visible: false
 
-    // Drawn the first time the page shows.
-    PageDrawing {
-        widget: item
-        held: item.pageHidden
-        drawing: Item {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Rectangle {
+            id: frame
             anchors.fill: parent
+            radius: item.height * 0.5
+            color: "transparent"
+            border.width: item.hasBorder ? 2 : 0
+            border.color: item.shade
 
-            Rectangle {
-                id: frame
-                anchors.fill: parent
-                radius: item.height * 0.5
-                color: "transparent"
-                border.width: item.hasBorder ? 2 : 0
-                border.color: item.shade
-
-                Timer {
-                    id: flash
-                    interval: 100
-                    onTriggered: frame.color = "transparent"
-                }
+            Timer {
+                id: flash
+                interval: 100
+                onTriggered: frame.color = "transparent"
             }
+        }
 
-            FittedText {
-                held: item.pageHidden
-                anchors.fill: parent
-                visible: item.hasText
-                content: item.text
-                color: item.shade
-                font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
-                horizontalAlignment: Text.AlignHCenter
-            }
+        FittedText {
+            held: item.pageHidden
+            anchors.fill: parent
+            visible: item.hasText
+            content: item.text
+            color: item.shade
+            font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
+            horizontalAlignment: Text.AlignHCenter
+        }
 
-            Image {
-                anchors.centerIn: parent
-                visible: item.hasImage && source != ""
-                height: item.height * item.imageSize * (item.hasBorder ? 0.8 : 1.0)
-                width: height
-                source: item.lit ? item.onImage : item.offImage
-                fillMode: Image.PreserveAspectFit
-            }
+        Image {
+            anchors.centerIn: parent
+            visible: item.hasImage && source != ""
+            height: item.height * item.imageSize * (item.hasBorder ? 0.8 : 1.0)
+            width: height
+            source: item.lit ? item.onImage : item.offImage
+            fillMode: Image.PreserveAspectFit
+        }
 
-            MouseArea {
-                anchors.fill: parent
-                enabled: !intrf.editModeEnable
-                onClicked: {
-                    frame.color = intrf.accentColor
-                    flash.restart()
-                    wwidget.outputClicked()
-                }
+        MouseArea {
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onClicked: {
+                frame.color = intrf.accentColor
+                flash.restart()
+                wwidget.outputClicked()
             }
         }
     }
