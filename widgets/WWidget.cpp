@@ -176,8 +176,9 @@ void WWidget::setTransform(TTransform* pTransform)
     m_pTransform = pTransform;
 }
 
-// The item's texts wait while its page is away: sizing and scaling a page
-// not shown then lays out no text.
+// While its page is away the item is held: its texts wait, so that sizing
+// and scaling a page not shown lays out nothing; it is drawn the first time
+// its page shows.
 void WWidget::setItemVisible(bool visible)
 {
     if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(pageHiddenProperty) >= 0)
@@ -207,7 +208,8 @@ void WWidget::drawItem()
     pComponent->completeCreate();
     if (pDrawing && !pComponent->isError())
         return;
-    qCWarning(lcWidgets).noquote() << "The" << m_typeName << "item could not be drawn:" << pComponent->errorString();
+    qCWarning(lcWidgets).noquote() << "The" << m_typeName
+                                   << "item could not be drawn:" << pComponent->errorString();
     delete pObject;
 }
 
