@@ -210,7 +210,9 @@ bool CControl::parseWidgetSetting(const QString& widgetType, const QString& sett
 {
     if (!m_pWidgetBeingRead) {
         CControlWidgetFactory* pFactory = WDelegate::instance()->widgetFactory();
-        CControlWidget* pWidget = pFactory ? pFactory->create(widgetType) : nullptr;
+        // Hidden until its page shows: the keys that follow place and size
+        // an item that draws and lays out nothing yet.
+        CControlWidget* pWidget = pFactory ? pFactory->createHidden(widgetType) : nullptr;
         if (!pWidget)
             return false;
         pWidget->setChassis(boundNode());

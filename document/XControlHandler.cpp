@@ -12,6 +12,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 const QString chassisCategory = QStringLiteral("Chassis");
 const QString blankMarker = QStringLiteral("&sp;");
@@ -99,6 +101,7 @@ void XControlHandler::startConnection(const QXmlAttributes& attributes)
         pChassis->setLabel(name);
         m_pDesignRoot->addChild(pChassis);
         remember(pChassis);
+        m_devicesIndexed = false;
         pDevice = pChassis;
     }
     m_pConnectionNode = pDevice;
@@ -193,6 +196,9 @@ bool XControlHandler::characters(const QString& text)
 
 QString XControlHandler::normaliseText(const QString& text)
 {
+    // Most texts are the layout between two elements: nothing to keep.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return QString();
     const QString simplified = text.simplified();
     if (!text.contains(QLatin1Char(' ')) || simplified.isEmpty())
         return simplified;
@@ -206,7 +212,8 @@ void XControlHandler::dispatchPendingText()
     if (m_pendingText.isEmpty())
         return;
     const QString text = normaliseText(m_pendingText);
-    m_pendingText.clear();
+    // Emptied, not freed: the next text reuses the room.
+    m_pendingText.truncate(0);
     if (isSectionOpen() && !text.isEmpty())
         dispatchText(currentName(), parentName(), text);
 }
@@ -238,6 +245,7 @@ void XControlHandler::dispatchAttribute(const QString& key, const QString& group
     } else if (section == connectionSection) {
         // A device's settings may change what its connection text finds.
         m_foundDevices.clear();
+        m_devicesIndexed = false;
         if (m_pConnectionNode)
             m_pConnectionNode->setAttribute(key, text);
     } else if (section == canvasSection) {
@@ -319,9 +327,33 @@ HNode* XControlHandler::findNode(const QString& category, const QString& value)
     const QStringList parts = value.split(idSeparator);
     if (parts.size() == 2 && parts.first() == category)
         pFound = m_pDesignRoot->findByCategoryAndId(category, parts.at(1).toInt());
+    else if (category == chassisCategory)
+        pFound = findDevice(value);
     else
         pFound = m_pDesignRoot->findByCategoryAndAttribute(category, QStringLiteral("label"), value);
     if (pFound)
         m_foundDevices.insert(key, pFound);
     return pFound;
+}
+
+// Every control names its device: an index keeps a panel of many devices
+// from searching the whole design for each. A device inside another one is
+// not indexed; the search finds it.
+HNode* XControlHandler::findDevice(const QString& label)
+{
+    const QString labelKey = QStringLiteral("label");
+    if (!m_devicesIndexed) {
+        m_devicesByLabel.clear();
+        QList<HNode*> devices;
+        m_pDesignRoot->collectByCategory(chassisCategory, &devices);
+        for (HNode* pDevice : std::as_const(devices)) {
+            const QString deviceLabel = pDevice->getAttribute(labelKey);
+            if (!m_devicesByLabel.contains(deviceLabel))
+                m_devicesByLabel.insert(deviceLabel, pDevice);
+        }
+        m_devicesIndexed = true;
+    }
+    if (HNode* pDevice = m_devicesByLabel.value(label))
+        return pDevice;
+    return m_pDesignRoot->findByCategoryAndAttribute(chassisCategory, labelKey, label);
 }

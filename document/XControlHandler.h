@@ -65,6 +65,8 @@ private:
     // Category "Chassis" and "Chassis|||7" finds the device with id 7; any
     // other text is a label.
     HNode* findNode(const QString& category, const QString& value);
+    // The first device of the label, as a search of the design finds it.
+    HNode* findDevice(const QString& label);
     void remember(HNode* pNode);
 
     QPointer<CComposite> m_pRootComposite;
@@ -88,6 +90,11 @@ private:
     // Devices found by their connection text in this parse: every control
     // names its device, and a search walks the whole design.
     QHash<QString, QPointer<HNode>> m_foundDevices;
+    // The design's devices by label, the first of each label in the order a
+    // search meets them; made on the first lookup and again after a
+    // connection changed or added a device.
+    QHash<QString, QPointer<HNode>> m_devicesByLabel;
+    bool m_devicesIndexed = false;
 };
 
 #endif // XCONTROLHANDLER_H

@@ -13,6 +13,7 @@
 #include "UPrompts.h"
 
 #include <QColor>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -126,6 +127,10 @@ void WWidget::moveBy(const QPointF& delta)
 {
     if (!m_pWidget)
         return;
+    if (auto* pItem = qobject_cast<QQuickItem*>(m_pWidget)) {
+        pItem->setPosition(pItem->position() + delta);
+        return;
+    }
     setQmlProperty("x", getQmlProperty("x").toDouble() + delta.x());
     setQmlProperty("y", getQmlProperty("y").toDouble() + delta.y());
 }
@@ -171,9 +176,41 @@ void WWidget::setTransform(TTransform* pTransform)
     m_pTransform = pTransform;
 }
 
+// While its page is away the item is held: its texts wait, so that sizing
+// and scaling a page not shown lays out nothing; it is drawn the first time
+// its page shows.
 void WWidget::setItemVisible(bool visible)
 {
+    if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(pageHiddenProperty) >= 0)
+        m_pWidget->setProperty(pageHiddenProperty, !visible);
+    if (visible)
+        drawItem();
     setQmlProperty("visible", visible);
+}
+
+void WWidget::drawItem()
+{
+    auto* pItem = qobject_cast<QQuickItem*>(m_pWidget);
+    if (m_drawn || !pItem)
+        return;
+    m_drawn = true;
+    auto* pComponent = qvariant_cast<QQmlComponent*>(pItem->property(drawingProperty));
+    if (!pComponent)
+        return;
+    // In the item's own file's context, so that the drawing sees its ids;
+    // in the item before its bindings first run.
+    QObject* pObject = pComponent->beginCreate(pComponent->creationContext());
+    auto* pDrawing = qobject_cast<QQuickItem*>(pObject);
+    if (pDrawing) {
+        pDrawing->setParent(pItem);
+        pDrawing->setParentItem(pItem);
+    }
+    pComponent->completeCreate();
+    if (pDrawing && !pComponent->isError())
+        return;
+    qCWarning(lcWidgets).noquote() << "The" << m_typeName
+                                   << "item could not be drawn:" << pComponent->errorString();
+    delete pObject;
 }
 
 QRectF WWidget::getRect() const
@@ -320,12 +357,15 @@ void WWidget::setQmlProperty(const char* name, const QVariant& value)
 {
     if (!m_pWidget)
         return;
-    if (m_pWidget->metaObject()->indexOfProperty(name) < 0) {
+    const QMetaObject* pMeta = m_pWidget->metaObject();
+    const int index = pMeta->indexOfProperty(name);
+    if (index < 0) {
         qCWarning(lcWidgets).nospace().noquote() << "WWidget::setQmlProperty: the " << m_typeName
                                        << " item declares no property " << name;
         return;
     }
-    m_pWidget->setProperty(name, value);
+    // Through the property found, not by its name again.
+    pMeta->property(index).write(m_pWidget, value);
 }
 
 QVariant WWidget::getQmlProperty(const char* name) const
@@ -422,8 +462,11 @@ bool WWidget::processLink(const QString& name, const QString& value)
 // was, so a "widthfract" or "heightfract" before them is changed again.
 bool WWidget::processFraction(const QString& name, const QString& value)
 {
-    if (m_typeName == kWidgetTypeLabel && m_pControl && m_pControl->type() == kControlTypeSlider)
+    if (!m_markedSliderLabel && m_typeName == kWidgetTypeLabel && m_pControl
+        && m_pControl->type() == kControlTypeSlider) {
         setQmlProperty("sliderLabel", true);
+        m_markedSliderLabel = true;
+    }
     const double v = fileFloat(value);
     if (name == QLatin1String("xfract")) {
         const double d = v - m_xfract;

@@ -35,6 +35,12 @@ class WWidget : public CControlWidget
     Q_OBJECT
 
 public:
+    // The item property that is true while the widget's page is not shown;
+    // an item that declares it draws and lays out nothing meanwhile.
+    static constexpr char pageHiddenProperty[] = "pageHidden";
+    // The item's component property that makes what draws it.
+    static constexpr char drawingProperty[] = "drawing";
+
     explicit WWidget(QQuickItem* parent = nullptr);
     ~WWidget() override;
 
@@ -80,6 +86,9 @@ public:
 
     // The QML item.
     void setWidget(QObject* pItem);
+    // Makes what draws the item from its "drawing" component, once: for a
+    // widget of a panel page, the first time the page shows.
+    void drawItem();
     QObject* qmlItem() const override;
     void setType(const QString& type) override;
     QString type() const override { return m_typeName; }
@@ -174,6 +183,9 @@ protected:
     qint32 m_id = 0;
     qint32 m_link = 0;
     bool m_applyingLinkedValue = false;
+    // A fader's label is marked as one once.
+    bool m_markedSliderLabel = false;
+    bool m_drawn = false;
     bool m_sendEnabled = true;
     QPointer<WWidget> m_pLinkedWidget;
     QPointer<TTransform> m_pTransform;

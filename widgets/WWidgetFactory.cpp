@@ -54,6 +54,14 @@ WWidget* WWidgetFactory::create(const QString& type)
     return createFromUrl(url);
 }
 
+WWidget* WWidgetFactory::createHidden(const QString& type)
+{
+    const QUrl url = qmlUrl(type);
+    if (url.isEmpty())
+        return nullptr;
+    return createFromUrl(url, true);
+}
+
 void WWidgetFactory::setRootItem(QObject* pItem)
 {
     m_pRootItem = qobject_cast<QQuickItem*>(pItem);
@@ -85,9 +93,9 @@ QUrl WWidgetFactory::qmlUrl(const QString& type)
 
 // An item without its widget would stay in the scene with nothing to drive
 // it, so it goes.
-WWidget* WWidgetFactory::createFromUrl(const QUrl& url)
+WWidget* WWidgetFactory::createFromUrl(const QUrl& url, bool hidden)
 {
-    QQuickItem* pItem = loadItem(url);
+    QQuickItem* pItem = loadItem(url, hidden);
     if (!pItem)
         return nullptr;
     WWidget* pWidget = pItem->findChild<WWidget*>(QLatin1String(kWidgetName));
@@ -97,11 +105,13 @@ WWidget* WWidgetFactory::createFromUrl(const QUrl& url)
         return nullptr;
     }
     pWidget->setWidget(pItem);
+    if (!hidden)
+        pWidget->drawItem();
     pWidget->attachQmlItem();
     return pWidget;
 }
 
-QQuickItem* WWidgetFactory::loadItem(const QUrl& url)
+QQuickItem* WWidgetFactory::loadItem(const QUrl& url, bool hidden)
 {
     if (!m_pContext || !m_pRootItem) {
         qCDebug(lcWidgets).noquote() << "Context and parent not ready for creation of quick item "
@@ -115,13 +125,13 @@ QQuickItem* WWidgetFactory::loadItem(const QUrl& url)
         return nullptr;
     }
     if (QQmlComponent* pShared = sharedComponent(pEngine, url)) {
-        QQuickItem* pItem = createItem(*pShared);
+        QQuickItem* pItem = createItem(*pShared, hidden);
         if (!pItem)
             warnLoadFailure(*pShared, url);
         return pItem;
     }
     QQmlComponent component(pEngine, url, QQmlComponent::PreferSynchronous);
-    QQuickItem* pItem = createItem(component);
+    QQuickItem* pItem = createItem(component, hidden);
     if (!pItem)
         warnLoadFailure(component, url);
     return pItem;
@@ -143,7 +153,7 @@ QQmlComponent* WWidgetFactory::sharedComponent(QQmlEngine* pEngine, const QUrl& 
 
 // The item gets its parents before its bindings first run, so that they
 // see the scene it lives in once rather than twice.
-QQuickItem* WWidgetFactory::createItem(QQmlComponent& component)
+QQuickItem* WWidgetFactory::createItem(QQmlComponent& component, bool hidden)
 {
     if (!component.isReady())
         return nullptr;
@@ -152,6 +162,11 @@ QQuickItem* WWidgetFactory::createItem(QQmlComponent& component)
     if (pItem) {
         pItem->setParent(m_pRootItem);
         pItem->setParentItem(m_pRootItem);
+        if (hidden) {
+            pItem->setVisible(false);
+            if (pItem->metaObject()->indexOfProperty(WWidget::pageHiddenProperty) >= 0)
+                pItem->setProperty(WWidget::pageHiddenProperty, true);
+        }
     }
     component.completeCreate();
     if (pItem && !component.isError())

@@ -29,6 +29,8 @@ public:
     // Null for a type outside the table (names are case-sensitive) or a QML
     // file that does not give an item with its widget.
     WWidget* create(const QString& type) override;
+    // Made hidden: its item's drawing waits for its page to show.
+    WWidget* createHidden(const QString& type) override;
     // Keeps the object only when it is an item.
     virtual void setRootItem(QObject* pItem);
     QQuickItem* rootItem() const override;
@@ -40,15 +42,16 @@ public:
     // The QML file of a type, or an empty URL for a type outside the table.
     static QUrl qmlUrl(const QString& type);
     // The widget of the QML document at the URL, made as for a type.
-    WWidget* createFromUrl(const QUrl& url);
+    WWidget* createFromUrl(const QUrl& url, bool hidden = false);
 
 private:
     // A new item under the root item, or null (warned) when the document
     // gives none.
-    QQuickItem* loadItem(const QUrl& url);
+    QQuickItem* loadItem(const QUrl& url, bool hidden);
     // A new item under the root item made from a loaded component, or null
-    // when the component gives no item.
-    QQuickItem* createItem(QQmlComponent& component);
+    // when the component gives no item. A hidden item is hidden before its
+    // bindings first run.
+    QQuickItem* createItem(QQmlComponent& component, bool hidden);
     // The table's component for the URL in the context's engine, loaded on
     // first use; null for other URLs, which are loaded afresh every time.
     QQmlComponent* sharedComponent(QQmlEngine* pEngine, const QUrl& url);

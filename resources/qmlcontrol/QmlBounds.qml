@@ -6,6 +6,8 @@ import wframe 1.0
 // shows where the panel ends.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     width: 100
     height: 100
     z: 0
@@ -16,11 +18,16 @@ Item {
     property real borderWidth: 1
     property int hasBorder: 0
 
-    Rectangle {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        color: item.fieldColor
-        border.color: item.borderColor
-        border.width: (item.hasBorder || intrf.editModeEnable) ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
+
+        Rectangle {
+            anchors.fill: parent
+            color: item.fieldColor
+            border.color: item.borderColor
+            border.width: (item.hasBorder || intrf.editModeEnable) ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
+        }
     }
 
     WFrame {

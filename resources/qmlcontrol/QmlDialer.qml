@@ -6,6 +6,8 @@ import wdialer 1.0
 // the current call state.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property string text: ""
 
     readonly property int callState: wwidget.dialerState
@@ -62,132 +64,132 @@ Item {
         }
     }
 
-    Rectangle {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        color: "transparent"
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
-    }
 
-    Column {
-        id: display
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.margins: item.spacing * 2
-
-        Text {
-            objectName: "statusLine"
-            width: parent.width
-            height: item.keyHeight * 0.5
-            text: wwidget.statusText
-            color: intrf.accentColor
-            font.family: "Helvetica"
-            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: intrf.minimumTextSize
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.color: intrf.borderColor
+            radius: intrf.controlRadius
         }
-        Text {
-            objectName: "callerLine"
-            width: parent.width
-            height: item.keyHeight * 0.5
-            text: wwidget.idString
-            color: intrf.textColor
-            font.family: "Helvetica"
-            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: intrf.minimumTextSize
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-        }
-        Text {
-            objectName: "numberLine"
-            width: parent.width
-            height: item.keyHeight * 0.75
-            text: wwidget.displayText
-            color: intrf.textColor
-            font.family: "Helvetica"
-            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: intrf.minimumTextSize
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideLeft
-        }
-    }
 
-    Grid {
-        id: keypad
-        anchors.top: display.bottom
-        anchors.topMargin: item.spacing * 2
-        anchors.horizontalCenter: parent.horizontalCenter
-        columns: 3
-        spacing: item.spacing
+        Column {
+            id: display
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: item.spacing * 2
 
-        Repeater {
-            model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
-            delegate: Key {
-                required property string modelData
-                width: (item.width - item.spacing * 6) / 3
-                height: item.keyHeight
-                label: modelData
-                fill: wwidget.secondaryColor
-                textColor: wwidget.primaryColor
-                held: modelData === "0" ? "+" : modelData
-                onTapped: wwidget.digit(label)
-                onHeldDown: wwidget.digitHeld(held)
+            FittedText {
+                objectName: "statusLine"
+                held: item.pageHidden
+                width: parent.width
+                height: item.keyHeight * 0.5
+                content: wwidget.statusText
+                color: intrf.accentColor
+                font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignTop
+            }
+            FittedText {
+                objectName: "callerLine"
+                held: item.pageHidden
+                width: parent.width
+                height: item.keyHeight * 0.5
+                content: wwidget.idString
+                color: intrf.textColor
+                font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignTop
+            }
+            FittedText {
+                objectName: "numberLine"
+                held: item.pageHidden
+                width: parent.width
+                height: item.keyHeight * 0.75
+                content: wwidget.displayText
+                color: intrf.textColor
+                font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.8)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignTop
+                elide: Text.ElideLeft
             }
         }
-    }
 
-    Row {
-        id: callRow
-        anchors.top: keypad.bottom
-        anchors.topMargin: item.spacing
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: item.spacing
-        readonly property real keyWidth: (item.width - item.spacing * 7) / 4
+        Grid {
+            id: keypad
+            anchors.top: display.bottom
+            anchors.topMargin: item.spacing * 2
+            anchors.horizontalCenter: parent.horizontalCenter
+            columns: 3
+            spacing: item.spacing
 
-        // With a second call waiting, hold parks the call in progress and
-        // answers the waiting one, and the call key ends the call in
-        // progress and answers.
-        Key {
-            objectName: "holdKey"
-            width: callRow.keyWidth
-            height: item.keyHeight
-            image: intrf.hold
-            fill: wwidget.isHoldActive ? intrf.accentColor : wwidget.secondaryColor
-            enabled: item.callState === WDialer.State_Active || item.callState === WDialer.State_ActiveIncoming
-            onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.holdAndAccept() : wwidget.hold()
+            Repeater {
+                model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
+                delegate: Key {
+                    required property string modelData
+                    width: (item.width - item.spacing * 6) / 3
+                    height: item.keyHeight
+                    label: modelData
+                    fill: wwidget.secondaryColor
+                    textColor: wwidget.primaryColor
+                    held: modelData === "0" ? "+" : modelData
+                    onTapped: wwidget.digit(label)
+                    onHeldDown: wwidget.digitHeld(held)
+                }
+            }
         }
-        Key {
-            objectName: "callKey"
-            width: callRow.keyWidth
-            height: item.keyHeight
-            image: intrf.phone
-            fill: "#4CAF50"
-            visible: !item.inCall || item.ringing || wwidget.alwaysShowCallAndEnd
-            onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.endAndAccept()
-                    : item.ringing ? wwidget.accept() : wwidget.callOrEnd(true)
-        }
-        Key {
-            objectName: "endKey"
-            width: callRow.keyWidth
-            height: item.keyHeight
-            image: intrf.phone
-            fill: "#D32F2F"
-            visible: !item.idle || wwidget.alwaysShowCallAndEnd
-            onTapped: item.ringing && item.callState === WDialer.State_ActiveIncoming
-                      ? wwidget.declineAndStayActive() : wwidget.end()
-        }
-        Key {
-            width: callRow.keyWidth
-            height: item.keyHeight
-            image: item.inCall ? intrf.flash : intrf.backspace
-            fill: wwidget.secondaryColor
-            onTapped: item.inCall ? wwidget.addCallOrFlash() : wwidget.backspace()
-            onHeldDown: if (!item.inCall) wwidget.backspaceHeld()
+
+        Row {
+            id: callRow
+            anchors.top: keypad.bottom
+            anchors.topMargin: item.spacing
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: item.spacing
+            readonly property real keyWidth: (item.width - item.spacing * 7) / 4
+
+            // With a second call waiting, hold parks the call in progress and
+            // answers the waiting one, and the call key ends the call in
+            // progress and answers.
+            Key {
+                objectName: "holdKey"
+                width: callRow.keyWidth
+                height: item.keyHeight
+                image: intrf.hold
+                fill: wwidget.isHoldActive ? intrf.accentColor : wwidget.secondaryColor
+                enabled: item.callState === WDialer.State_Active || item.callState === WDialer.State_ActiveIncoming
+                onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.holdAndAccept() : wwidget.hold()
+            }
+            Key {
+                objectName: "callKey"
+                width: callRow.keyWidth
+                height: item.keyHeight
+                image: intrf.phone
+                fill: "#4CAF50"
+                visible: !item.inCall || item.ringing || wwidget.alwaysShowCallAndEnd
+                onTapped: item.callState === WDialer.State_ActiveIncoming ? wwidget.endAndAccept()
+                        : item.ringing ? wwidget.accept() : wwidget.callOrEnd(true)
+            }
+            Key {
+                objectName: "endKey"
+                width: callRow.keyWidth
+                height: item.keyHeight
+                image: intrf.phone
+                fill: "#D32F2F"
+                visible: !item.idle || wwidget.alwaysShowCallAndEnd
+                onTapped: item.ringing && item.callState === WDialer.State_ActiveIncoming
+                          ? wwidget.declineAndStayActive() : wwidget.end()
+            }
+            Key {
+                width: callRow.keyWidth
+                height: item.keyHeight
+                image: item.inCall ? intrf.flash : intrf.backspace
+                fill: wwidget.secondaryColor
+                onTapped: item.inCall ? wwidget.addCallOrFlash() : wwidget.backspace()
+                onHeldDown: if (!item.inCall) wwidget.backspaceHeld()
+            }
         }
     }
 

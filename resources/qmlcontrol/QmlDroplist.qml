@@ -5,6 +5,8 @@ import wdroplist 1.0
 // opens the popup list, whose choice the widget sends.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property string text: ""
     property int currentIndex: -1
     property string currentText: ""
@@ -28,49 +30,50 @@ Item {
         popup.popup()
     }
 
-    Rectangle {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        color: "transparent"
-        border.width: item.hasBorder !== 0 ? 1 : 0
-        border.color: intrf.linkInActive
-        radius: item.height * 0.125
-    }
 
-    Text {
-        anchors.left: parent.left
-        anchors.right: arrow.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.leftMargin: item.height * 0.25
-        anchors.rightMargin: item.height * 0.125
-        text: item.currentText
-        color: intrf.accentColor
-        font.family: "Helvetica"
-        font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
-        horizontalAlignment: item.horizontalAlignment === 4 ? Text.AlignHCenter
-                           : item.horizontalAlignment === 2 ? Text.AlignRight : Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-    }
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.width: item.hasBorder !== 0 ? 1 : 0
+            border.color: intrf.linkInActive
+            radius: item.height * 0.125
+        }
 
-    Image {
-        id: arrow
-        anchors.right: parent.right
-        anchors.rightMargin: item.height * 0.25
-        anchors.verticalCenter: parent.verticalCenter
-        height: item.height * 0.375
-        width: height * 1.7
-        source: intrf.downArrow
-        fillMode: Image.PreserveAspectFit
-    }
+        FittedText {
+            held: item.pageHidden
+            anchors.left: parent.left
+            anchors.right: arrow.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: item.height * 0.25
+            anchors.rightMargin: item.height * 0.125
+            content: item.currentText
+            color: intrf.accentColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, item.height * 0.5625)
+            horizontalAlignment: item.horizontalAlignment === 4 ? Text.AlignHCenter
+                               : item.horizontalAlignment === 2 ? Text.AlignRight : Text.AlignLeft
+        }
 
-    MouseArea {
-        objectName: "tapArea"
-        anchors.fill: parent
-        enabled: !intrf.editModeEnable
-        onClicked: item.openPopup()
+        Image {
+            id: arrow
+            anchors.right: parent.right
+            anchors.rightMargin: item.height * 0.25
+            anchors.verticalCenter: parent.verticalCenter
+            height: item.height * 0.375
+            width: height * 1.7
+            source: intrf.downArrow
+            fillMode: Image.PreserveAspectFit
+        }
+
+        MouseArea {
+            objectName: "tapArea"
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onClicked: item.openPopup()
+        }
     }
 
     WDropList {

@@ -6,6 +6,8 @@ import wdropsite 1.0
 // draws nothing, so that only the held control shows.
 Rectangle {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     width: 200
     height: 200
     z: 1
@@ -24,25 +26,30 @@ Rectangle {
         GradientStop { position: 1.0; color: item.enableDrop ? intrf.canvasColor : "transparent" }
     }
 
-    Text {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        anchors.margins: 4
-        visible: item.enableDrop
-        text: item.label
-        textFormat: Text.RichText
-        color: intrf.textColor
-        font.family: "Helvetica"
-        font.pixelSize: Math.max(1, intrf.textSize * item.textScale)
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.WordWrap
-    }
 
-    DropArea {
-        anchors.fill: parent
-        keys: ["application/dropsite"]
-        onDropped: function(drop) {
-            intrf.dropSite(drop.text, drop.getDataAsString("application/dropsite"), wwidget)
+        Text {
+            anchors.fill: parent
+            anchors.margins: 4
+            visible: item.enableDrop
+            text: item.label
+            textFormat: Text.RichText
+            color: intrf.textColor
+            font.family: "Helvetica"
+            font.pixelSize: Math.max(1, intrf.textSize * item.textScale)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+        }
+
+        DropArea {
+            anchors.fill: parent
+            keys: ["application/dropsite"]
+            onDropped: function(drop) {
+                intrf.dropSite(drop.text, drop.getDataAsString("application/dropsite"), wwidget)
+            }
         }
     }
 

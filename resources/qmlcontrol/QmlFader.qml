@@ -7,6 +7,8 @@ import wslider 1.0
 // knob.
 Item {
     id: fader
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
 
     property string text: ""
     property real value: 0
@@ -22,13 +24,17 @@ Item {
 
     readonly property bool toneEq: wwidget.isToneEqControl
     readonly property real range: maximumValue - minimumValue
-    readonly property real fraction: range > 0 ? Math.max(0, Math.min(1, (value - minimumValue) / range)) : 0
-    readonly property real knobHeight: Math.max(8, Math.min(width * 0.5, height * 0.11))
-    readonly property real knobWidth: Math.min(width * 0.9, knobHeight * 2.4)
-    readonly property real travel: Math.max(0, height - knobHeight)
-    readonly property real knobCentre: knobHeight / 2 + travel * (1 - fraction)
-    readonly property real zeroCentre: knobHeight / 2 + travel * (bipolar ? 0.5 : 1)
-    readonly property real grooveWidth: Math.max(3, width * 0.07)
+    // The knob's and the groove's measures follow the fader's size and value
+    // only while its page shows: a hidden fader, placed and scaled with its
+    // page, works nothing out.
+    readonly property real fraction: fader.pageHidden || range <= 0
+                                     ? 0 : Math.max(0, Math.min(1, (value - minimumValue) / range))
+    readonly property real knobHeight: fader.pageHidden ? 0 : Math.max(8, Math.min(width * 0.5, height * 0.11))
+    readonly property real knobWidth: fader.pageHidden ? 0 : Math.min(width * 0.9, knobHeight * 2.4)
+    readonly property real travel: fader.pageHidden ? 0 : Math.max(0, height - knobHeight)
+    readonly property real knobCentre: fader.pageHidden ? 0 : knobHeight / 2 + travel * (1 - fraction)
+    readonly property real zeroCentre: fader.pageHidden ? 0 : knobHeight / 2 + travel * (bipolar ? 0.5 : 1)
+    readonly property real grooveWidth: fader.pageHidden ? 0 : Math.max(3, width * 0.07)
 
     // The whole position nearest to a point of the groove.
     function positionAt(y) {
@@ -80,71 +86,76 @@ Item {
         }
     }
 
-    Rectangle {
-        id: groove
-        objectName: "faderGroove"
-        x: (fader.width - width) / 2
-        y: fader.knobHeight / 2
-        width: fader.grooveWidth
-        height: fader.travel
-        radius: width / 2
-        color: fader.toneEq ? intrf.accentColor : intrf.grooveColor1
-        opacity: fader.toneEq ? 0.5 : 1.0
-    }
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
 
-    Rectangle {
-        objectName: "faderLevel"
-        x: groove.x
-        width: groove.width
-        y: Math.min(fader.zeroCentre, fader.knobCentre)
-        height: Math.abs(fader.zeroCentre - fader.knobCentre)
-        radius: width / 2
-        color: intrf.accentColor
-    }
-
-    // Scale marks on both sides of the groove, longer every fifth, eleven
-    // a side: one image.
-    Image {
-        objectName: "faderScale"
-        // The colour's hex digits, made once per skin rather than per size.
-        readonly property string colour: String(intrf.borderColor).substring(1)
-        source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, colour)
-        smooth: false
-    }
-
-    Rectangle {
-        id: knob
-        objectName: "faderKnob"
-        x: (fader.width - width) / 2
-        y: fader.knobCentre - height / 2
-        width: fader.knobWidth
-        height: fader.knobHeight
-        radius: height * 0.2
-        border.color: Qt.darker(fader.knobColor, 1.6)
-        border.width: 1
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.lighter(fader.knobColor, 1.12) }
-            GradientStop { position: 0.5; color: fader.knobColor }
-            GradientStop { position: 1.0; color: Qt.darker(fader.knobColor, 1.25) }
+        Rectangle {
+            id: groove
+            objectName: "faderGroove"
+            x: (fader.width - width) / 2
+            y: fader.knobHeight / 2
+            width: fader.grooveWidth
+            height: fader.travel
+            radius: width / 2
+            color: fader.toneEq ? intrf.accentColor : intrf.grooveColor1
+            opacity: fader.toneEq ? 0.5 : 1.0
         }
 
         Rectangle {
-            anchors.centerIn: parent
-            width: parent.width * 0.8
-            height: Math.max(2, parent.height * 0.12)
-            color: mouse.pressed ? intrf.accentColor : Qt.darker(fader.knobColor, 2.4)
+            objectName: "faderLevel"
+            x: groove.x
+            width: groove.width
+            y: Math.min(fader.zeroCentre, fader.knobCentre)
+            height: Math.abs(fader.zeroCentre - fader.knobCentre)
+            radius: width / 2
+            color: intrf.accentColor
         }
-    }
 
-    MouseArea {
-        id: mouse
-        objectName: "faderMouseArea"
-        anchors.fill: parent
-        enabled: !intrf.editModeEnable
-        preventStealing: true
-        onPressed: (event) => fader.press(event.y)
-        onPositionChanged: (event) => fader.dragTo(event.y - fader.grabOffset)
-        onReleased: wwidget.setIsSendNeeded(true)
+        // Scale marks on both sides of the groove, longer every fifth, eleven
+        // a side: one image.
+        Image {
+            objectName: "faderScale"
+            // The colour's hex digits, made once per skin rather than per size.
+            readonly property string colour: String(intrf.borderColor).substring(1)
+            source: fader.scaleMarksSource(fader.visible, groove.x, groove.width, colour)
+            smooth: false
+        }
+
+        Rectangle {
+            id: knob
+            objectName: "faderKnob"
+            x: (fader.width - width) / 2
+            y: fader.knobCentre - height / 2
+            width: fader.knobWidth
+            height: fader.knobHeight
+            radius: height * 0.2
+            border.color: Qt.darker(fader.knobColor, 1.6)
+            border.width: 1
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.lighter(fader.knobColor, 1.12) }
+                GradientStop { position: 0.5; color: fader.knobColor }
+                GradientStop { position: 1.0; color: Qt.darker(fader.knobColor, 1.25) }
+            }
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width * 0.8
+                height: Math.max(2, parent.height * 0.12)
+                color: mouse.pressed ? intrf.accentColor : Qt.darker(fader.knobColor, 2.4)
+            }
+        }
+
+        MouseArea {
+            id: mouse
+            objectName: "faderMouseArea"
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            preventStealing: true
+            onPressed: (event) => fader.press(event.y)
+            onPositionChanged: (event) => fader.dragTo(event.y - fader.grabOffset)
+            onReleased: wwidget.setIsSendNeeded(true)
+        }
     }
 
     WSlider {

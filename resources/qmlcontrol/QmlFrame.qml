@@ -4,6 +4,8 @@ import wframe 1.0
 // Frame: a filled, optionally bordered rectangle behind a group of controls.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     width: 100
     height: 100
     z: 0
@@ -14,12 +16,17 @@ Item {
     property real borderWidth: 1
     property int hasBorder: 1
 
-    Rectangle {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        color: item.fieldColor
-        border.color: item.borderColor
-        border.width: item.hasBorder ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
-        radius: intrf.controlRadius * intrf.pixelScale
+
+        Rectangle {
+            anchors.fill: parent
+            color: item.fieldColor
+            border.color: item.borderColor
+            border.width: item.hasBorder ? Math.max(0, item.borderWidth) * intrf.pixelScale : 0
+            radius: intrf.controlRadius * intrf.pixelScale
+        }
     }
 
     WFrame {

@@ -7,6 +7,8 @@ import wimage 1.0
 // maxCachedImageWidth are decoded at that width.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     width: 100
     height: 100
     z: 0
@@ -29,21 +31,26 @@ Item {
         }
     }
 
-    Image {
-        anchors.centerIn: parent
-        width: item.filling ? item.width : item.width * Math.max(0, item.imageSize)
-        height: item.filling ? item.height : item.height * Math.max(0, item.imageSize)
-        source: item.path
-        opacity: item.imageOpacity
-        fillMode: item.filling ? Math.min(item.backgroundFillMode, Image.Pad) : Image.PreserveAspectFit
-        asynchronous: false
-        smooth: true
-        onStatusChanged: {
-            if (status === Image.Error)
-                source = "../images/default.png"
-            else if (status === Image.Ready && item.maxCachedImageWidth > 0
-                     && implicitWidth > item.maxCachedImageWidth)
-                sourceSize.width = item.maxCachedImageWidth
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
+        anchors.fill: parent
+
+        Image {
+            anchors.centerIn: parent
+            width: item.filling ? item.width : item.width * Math.max(0, item.imageSize)
+            height: item.filling ? item.height : item.height * Math.max(0, item.imageSize)
+            source: item.path
+            opacity: item.imageOpacity
+            fillMode: item.filling ? Math.min(item.backgroundFillMode, Image.Pad) : Image.PreserveAspectFit
+            asynchronous: false
+            smooth: true
+            onStatusChanged: {
+                if (status === Image.Error)
+                    source = "../images/default.png"
+                else if (status === Image.Ready && item.maxCachedImageWidth > 0
+                         && implicitWidth > item.maxCachedImageWidth)
+                    sourceSize.width = item.maxCachedImageWidth
+            }
         }
     }
 

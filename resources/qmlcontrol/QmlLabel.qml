@@ -3,7 +3,9 @@ import wlabel 1.0
 
 // Label: static rich text, sized and coloured by the panel file's keys.
 Item {
-    id: item
+    id: label
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
 
     property string text: ""
     // "RichText" once the widget has set the text; plain before.
@@ -14,66 +16,59 @@ Item {
     property real textScale: 1.0
     property bool enableEdit: false
     property bool selEnable: false
-    // Written by the panel file; every label's text shrinks to fit its item.
+    // Written by the panel file; every label's text shrinks to fit its label.
     property bool autoSize: false
     // Set when the label belongs to a fader: a caption under it.
     property bool sliderLabel: false
 
     readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
-    // Rich text is shown as styled text, which can shrink and elide; only a
-    // whole HTML document (as a rich-text editor writes it) needs the
-    // document engine, whose text neither shrinks nor elides.
-    readonly property bool htmlDocument: /<(html|head|style|table)\b/i.test(text)
-    readonly property int fittedFormat: shownFormat === Text.RichText && !htmlDocument ? Text.StyledText
-                                                                                       : shownFormat
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
     readonly property bool editable: enableEdit || selEnable
 
-    Text {
-        id: shown
-        objectName: "labelText"
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        visible: !item.editable
-        text: item.text
-        textFormat: item.fittedFormat
-        color: item.textColor
-        font.family: "Helvetica"
-        font.pixelSize: item.pixelSize
-        font.bold: item.sliderLabel
-        // Shrinks to fit down to a legible size; cut only below that.
-        fontSizeMode: Text.Fit
-        minimumPixelSize: intrf.minimumTextSize
-        horizontalAlignment: item.horizontalAlignment
-        verticalAlignment: Text.AlignVCenter
-        wrapMode: item.sliderLabel ? Text.NoWrap : Text.WordWrap
-        elide: Text.ElideRight
-    }
 
-    // The editor is made only for a label that can be edited or selected.
-    // The loader is the editor's scope, so its own "item" hides the label's
-    // id there: the editor reaches the label as "label".
-    Loader {
-        readonly property Item label: item
-        anchors.fill: parent
-        active: item.editable
-        sourceComponent: editor
-    }
-
-    Component {
-        id: editor
-        TextEdit {
-            objectName: "labelEdit"
-            text: label.text
-            textFormat: label.shownFormat
+        FittedText {
+            id: shown
+            objectName: "labelText"
+            held: label.pageHidden
+            anchors.fill: parent
+            visible: !label.editable
+            content: label.text
+            textFormat: fittedFormat(label.shownFormat === Text.RichText)
             color: label.textColor
-            font.family: "Helvetica"
             font.pixelSize: label.pixelSize
+            font.bold: label.sliderLabel
+            fontSizeMode: Text.Fit
             horizontalAlignment: label.horizontalAlignment
-            verticalAlignment: TextEdit.AlignVCenter
-            wrapMode: TextEdit.WordWrap
-            readOnly: !label.enableEdit || intrf.editModeEnable
-            selectByMouse: label.selEnable || label.enableEdit
-            selectionColor: intrf.accentColor
+            wrapMode: label.sliderLabel ? Text.NoWrap : Text.WordWrap
+        }
+
+        // The editor is made only for a label that can be edited or
+        // selected.
+        Loader {
+            anchors.fill: parent
+            active: label.editable
+            sourceComponent: editor
+        }
+
+        Component {
+            id: editor
+            TextEdit {
+                objectName: "labelEdit"
+                text: label.text
+                textFormat: label.shownFormat
+                color: label.textColor
+                font.family: "Helvetica"
+                font.pixelSize: label.pixelSize
+                horizontalAlignment: label.horizontalAlignment
+                verticalAlignment: TextEdit.AlignVCenter
+                wrapMode: TextEdit.WordWrap
+                readOnly: !label.enableEdit || intrf.editModeEnable
+                selectByMouse: label.selEnable || label.enableEdit
+                selectionColor: intrf.accentColor
+            }
         }
     }
 

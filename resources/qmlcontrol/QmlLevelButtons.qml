@@ -7,6 +7,8 @@ import wlevelbuttons 1.0
 // 100 ms.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     property string text: "default text"
     property string valueText: "80%"
     property real value: 0
@@ -28,96 +30,93 @@ Item {
         wwidget.outputValue(value)
     }
 
-    Rectangle {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        color: "transparent"
-        visible: item.hasBorder
-        border.color: intrf.borderColor
-        radius: intrf.controlRadius
-    }
 
-    Text {
-        id: caption
-        width: parent.width
-        height: parent.height * 0.2
-        text: item.text
-        color: intrf.textColor
-        font.family: "Helvetica"
-        font.pixelSize: Math.max(intrf.minimumTextSize, Math.min(intrf.textSize, height * 0.8))
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-    }
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            visible: item.hasBorder
+            border.color: intrf.borderColor
+            radius: intrf.controlRadius
+        }
 
-    Text {
-        id: valueLine
-        objectName: "valueLine"
-        anchors.top: caption.bottom
-        width: parent.width
-        height: parent.height * 0.25
-        text: item.valueText
-        color: intrf.textColor
-        font.family: "Helvetica"
-        font.bold: true
-        font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: intrf.minimumTextSize
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-    }
+        FittedText {
+            id: caption
+            held: item.pageHidden
+            width: parent.width
+            height: parent.height * 0.2
+            content: item.text
+            color: intrf.textColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, Math.min(intrf.textSize, height * 0.8))
+            horizontalAlignment: Text.AlignHCenter
+        }
 
-    Row {
-        id: buttons
-        anchors.top: valueLine.bottom
-        anchors.topMargin: parent.height * 0.05
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: parent.width * 0.08
-        readonly property real side: Math.max(1, Math.min(item.width * 0.42, item.height * 0.45))
+        FittedText {
+            id: valueLine
+            objectName: "valueLine"
+            held: item.pageHidden
+            anchors.top: caption.bottom
+            width: parent.width
+            height: parent.height * 0.25
+            content: item.valueText
+            color: intrf.textColor
+            font.bold: true
+            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
+            horizontalAlignment: Text.AlignHCenter
+        }
 
-        Repeater {
-            model: [ { "sign": "\u2212", "up": false }, { "sign": "+", "up": true } ]
-            Rectangle {
-                id: stepButton
-                objectName: modelData.up ? "plusButton" : "minusButton"
-                property bool lit: false
-                width: buttons.side
-                height: buttons.side
-                radius: item.isCircularEnabled ? width / 2 : intrf.controlRadius
-                color: lit ? Qt.lighter(item.knobColor, 1.4) : item.knobColor
-                border.color: intrf.borderColor
+        Row {
+            id: buttons
+            anchors.top: valueLine.bottom
+            anchors.topMargin: parent.height * 0.05
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: parent.width * 0.08
+            readonly property real side: Math.max(1, Math.min(item.width * 0.42, item.height * 0.45))
 
-                Text {
-                    anchors.centerIn: parent
-                    text: modelData.sign
-                    color: "white"
-                    font.bold: true
-                    font.pixelSize: Math.max(1, parent.height * 0.6)
-                }
-                Timer {
-                    id: highlight
-                    interval: 100
-                    onTriggered: stepButton.lit = false
-                }
-                Timer {
-                    id: repeat
-                    objectName: "repeat"
-                    interval: 200
-                    repeat: true
-                    onTriggered: modelData.up ? item.stepUp() : item.stepDown()
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onPressed: {
-                        stepButton.lit = true
-                        highlight.restart()
-                        modelData.up ? item.stepUp() : item.stepDown()
-                        repeat.start()
+            Repeater {
+                model: [ { "sign": "\u2212", "up": false }, { "sign": "+", "up": true } ]
+                Rectangle {
+                    id: stepButton
+                    objectName: modelData.up ? "plusButton" : "minusButton"
+                    property bool lit: false
+                    width: buttons.side
+                    height: buttons.side
+                    radius: item.isCircularEnabled ? width / 2 : intrf.controlRadius
+                    color: lit ? Qt.lighter(item.knobColor, 1.4) : item.knobColor
+                    border.color: intrf.borderColor
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: modelData.sign
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: Math.max(1, parent.height * 0.6)
                     }
-                    onReleased: repeat.stop()
-                    onCanceled: repeat.stop()
+                    Timer {
+                        id: highlight
+                        interval: 100
+                        onTriggered: stepButton.lit = false
+                    }
+                    Timer {
+                        id: repeat
+                        objectName: "repeat"
+                        interval: 200
+                        repeat: true
+                        onTriggered: modelData.up ? item.stepUp() : item.stepDown()
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onPressed: {
+                            stepButton.lit = true
+                            highlight.restart()
+                            modelData.up ? item.stepUp() : item.stepDown()
+                            repeat.start()
+                        }
+                        onReleased: repeat.stop()
+                        onCanceled: repeat.stop()
+                    }
                 }
             }
         }

@@ -5,6 +5,8 @@ import wpanellink 1.0
 // outside edit mode asks the widget to show the linked panel.
 Item {
     id: link
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
 
     property string text: ""
     property string textFormat: "PlainText"
@@ -25,70 +27,68 @@ Item {
 
     readonly property bool framed: buttonMode || hasBorder !== 0
 
-    Rectangle {
-        objectName: "linkFrame"
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        visible: link.framed
-        color: link.buttonMode ? intrf.fieldColor : "transparent"
-        opacity: link.buttonMode ? 0.15 : 1.0
-        radius: Math.min(link.height, link.width) * 0.125
-    }
 
-    Rectangle {
-        objectName: "linkBorder"
-        anchors.fill: parent
-        visible: link.framed
-        color: "transparent"
-        border.color: intrf.linkInActive
-        border.width: Math.max(1, Math.min(link.height, link.width) * 0.03)
-        radius: Math.min(link.height, link.width) * 0.125
-    }
+        Rectangle {
+            objectName: "linkFrame"
+            anchors.fill: parent
+            visible: link.framed
+            color: link.buttonMode ? intrf.fieldColor : "transparent"
+            opacity: link.buttonMode ? 0.15 : 1.0
+            radius: Math.min(link.height, link.width) * 0.125
+        }
 
-    Image {
-        objectName: "linkImage"
-        anchors.fill: parent
-        anchors.margins: link.framed ? Math.min(link.height, link.width) * 0.1 : 0
-        visible: link.imageValid
-        source: link.imageValid ? link.imagePath : ""
-        fillMode: link.keepImageInBounds ? Image.PreserveAspectFit : Image.Stretch
-        smooth: true
-    }
+        Rectangle {
+            objectName: "linkBorder"
+            anchors.fill: parent
+            visible: link.framed
+            color: "transparent"
+            border.color: intrf.linkInActive
+            border.width: Math.max(1, Math.min(link.height, link.width) * 0.03)
+            radius: Math.min(link.height, link.width) * 0.125
+        }
 
-    Text {
-        objectName: "linkText"
-        anchors.fill: parent
-        anchors.margins: link.framed ? link.height * 0.1 : 0
-        visible: !link.imageValid
-        text: link.text
-        // Rich text shrinks and elides only as styled text; a whole HTML
-        // document keeps the document engine.
-        textFormat: link.textFormat !== "RichText" ? Text.PlainText
-                    : /<(html|head|style|table)\b/i.test(link.text) ? Text.RichText : Text.StyledText
-        color: mouse.pressed ? intrf.accentColor : link.textColor
-        font.family: "Helvetica"
-        font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
-        // Shrinks to fit down to a legible size; cut only below that.
-        fontSizeMode: Text.Fit
-        minimumPixelSize: intrf.minimumTextSize
-        horizontalAlignment: link.horizontalAlignment
-        verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.WordWrap
-        elide: Text.ElideRight
-    }
+        Image {
+            objectName: "linkImage"
+            anchors.fill: parent
+            anchors.margins: link.framed ? Math.min(link.height, link.width) * 0.1 : 0
+            visible: link.imageValid
+            source: link.imageValid ? link.imagePath : ""
+            fillMode: link.keepImageInBounds ? Image.PreserveAspectFit : Image.Stretch
+            smooth: true
+        }
 
-    Rectangle {
-        anchors.fill: parent
-        radius: Math.min(link.height, link.width) * 0.125
-        color: intrf.accentColor
-        opacity: mouse.pressed ? 0.15 : 0
-    }
+        FittedText {
+            objectName: "linkText"
+            held: link.pageHidden
+            anchors.fill: parent
+            anchors.margins: link.framed ? link.height * 0.1 : 0
+            visible: !link.imageValid
+            content: link.text
+            textFormat: fittedFormat(link.textFormat === "RichText")
+            color: mouse.pressed ? intrf.accentColor : link.textColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
+            fontSizeMode: Text.Fit
+            horizontalAlignment: link.horizontalAlignment
+            wrapMode: Text.WordWrap
+        }
 
-    MouseArea {
-        id: mouse
-        objectName: "linkMouseArea"
-        anchors.fill: parent
-        enabled: !intrf.editModeEnable
-        onClicked: wwidget.selectPanel()
+        Rectangle {
+            anchors.fill: parent
+            radius: Math.min(link.height, link.width) * 0.125
+            color: intrf.accentColor
+            opacity: mouse.pressed ? 0.15 : 0
+        }
+
+        MouseArea {
+            id: mouse
+            objectName: "linkMouseArea"
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onClicked: wwidget.selectPanel()
+        }
     }
 
     WPanelLink {

@@ -9,6 +9,8 @@ import wregion 1.0
 // widget's vertex list is always the one drawn.
 Item {
     id: item
+    // Set while the widget's page is not shown: nothing of it is laid out.
+    property bool pageHidden: false
     width: 100
     height: 100
     z: 1
@@ -31,23 +33,28 @@ Item {
 
     onPolygonChanged: wwidget.saveVertices(polygon)
 
-    Shape {
+    // Made the first time the page shows, by the widget; kept from then on.
+    property Component drawing: Item {
         anchors.fill: parent
-        visible: item.outline.length > 2
-        ShapePath {
-            fillColor: item.fieldColor
-            strokeColor: item.borderColor
-            strokeWidth: Math.max(0, item.borderWidth) * intrf.pixelScale
-            joinStyle: ShapePath.RoundJoin
-            PathPolyline { path: item.outline }
-        }
-    }
 
-    MouseArea {
-        anchors.fill: parent
-        enabled: !intrf.editModeEnable
-        onPressed: function(mouse) {
-            mouse.accepted = wwidget.outputPressed(mouse.x, mouse.y)
+        Shape {
+            anchors.fill: parent
+            visible: item.outline.length > 2
+            ShapePath {
+                fillColor: item.fieldColor
+                strokeColor: item.borderColor
+                strokeWidth: Math.max(0, item.borderWidth) * intrf.pixelScale
+                joinStyle: ShapePath.RoundJoin
+                PathPolyline { path: item.outline }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: !intrf.editModeEnable
+            onPressed: function(mouse) {
+                mouse.accepted = wwidget.outputPressed(mouse.x, mouse.y)
+            }
         }
     }
 

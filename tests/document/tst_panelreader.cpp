@@ -83,6 +83,7 @@ private slots:
     void sections();
     void selectorGroupTakesTheBlockName();
     void bindingOnAGwxAmplifierMakesNoSecondProtocol();
+    void controlsFindTheFirstDeviceOfTheirConnection();
     void malformedFileLeavesNothingAndIsReported();
     void unreadableFileIsReported();
     void withoutModelNothingIsRead();
@@ -251,6 +252,46 @@ void TestPanelReader::bindingOnAGwxAmplifierMakesNoSecondProtocol()
     QCOMPARE(project.root.findControlByName("Amplifier")->boundNode(), pAmplifier);
     QCOMPARE(project.root.findControlByName("Level")->boundNode()->label(), QString("Lobby Level"));
     QVERIFY(pAmplifier->isSelected());
+}
+
+// Two devices of one label: every control of that connection binds to a
+// block of the first, however many devices the design has; a device the
+// panel adds is found by the controls after it.
+void TestPanelReader::controlsFindTheFirstDeviceOfTheirConnection()
+{
+    ScriptedPrompts prompts;
+    Project project;
+    project.root.setModel(&project.model);
+    QList<HChassis*> devices;
+    for (const char* label : { "Other", "DSP", "DSP", "Spare" }) {
+        devices << new HChassis;
+        devices.constLast()->setLabel(QString::fromLatin1(label));
+        project.design.addChild(devices.constLast());
+    }
+    QByteArray panel = "<Panel><Connections><Connection name=\"Added\"/></Connections><Scenes><Scene name=\"S\">"
+                       "<Panels><Panel name=\"P\" type=\"complete\"><Controls>";
+    const QList<std::pair<QByteArray, QByteArray>> controls { { "One", "DSP" }, { "Two", "Spare" },
+                                                              { "Three", "DSP" }, { "Four", "Added" } };
+    for (const auto& [name, device] : controls) {
+        panel += "<Control name=\"" + name + "\" type=\"Slider\"><block>" + name + "</block><connection>" + device
+            + "</connection></Control>";
+    }
+    panel += "</Controls></Panel></Panels></Scene></Scenes></Panel>";
+    QBuffer buffer(&panel);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QVERIFY(project.root.loadDevice(&project.design, buffer, QStringLiteral("devices")));
+    QCOMPARE(prompts.shown.size(), 0);
+
+    auto deviceOf = [&](const char* name) -> HNode* {
+        CControl* pControl = project.root.findControlByName(QString::fromLatin1(name));
+        return pControl && pControl->boundNode() ? pControl->boundNode()->parentNode() : nullptr;
+    };
+    QCOMPARE(deviceOf("One"), devices.at(1));
+    QCOMPARE(deviceOf("Two"), devices.at(3));
+    QCOMPARE(deviceOf("Three"), devices.at(1));
+    HNode* pAdded = deviceOf("Four");
+    QVERIFY(pAdded && !devices.contains(pAdded));
+    QCOMPARE(pAdded->label(), QStringLiteral("Added"));
 }
 
 void TestPanelReader::malformedFileLeavesNothingAndIsReported()

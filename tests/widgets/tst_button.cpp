@@ -1,6 +1,7 @@
 #include "../design/PropertyAttributes.h"
 
 #include "CControl.h"
+#include "FrameWait.h"
 #include "HNode.h"
 #include "MModelServices.h"
 #include "RecordingProtocol.h"
@@ -10,6 +11,9 @@
 #include "WButton.h"
 #include "WidgetHarness.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -107,6 +111,7 @@ private slots:
     void connectionLamp();
     void connectionLampFollowsOneModel();
     void detachStopsTheTimers();
+    void setupButtonOpensTheSetupMenu();
     void everyWrittenPropertyIsDeclared();
 
 private:
@@ -540,6 +545,36 @@ void TestButton::detachStopsTheTimers()
     QTest::ignoreMessage(QtWarningMsg, "WButton press on a button with no TTransform.");
     bound.pButton->outputPressed();
     QCOMPARE(bound.sent(), QList<int> { 0 });
+}
+
+// A press on a setup button opens the setup menu over the panel, with the
+// entries the program gives it.
+void TestButton::setupButtonOpensTheSetupMenu()
+{
+    m_pHarness->engine()->rootContext()->setContextProperty("setupMenuData",
+                                                           QStringList { "About...", "Layout..." });
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(200, 100);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    CControl control;
+    auto* pButton = qobject_cast<WButton*>(m_pHarness->create("button", &control));
+    QVERIFY(pButton);
+    for (const auto& [key, value] : Keys { { "action", "showSetupMenu" }, { "title", "Setup" }, { "x", "10" },
+                                           { "y", "10" }, { "width", "80" }, { "height", "30" } })
+        QVERIFY(pButton->parseWidgetProperty(key, value));
+    pButton->setItemVisible(true);
+    QVERIFY(sra::test::waitForFrame(pView));
+
+    QTest::mouseClick(pView, Qt::LeftButton, {}, QPoint(50, 25));
+    QQuickItem* pMenu = nullptr;
+    for (QQuickItem* pItem : m_pHarness->rootItem()->findChildren<QQuickItem*>()) {
+        if (pItem->property("command").toString() == QLatin1String("system"))
+            pMenu = pItem;
+    }
+    QVERIFY(pMenu);
+    QVERIFY(pMenu->isVisible());
+    QCOMPARE(pMenu->property("entryCount").toInt(), 2);
 }
 
 void TestButton::everyWrittenPropertyIsDeclared()
