@@ -28,34 +28,6 @@ Rectangle {
 
     onHeightChanged: sizeContents()
 
-    component PageArrow: Rectangle {
-        id: arrow
-        property alias source: arrowImage.source
-        property string step
-
-        anchors.verticalCenter: parent.verticalCenter
-        height: parent.height * 0.8
-        width: height * 0.8
-        radius: intrf.controlRadius
-        color: arrowArea.pressed ? intrf.accentColor : "transparent"
-
-        Image {
-            id: arrowImage
-            anchors.centerIn: parent
-            height: Math.max(intrf.minimumTextSize, intrf.statusBarArrowHeight)
-            width: height * 0.574
-            sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-        }
-
-        MouseArea {
-            id: arrowArea
-            anchors.fill: parent
-            onPressed: intrf.postCommand("event", arrow.step)
-        }
-    }
-
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
@@ -64,7 +36,7 @@ Rectangle {
         color: intrf.statusBarShadow
     }
 
-    PageArrow {
+    QmlPageArrow {
         id: leftArrow
         objectName: "leftArrow"
         anchors.left: parent.left
@@ -73,7 +45,7 @@ Rectangle {
         step: "leftarrow"
     }
 
-    PageArrow {
+    QmlPageArrow {
         id: rightArrow
         objectName: "rightArrow"
         anchors.right: parent.right
@@ -100,6 +72,8 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, sceneArea.width - sceneMenuMark.width - parent.spacing)
                 text: intrf.sceneTitle
+                // An empty title draws nothing; hidden, it asks for no font either.
+                visible: text !== ""
                 font.family: "Helvetica"
                 font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
                 color: intrf.statusBarTextColor

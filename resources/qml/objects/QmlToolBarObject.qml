@@ -56,6 +56,8 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: intrf.headerTitle
+        // An empty title draws nothing; hidden, it asks for no font either.
+        visible: text !== ""
         font.family: "Helvetica"
         font.pixelSize: Math.max(intrf.minimumTextSize, toolBar.minimal ? toolBar.height * 0.5 : intrf.toolBarTextSize)
         color: intrf.toolBarTextColor
