@@ -66,21 +66,25 @@ Rectangle {
             anchors.centerIn: parent
             spacing: statusBar.height * 0.08
 
-            Text {
+            // The title is made once there is one: an empty title draws
+            // nothing, and start-up need not load its font.
+            Loader {
                 id: sceneTitle
-                objectName: "sceneTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, sceneArea.width - sceneMenuMark.width - parent.spacing)
-                text: intrf.sceneTitle
-                // An empty title draws nothing; hidden, it asks for no font either.
-                visible: text !== ""
-                font.family: "Helvetica"
-                font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
-                color: intrf.statusBarTextColor
-                // A long title shrinks to a legible size before its end is cut.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
-                elide: Text.ElideRight
+                active: intrf.sceneTitle !== ""
+                visible: active
+                sourceComponent: Text {
+                    objectName: "sceneTitle"
+                    width: Math.min(implicitWidth, sceneArea.width - sceneMenuMark.width - sceneTitleRow.spacing)
+                    text: intrf.sceneTitle
+                    font.family: "Helvetica"
+                    font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
+                    color: intrf.statusBarTextColor
+                    // A long title shrinks to a legible size before its end is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
+                    elide: Text.ElideRight
+                }
             }
 
             Image {
