@@ -93,7 +93,8 @@ Rectangle {
                 visible: statusBar.hasSceneMenu && intrf.sceneTitle !== ""
                 width: visible ? intrf.statusBarTextSize * 0.8 : 0
                 height: width
-                source: intrf.downArrow
+                // Read once it shows: a single scene has no menu to mark.
+                source: visible ? intrf.downArrow : ""
                 sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
                 fillMode: Image.PreserveAspectFit
                 smooth: true

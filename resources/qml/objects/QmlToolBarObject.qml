@@ -87,7 +87,8 @@ Rectangle {
             width: toolBar.imageSize
             height: toolBar.imageSize
             visible: toolBar.dashboardIconShown
-            source: intrf.deviceStatusDashboardIcon
+            // Read once it shows: most panels never show it.
+            source: visible ? intrf.deviceStatusDashboardIcon : ""
             sourceSize: Qt.size(width * 2, height * 2)
             fillMode: Image.PreserveAspectFit
             smooth: true
