@@ -16,9 +16,9 @@ qt_add_resources(sra_resources "sra_tree"
 # instead of compiling the file, or reading a cache of it, when it is first
 # loaded. The files stay in the resources under the same names; a loader
 # generated beside the units tells the engine which name each unit is for.
-find_program(SRA_QMLCACHEGEN qmlcachegen
-    HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS} /usr/lib/qt6/libexec
-    NO_DEFAULT_PATH REQUIRED)
+if(NOT TARGET Qt6::qmlcachegen)
+    message(FATAL_ERROR "Qt's qmlcachegen is missing (the Qt QML development tools)")
+endif()
 set(sra_qmlcache_dir ${PROJECT_BINARY_DIR}/qmlcache)
 set(sra_qml_files ${sra_resource_files})
 list(FILTER sra_qml_files INCLUDE REGEX "\\.(qml|js)$")
@@ -28,8 +28,8 @@ foreach(qml_file IN LISTS sra_qml_files)
     string(REGEX REPLACE "[/.]" "_" qml_unit ${qml_path})
     set(qml_unit ${sra_qmlcache_dir}/${qml_unit}.cpp)
     add_custom_command(OUTPUT ${qml_unit}
-        COMMAND ${SRA_QMLCACHEGEN} --only-bytecode --resource-path /${qml_path} -o ${qml_unit} ${qml_file}
-        DEPENDS ${SRA_QMLCACHEGEN} ${qml_file}
+        COMMAND Qt6::qmlcachegen --only-bytecode --resource-path /${qml_path} -o ${qml_unit} ${qml_file}
+        DEPENDS Qt6::qmlcachegen ${qml_file}
         COMMENT "Compiling ${qml_path}"
         VERBATIM)
     set_source_files_properties(${qml_unit} PROPERTIES SKIP_AUTOGEN ON)
@@ -41,8 +41,8 @@ string(REPLACE ";" "\n" sra_qmlcache_lines "${sra_qmlcache_paths}")
 file(GENERATE OUTPUT ${sra_qmlcache_list} CONTENT "${sra_qmlcache_lines}\n")
 set(sra_qmlcache_loader ${sra_qmlcache_dir}/qmlcache_loader.cpp)
 add_custom_command(OUTPUT ${sra_qmlcache_loader}
-    COMMAND ${SRA_QMLCACHEGEN} --resource-name qmlcache_sra -o ${sra_qmlcache_loader} @${sra_qmlcache_list}
-    DEPENDS ${SRA_QMLCACHEGEN} ${sra_qmlcache_list}
+    COMMAND Qt6::qmlcachegen --resource-name qmlcache_sra -o ${sra_qmlcache_loader} @${sra_qmlcache_list}
+    DEPENDS Qt6::qmlcachegen ${sra_qmlcache_list}
     COMMENT "Listing the compiled QML"
     VERBATIM)
 target_sources(sra_resources PRIVATE ${sra_qmlcache_loader})
