@@ -129,7 +129,15 @@ void MainWindow::createCentralView()
     pContainer->setFocusPolicy(Qt::TabFocus);
     m_pView->registerQmlTypes(true);
     m_pView->setSetupMenu(tr("About Sonmara Remote...,Project Information...,Network Status..."));
+    // The desktop is made at the size the window shows it at: its rows, texts
+    // and images are laid out once, and not again when the window first shows.
+    CCanvas shown(m_canvas);
+    shown.overrideLogicalDpi(m_pView->logicalDpi());
+    shown.updateSize();
+    m_pView->setInitialProperties({ { QStringLiteral("width"), shown.width() },
+                                    { QStringLiteral("height"), shown.height() } });
     m_canvas.setView(m_pView);
+    m_pView->setInitialProperties({});
     m_pSplitter->addWidget(pContainer);
 }
 

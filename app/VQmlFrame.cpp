@@ -34,8 +34,31 @@
 #include <QVariant>
 
 VQmlFrame::VQmlFrame(QWindow* parent)
-    : QQuickView(parent)
+    : VQmlFrame(startEngine(), parent)
 {
+}
+
+// The engine is the view's, as the one a view makes for itself would be.
+VQmlFrame::VQmlFrame(QQmlEngine* pEngine, QWindow* parent)
+    : QQuickView(pEngine, parent)
+{
+    pEngine->setParent(this);
+}
+
+// Making the window waits for the graphics driver to load. The engine is made
+// first, and the QML that start-up shows (the bridge, the desktop and its
+// default rows, with the QtQuick module they import) is meanwhile read and
+// resolved on the engine's loader thread; the synchronous loads later find
+// it done. The components keep what they loaded for as long as the engine
+// lives, as its cache would.
+QQmlEngine* VQmlFrame::startEngine()
+{
+    registerTypesOnce();
+    auto* pEngine = new QQmlEngine;
+    for (const char* url : { bridgeUrl, "qrc:/qml/QmlDesktop.qml", "qrc:/qml/objects/QmlToolBarObject.qml",
+                             "qrc:/qml/objects/QmlStatusBarObject.qml" })
+        new QQmlComponent(pEngine, QUrl(QString::fromLatin1(url)), QQmlComponent::Asynchronous, pEngine);
+    return pEngine;
 }
 
 VQmlFrame::~VQmlFrame()

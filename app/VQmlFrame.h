@@ -20,6 +20,8 @@ class VQmlFrame : public QQuickView
 public:
     static constexpr const char* bridgeUrl = "qrc:/qml/QmlInterface.qml";
 
+    // Starts loading the bridge and the desktop screens before it waits for
+    // the graphics driver: see startEngine().
     explicit VQmlFrame(QWindow* parent = nullptr);
     ~VQmlFrame() override;
 
@@ -40,7 +42,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    VQmlFrame(QQmlEngine* pEngine, QWindow* parent);
+
     static void registerTypesOnce();
+    static QQmlEngine* startEngine();
 
     // Freed before the base class frees the engine that created it.
     std::unique_ptr<MQmlInterface> m_pInterface;

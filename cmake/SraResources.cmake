@@ -11,6 +11,44 @@ qt_add_resources(sra_resources "sra_tree"
     BASE ${PROJECT_SOURCE_DIR}/resources
     FILES ${sra_resource_files})
 
+# The QML and its scripts are compiled ahead of time into byte code that
+# links into the program: the engine takes a file's compiled unit from there
+# instead of compiling the file, or reading a cache of it, when it is first
+# loaded. The files stay in the resources under the same names; a loader
+# generated beside the units tells the engine which name each unit is for.
+if(NOT TARGET Qt6::qmlcachegen)
+    message(FATAL_ERROR "Qt's qmlcachegen is missing (the Qt QML development tools)")
+endif()
+set(sra_qmlcache_dir ${PROJECT_BINARY_DIR}/qmlcache)
+set(sra_qml_files ${sra_resource_files})
+list(FILTER sra_qml_files INCLUDE REGEX "\\.(qml|js)$")
+set(sra_qmlcache_paths "")
+foreach(qml_file IN LISTS sra_qml_files)
+    file(RELATIVE_PATH qml_path ${PROJECT_SOURCE_DIR}/resources ${qml_file})
+    string(REGEX REPLACE "[/.]" "_" qml_unit ${qml_path})
+    set(qml_unit ${sra_qmlcache_dir}/${qml_unit}.cpp)
+    add_custom_command(OUTPUT ${qml_unit}
+        COMMAND Qt6::qmlcachegen --only-bytecode --resource-path /${qml_path} -o ${qml_unit} ${qml_file}
+        DEPENDS Qt6::qmlcachegen ${qml_file}
+        COMMENT "Compiling ${qml_path}"
+        VERBATIM)
+    set_source_files_properties(${qml_unit} PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(sra_resources PRIVATE ${qml_unit})
+    list(APPEND sra_qmlcache_paths /${qml_path})
+endforeach()
+set(sra_qmlcache_list ${sra_qmlcache_dir}/units.rsp)
+string(REPLACE ";" "\n" sra_qmlcache_lines "${sra_qmlcache_paths}")
+file(GENERATE OUTPUT ${sra_qmlcache_list} CONTENT "${sra_qmlcache_lines}\n")
+set(sra_qmlcache_loader ${sra_qmlcache_dir}/qmlcache_loader.cpp)
+add_custom_command(OUTPUT ${sra_qmlcache_loader}
+    COMMAND Qt6::qmlcachegen --resource-name qmlcache_sra -o ${sra_qmlcache_loader} @${sra_qmlcache_list}
+    DEPENDS Qt6::qmlcachegen ${sra_qmlcache_list}
+    COMMENT "Listing the compiled QML"
+    VERBATIM)
+target_sources(sra_resources PRIVATE ${sra_qmlcache_loader})
+target_link_libraries(sra_resources PUBLIC Qt6::Qml)
+set_source_files_properties(${sra_qmlcache_loader} PROPERTIES SKIP_AUTOGEN ON)
+
 # The translation is built from its source by lrelease.
 set(sra_qm_dir ${PROJECT_BINARY_DIR}/translations)
 set_source_files_properties(

@@ -35,6 +35,7 @@ Item {
         if (!enabled)
             return
         proxyCleared = false
+        content.active = true
         visible = true
         cancel = false
         intrf.setObject("ModalObject", menu)
@@ -82,128 +83,141 @@ Item {
         }
     }
 
-    Rectangle {
+    // The veil and the entries are made the first time the menu opens: at
+    // start-up nothing of them is shown, and the program starts sooner
+    // without them. The menu item itself, its entry count and its functions
+    // are there from the start.
+    Loader {
+        id: content
         anchors.fill: parent
-        color: intrf.nullRegionColor
+        active: false
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: intrf.nullRegionColor
 
-        MouseArea {
-            anchors.fill: parent
-            onClicked: menu.hide()
-        }
-    }
-
-    Rectangle {
-        id: body
-        objectName: "menuBody"
-        anchors.centerIn: parent
-        width: menu.width * 0.9
-        height: bodyColumn.height + 2 * menu.verticalMargin
-        color: intrf.menuColor
-        radius: intrf.controlRadius
-
-        // Clicks between the entries stay in the menu.
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        Column {
-            id: bodyColumn
-            x: menu.horizontalMargin
-            y: menu.verticalMargin
-            width: body.width - 2 * menu.horizontalMargin
-
-            Item {
-                id: titleArea
-                width: parent.width
-                height: menu.entryHeight
-
-                Text {
-                    id: titleText
-                    objectName: "menuTitle"
-                    anchors.fill: parent
-                    anchors.leftMargin: menu.entryHeight * 0.25
-                    text: menu.title
-                    font.family: "Helvetica"
-                    font.bold: true
-                    font.pixelSize: Math.max(intrf.minimumTextSize, intrf.menuTextSize)
-                    color: menu.proxyCleared ? "#1D98D5" : intrf.menuTextColor
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-
-                Rectangle {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 2
-                    color: intrf.accentColor
-                }
-
-                // Holding the title clears the stored GWX proxy choice.
                 MouseArea {
-                    objectName: "menuTitleArea"
                     anchors.fill: parent
-                    enabled: menu.proxyEntries
-                    onPressed: holdTimer.restart()
-                    onReleased: holdTimer.stop()
-                    onCanceled: holdTimer.stop()
-                }
-
-                Timer {
-                    id: holdTimer
-                    objectName: "holdToClearTimer"
-                    interval: menu.holdToClearMs
-                    onTriggered: {
-                        intrf.clearGwxPcIp()
-                        menu.proxyCleared = true
-                    }
+                    onClicked: menu.hide()
                 }
             }
 
-            QmlMenuListDelegate {
-                objectName: "gwxProxyEntry"
-                width: parent.width
-                height: menu.entryHeight
-                visible: menu.proxyEntries
-                pixelSize: menu.entryTextSize
-                horizontalAlignment: Text.AlignLeft
-                text: qsTr("GWX Proxy...")
-                onClicked: {
-                    proxyDialog.active = true
-                    proxyDialog.item.open()
-                }
-            }
+            Rectangle {
+                id: body
+                objectName: "menuBody"
+                anchors.centerIn: parent
+                width: menu.width * 0.9
+                height: bodyColumn.height + 2 * menu.verticalMargin
+                color: intrf.menuColor
+                radius: intrf.controlRadius
 
-            Flickable {
-                id: entryView
-                width: parent.width
-                height: Math.min(entryColumn.height,
-                                 menu.height * 0.9 - titleArea.height
-                                 - (menu.proxyEntries ? menu.entryHeight : 0) - 2 * menu.verticalMargin)
-                contentHeight: entryColumn.height
-                interactive: contentHeight > height
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
+                // Clicks between the entries stay in the menu.
+                MouseArea {
+                    anchors.fill: parent
+                }
 
                 Column {
-                    id: entryColumn
-                    width: entryView.width
+                    id: bodyColumn
+                    x: menu.horizontalMargin
+                    y: menu.verticalMargin
+                    width: body.width - 2 * menu.horizontalMargin
 
-                    Repeater {
-                        model: menu.model
+                    Item {
+                        id: titleArea
+                        width: parent.width
+                        height: menu.entryHeight
 
-                        QmlMenuListDelegate {
-                            objectName: "menuEntry"
-                            width: entryColumn.width
-                            height: menu.entryHeight
-                            pixelSize: menu.entryTextSize
-                            horizontalAlignment: Text.AlignLeft
-                            text: modelData
-                            onClicked: menu.choose(index, modelData)
+                        Text {
+                            id: titleText
+                            objectName: "menuTitle"
+                            anchors.fill: parent
+                            anchors.leftMargin: menu.entryHeight * 0.25
+                            text: menu.title
+                            font.family: "Helvetica"
+                            font.bold: true
+                            font.pixelSize: Math.max(intrf.minimumTextSize, intrf.menuTextSize)
+                            color: menu.proxyCleared ? "#1D98D5" : intrf.menuTextColor
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                        }
+
+                        Rectangle {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            height: 2
+                            color: intrf.accentColor
+                        }
+
+                        // Holding the title clears the stored GWX proxy choice.
+                        MouseArea {
+                            objectName: "menuTitleArea"
+                            anchors.fill: parent
+                            enabled: menu.proxyEntries
+                            onPressed: holdTimer.restart()
+                            onReleased: holdTimer.stop()
+                            onCanceled: holdTimer.stop()
+                        }
+                    }
+
+                    QmlMenuListDelegate {
+                        objectName: "gwxProxyEntry"
+                        width: parent.width
+                        height: menu.entryHeight
+                        visible: menu.proxyEntries
+                        pixelSize: menu.entryTextSize
+                        horizontalAlignment: Text.AlignLeft
+                        text: qsTr("GWX Proxy...")
+                        onClicked: {
+                            proxyDialog.active = true
+                            proxyDialog.item.open()
+                        }
+                    }
+
+                    Flickable {
+                        id: entryView
+                        width: parent.width
+                        height: Math.min(entryColumn.height,
+                                         menu.height * 0.9 - titleArea.height
+                                         - (menu.proxyEntries ? menu.entryHeight : 0) - 2 * menu.verticalMargin)
+                        contentHeight: entryColumn.height
+                        interactive: contentHeight > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        clip: true
+
+                        Column {
+                            id: entryColumn
+                            width: entryView.width
+
+                            Repeater {
+                                model: menu.model
+
+                                QmlMenuListDelegate {
+                                    objectName: "menuEntry"
+                                    width: entryColumn.width
+                                    height: menu.entryHeight
+                                    pixelSize: menu.entryTextSize
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: modelData
+                                    onClicked: menu.choose(index, modelData)
+                                }
+                            }
                         }
                     }
                 }
             }
+        }
+    }
+
+    // Held from the title; a hold that runs its course clears the stored GWX
+    // proxy choice.
+    Timer {
+        id: holdTimer
+        objectName: "holdToClearTimer"
+        interval: menu.holdToClearMs
+        onTriggered: {
+            intrf.clearGwxPcIp()
+            menu.proxyCleared = true
         }
     }
 

@@ -28,34 +28,6 @@ Rectangle {
 
     onHeightChanged: sizeContents()
 
-    component PageArrow: Rectangle {
-        id: arrow
-        property alias source: arrowImage.source
-        property string step
-
-        anchors.verticalCenter: parent.verticalCenter
-        height: parent.height * 0.8
-        width: height * 0.8
-        radius: intrf.controlRadius
-        color: arrowArea.pressed ? intrf.accentColor : "transparent"
-
-        Image {
-            id: arrowImage
-            anchors.centerIn: parent
-            height: Math.max(intrf.minimumTextSize, intrf.statusBarArrowHeight)
-            width: height * 0.574
-            sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-        }
-
-        MouseArea {
-            id: arrowArea
-            anchors.fill: parent
-            onPressed: intrf.postCommand("event", arrow.step)
-        }
-    }
-
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
@@ -64,7 +36,7 @@ Rectangle {
         color: intrf.statusBarShadow
     }
 
-    PageArrow {
+    QmlPageArrow {
         id: leftArrow
         objectName: "leftArrow"
         anchors.left: parent.left
@@ -73,7 +45,7 @@ Rectangle {
         step: "leftarrow"
     }
 
-    PageArrow {
+    QmlPageArrow {
         id: rightArrow
         objectName: "rightArrow"
         anchors.right: parent.right
@@ -94,19 +66,25 @@ Rectangle {
             anchors.centerIn: parent
             spacing: statusBar.height * 0.08
 
-            Text {
+            // The title is made once there is one: an empty title draws
+            // nothing, and start-up need not load its font.
+            Loader {
                 id: sceneTitle
-                objectName: "sceneTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, sceneArea.width - sceneMenuMark.width - parent.spacing)
-                text: intrf.sceneTitle
-                font.family: "Helvetica"
-                font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
-                color: intrf.statusBarTextColor
-                // A long title shrinks to a legible size before its end is cut.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
-                elide: Text.ElideRight
+                active: intrf.sceneTitle !== ""
+                visible: active
+                sourceComponent: Text {
+                    objectName: "sceneTitle"
+                    width: Math.min(implicitWidth, sceneArea.width - sceneMenuMark.width - sceneTitleRow.spacing)
+                    text: intrf.sceneTitle
+                    font.family: "Helvetica"
+                    font.pixelSize: Math.max(intrf.minimumTextSize, intrf.statusBarTextSize)
+                    color: intrf.statusBarTextColor
+                    // A long title shrinks to a legible size before its end is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
+                    elide: Text.ElideRight
+                }
             }
 
             Image {
@@ -115,7 +93,8 @@ Rectangle {
                 visible: statusBar.hasSceneMenu && intrf.sceneTitle !== ""
                 width: visible ? intrf.statusBarTextSize * 0.8 : 0
                 height: width
-                source: intrf.downArrow
+                // Read once it shows: a single scene has no menu to mark.
+                source: visible ? intrf.downArrow : ""
                 sourceSize: Qt.size(Math.ceil(width * 2), Math.ceil(height * 2))
                 fillMode: Image.PreserveAspectFit
                 smooth: true

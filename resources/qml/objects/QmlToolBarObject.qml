@@ -47,24 +47,29 @@ Rectangle {
         color: intrf.toolBarShadow
     }
 
-    Text {
+    // The title is made once there is one: an empty title draws nothing,
+    // and start-up need not load its font.
+    Loader {
         id: title
-        objectName: "headerTitle"
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.right: icons.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        text: intrf.headerTitle
-        font.family: "Helvetica"
-        font.pixelSize: Math.max(intrf.minimumTextSize, toolBar.minimal ? toolBar.height * 0.5 : intrf.toolBarTextSize)
-        color: intrf.toolBarTextColor
-        horizontalAlignment: Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        // A long title shrinks to a legible size before its end is cut.
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 9
-        elide: Text.ElideRight
+        active: intrf.headerTitle !== ""
+        sourceComponent: Text {
+            objectName: "headerTitle"
+            text: intrf.headerTitle
+            font.family: "Helvetica"
+            font.pixelSize: Math.max(intrf.minimumTextSize, toolBar.minimal ? toolBar.height * 0.5 : intrf.toolBarTextSize)
+            color: intrf.toolBarTextColor
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            // A long title shrinks to a legible size before its end is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            elide: Text.ElideRight
+        }
     }
 
     Row {
@@ -82,7 +87,8 @@ Rectangle {
             width: toolBar.imageSize
             height: toolBar.imageSize
             visible: toolBar.dashboardIconShown
-            source: intrf.deviceStatusDashboardIcon
+            // Read once it shows: most panels never show it.
+            source: visible ? intrf.deviceStatusDashboardIcon : ""
             sourceSize: Qt.size(width * 2, height * 2)
             fillMode: Image.PreserveAspectFit
             smooth: true
