@@ -9,8 +9,6 @@
 
 namespace {
 constexpr int kFields = 10;
-// No mark image is ever larger than this; a bigger request is cut.
-constexpr int kMaximumSide = 4096;
 
 struct Marks
 {
@@ -38,7 +36,7 @@ bool parseMarks(const QString& id, Marks& marks)
         if (!ok || !std::isfinite(numbers[i - 1]))
             return false;
     }
-    const auto side = [](double value) { return int(std::clamp(std::ceil(value), 1.0, double(kMaximumSide))); };
+    const auto side = [](double value) { return int(std::clamp(std::ceil(value), 1.0, double(WScaleImageProvider::maximumSide))); };
     marks.size = QSize(side(numbers[0]), side(numbers[1]));
     marks.top = numbers[2];
     marks.step = numbers[3];

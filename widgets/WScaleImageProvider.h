@@ -15,6 +15,9 @@ class WScaleImageProvider : public QQuickImageProvider
 public:
     // The name the provider is installed under ("image://<name>/...").
     static const char* const providerName;
+    // No mark image is larger a side than this, larger than any canvas: a
+    // bigger request is cut rather than allocated.
+    static constexpr int maximumSide = 2048;
 
     WScaleImageProvider();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;

@@ -80,6 +80,10 @@ QQmlContext* WWidgetFactory::context() const
 void WWidgetFactory::setContext(QQmlContext* pContext)
 {
     m_pContext = pContext;
+    // The faders draw their scale marks through the engine they are made in.
+    QQmlEngine* pEngine = pContext ? pContext->engine() : nullptr;
+    if (pEngine && !pEngine->imageProvider(QLatin1String(WScaleImageProvider::providerName)))
+        pEngine->addImageProvider(QLatin1String(WScaleImageProvider::providerName), new WScaleImageProvider);
 }
 
 QUrl WWidgetFactory::qmlUrl(const QString& type)
@@ -145,8 +149,6 @@ QQmlComponent* WWidgetFactory::sharedComponent(QQmlEngine* pEngine, const QUrl& 
     if (pComponent && pComponent->engine() == pEngine)
         return pComponent;
     delete pComponent;
-    if (!pEngine->imageProvider(QLatin1String(WScaleImageProvider::providerName)))
-        pEngine->addImageProvider(QLatin1String(WScaleImageProvider::providerName), new WScaleImageProvider);
     pComponent = new QQmlComponent(pEngine, url, QQmlComponent::PreferSynchronous, pEngine);
     return pComponent;
 }

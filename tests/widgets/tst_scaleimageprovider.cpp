@@ -83,7 +83,7 @@ void TestScaleImageProvider::hugeSizeIsCut()
     WScaleImageProvider provider;
     QSize size;
     const QImage image = provider.requestImage("8A8B8C/1e12/1e12/10/10/1e12/40/60/12/20", &size, QSize());
-    QCOMPARE(image.size(), QSize(4096, 4096));
+    QCOMPARE(image.size(), QSize(WScaleImageProvider::maximumSide, WScaleImageProvider::maximumSide));
     // Places far outside any image draw nothing and stop nothing.
     const QImage far = provider.requestImage("8A8B8C/100/120/-1e300/1e300/11/1e300/-1e300/1e300/-1e300", &size, QSize());
     QCOMPARE(far.size(), QSize(100, 120));
