@@ -431,6 +431,7 @@ void ITcpClient::onConnected()
     qCDebug(lcComms) << "Client connected.";
     m_attemptPending = false;
     m_connectTimer.stop();
+    ++m_connectionsMade;
     m_socketState = QAbstractSocket::ConnectedState;
     processState();
 }
@@ -600,14 +601,15 @@ void ITcpClient::onHostStatusTimerTimesout()
 {
     if (!m_hostCheckEnabled || !m_pHostProbe || m_pHostProbe->isRunning())
         return;
-    m_pHostProbe->start(addressText());
+    if (m_pHostProbe->start(addressText()))
+        m_probedConnection = m_connectionsMade;
 }
 
 void ITcpClient::onHostProbeFinished(bool reachable)
 {
     if (!m_hostCheckEnabled)
         return;
-    if (!reachable) {
+    if (!reachable && m_probedConnection == m_connectionsMade) {
         qCDebug(lcComms) << "Host unreachable:" << addressText();
         send(HostProbeCommand, 4, DirectWrite, "SUB", 200);
     }

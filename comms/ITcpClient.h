@@ -166,6 +166,10 @@ private:
     bool m_attemptPending = false;
     QTimer m_hostStatusTimer;
     bool m_hostCheckEnabled = true;
+    // Connections made so far, and the one a running host probe was started
+    // on: a probe that ends after its connection is gone writes nothing.
+    quint64 m_connectionsMade = 0;
+    quint64 m_probedConnection = 0;
     std::unique_ptr<IHostProbe> m_pHostProbe;
     ITcpClientThread::SharedQueue m_queue;
     ITcpClientThread* m_pDispatcher = nullptr;

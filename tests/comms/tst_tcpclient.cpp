@@ -84,6 +84,7 @@ private slots:
 
     void silentHostIsChecked_data();
     void silentHostIsChecked();
+    void probeOfAnEarlierConnectionWritesNothing();
 
 private:
     bool connectClient();
@@ -896,6 +897,29 @@ void TestTcpClient::silentHostIsChecked()
         QVERIFY(!messages.contains("SUB"));
     else
         QCOMPARE(messages.at(1), QByteArray("SUB"));
+}
+
+// A host check can take seconds; when the connection it was asked for has
+// dropped and a new one is up meanwhile, its answer is about a connection
+// that no longer exists.
+void TestTcpClient::probeOfAnEarlierConnectionWritesNothing()
+{
+    auto pProbe = std::make_unique<ScriptedHostProbe>(false);
+    ScriptedHostProbe* pScripted = pProbe.get();
+    pScripted->holdAnswers = true;
+    m_pClient->setHostProbe(std::move(pProbe));
+    m_pClient->setHostCheckIntervalMs(50);
+    QVERIFY(connectClient());
+    request(IInterface::NoReply, "QUIET\r", QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(pScripted->isRunning(), 10000);
+
+    m_pPeer->disconnectPeer();
+    QVERIFY(m_pPeer->waitForAccepted(2));
+    QVERIFY(waitForRunning());
+    pScripted->answer();
+
+    QVERIFY(exchangeSentinel());
+    QVERIFY(!m_pPeer->messages().contains("SUB"));
 }
 
 SRA_TEST_MAIN(TestTcpClient)

@@ -15,11 +15,17 @@ bool ScriptedHostProbe::start(const QString& host)
         return false;
     m_running = true;
     probedHosts.append(host);
-    QTimer::singleShot(0, this, [this] {
-        m_running = false;
-        emit finished(reachable);
-    });
+    if (!holdAnswers)
+        QTimer::singleShot(0, this, &ScriptedHostProbe::answer);
     return true;
+}
+
+void ScriptedHostProbe::answer()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    emit finished(reachable);
 }
 
 } // namespace sra::test

@@ -20,7 +20,12 @@ public:
     bool isRunning() const override { return m_running; }
 
     bool reachable;
+    // While set, a check answers only when answer() is called.
+    bool holdAnswers = false;
     QStringList probedHosts;
+
+    // Ends the running check with the scripted answer.
+    void answer();
 
 private:
     bool m_running = false;
