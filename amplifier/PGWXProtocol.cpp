@@ -8,6 +8,7 @@
 #include "UGwxJson.h"
 #include "UGwxStatusParser.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,13 +127,35 @@ void PGWXProtocol::closeQueryWebSocket()
         m_pWebSocket->close();
 }
 
+namespace {
+// Standby-off requests sent by protocols on their way out, not yet answered.
+int g_leavingRequests = 0;
+} // namespace
+
 void PGWXProtocol::sendStandbyOffOnLeaving() const
 {
     qCDebug(lcGwx) << "GWX protocol ends during a standby cycle; switching standby off.";
     auto* pClient = new IRestAPIClient;
-    const auto release = [pClient] { pClient->deleteLater(); };
+    ++g_leavingRequests;
+    const auto release = [pClient] {
+        --g_leavingRequests;
+        pClient->deleteLater();
+    };
     pClient->post(addressText(), buildRequest(makeBoolWriteValue(false), false, QLatin1String(kStandbyOffKey)),
                   [release](const QJsonDocument&) { release(); }, [release](const QString&) { release(); });
+}
+
+bool PGWXProtocol::finishLeavingRequests(int timeoutMs)
+{
+    // The limit's own timeout wakes the wait when nothing else comes.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(timeoutMs);
+    while (g_leavingRequests > 0 && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (g_leavingRequests > 0)
+        qCWarning(lcGwx) << "Standby-off of a GWX amplifier not confirmed before the program ended.";
+    return g_leavingRequests == 0;
 }
 
 // The chassis deletes the protocol later than its own members, but a client

@@ -2,6 +2,7 @@
 #define PGWXPROTOCOL_H
 
 #include "GwxDeviceStatus.h"
+#include "IWebSocketClient.h"
 #include "PProtocol.h"
 
 #include <QJsonArray>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class IRestAPIClient;
-class IWebSocketClient;
 class QTimer;
 class TText;
 
@@ -75,6 +75,12 @@ public:
     // opened while the device was offline is closed again.
     void closeQueryWebSocket();
     IRestAPIClient* restClient() const { return m_pRestClient; }
+
+    // A protocol that went during a standby pause sends standby-off on its
+    // way out; when the program ends, its event loop is gone before that
+    // request is out. Runs the events until every such request has had its
+    // answer, or for at most timeoutMs; false when some had none by then.
+    static bool finishLeavingRequests(int timeoutMs);
 
     // The readings wait's limit and the standby pause, for the waits and
     // pauses that begin from now on; the constants above unless set.

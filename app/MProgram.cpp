@@ -1,6 +1,7 @@
 #include "MProgram.h"
 
 #include "MainWindow.h"
+#include "PGWXProtocol.h"
 #include "SraLog.h"
 
 MProgram::MProgram()
@@ -10,7 +11,12 @@ MProgram::MProgram()
     m_pWindow = std::make_unique<MainWindow>();
 }
 
-MProgram::~MProgram() = default;
+MProgram::~MProgram()
+{
+    m_pWindow.reset();
+    // An amplifier whose standby cycle was under way is not left in standby.
+    PGWXProtocol::finishLeavingRequests(kLeavingRequestsWaitMs);
+}
 
 bool MProgram::start()
 {

@@ -23,6 +23,10 @@ public:
     bool start();
 
 private:
+    // How long the program waits, once its window is gone, for what the
+    // device links send on their way out.
+    static constexpr int kLeavingRequestsWaitMs = 3000;
+
     UQtPrompts m_prompts;
     MDeviceLinks m_deviceLinks;
     std::unique_ptr<MainWindow> m_pWindow;

@@ -179,6 +179,8 @@ private slots:
     void deletingProtocolOrClientMidChain();
     void requesterMayEndTheProtocolFromItsReport_data();
     void requesterMayEndTheProtocolFromItsReport();
+    void standbyOffOfALeavingProtocolGoesOutAtTheEnd_data();
+    void standbyOffOfALeavingProtocolGoesOutAtTheEnd();
 
 private:
     bool push(const QStringList& frames);
@@ -742,6 +744,36 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
     QCOMPARE(reports.count(), 0);
     QCOMPARE(m_pHttpPeer->clientIds().filter(clientId(kStandbyOff)).size(), standbyOffs);
     QVERIFY(pText);
+}
+
+void TestGwxStatusQuery::standbyOffOfALeavingProtocolGoesOutAtTheEnd_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the amplifier answers") << true;
+    QTest::newRow("the amplifier keeps silent") << false;
+}
+
+// The program ends during a standby pause: its event loop is over when the
+// protocol goes, and the standby-off must still reach the amplifier.
+void TestGwxStatusQuery::standbyOffOfALeavingProtocolGoesOutAtTheEnd()
+{
+    QFETCH(bool, answered);
+    const auto pText = query(PGWXProtocol::kStandbyCycle);
+    m_pProtocol->setStandbyPauseMs(PGWXProtocol::kStandbyPauseMs);
+    QVERIFY(m_pProtocol->setParameterValue(pText.get()));
+    QVERIFY(QTest::qWaitFor([&] { return newestTimer("standbyPause") != nullptr; }));
+    m_pHttpPeer->setSilent(!answered);
+
+    delete m_pProtocol.data();
+    if (!answered)
+        QTest::ignoreMessage(QtWarningMsg, "Standby-off of a GWX amplifier not confirmed before the program ended.");
+    QCOMPARE(PGWXProtocol::finishLeavingRequests(answered ? 10000 : 300), answered);
+    // Sent either way, with no event loop but the one of the end.
+    QCOMPARE(m_pHttpPeer->clientIds().filter(clientId(kStandbyOff)).size(), 1);
+    m_pHttpPeer->setSilent(false);
+    m_pHttpPeer->answerHeld();
+    // Answered later, the request is done with.
+    QVERIFY(PGWXProtocol::finishLeavingRequests(10000));
 }
 
 void TestGwxStatusQuery::requesterMayEndTheProtocolFromItsReport_data()
