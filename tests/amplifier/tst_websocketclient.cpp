@@ -312,8 +312,8 @@ void TestWebSocketClient::pingsAreAnsweredAndTheConnectionStays()
     QStringList handed;
     client.setProtocolMessageHandler([&](const QString& text) { handed << text; });
     client.setModelMessageHandler([&](const QString& text) { handed << text; });
-    // A ping every second; a connection that has not answered by the next
-    // ping is closed by the server.
+    // A ping every second; a connection that has not answered within half
+    // a second is closed by the server.
     m_pPeer->setEngineIo(1000, 500);
     client.open(m_pPeer->address());
     QVERIFY(m_pPeer->waitForOpenConnection(1));

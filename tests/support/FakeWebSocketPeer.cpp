@@ -11,6 +11,8 @@ FakeWebSocketPeer::FakeWebSocketPeer(QObject* parent)
     : QObject(parent)
 {
     connect(&m_pingTimer, &QTimer::timeout, this, &FakeWebSocketPeer::ping);
+    m_pongTimer.setSingleShot(true);
+    connect(&m_pongTimer, &QTimer::timeout, this, &FakeWebSocketPeer::closeForNoPong);
 }
 
 void FakeWebSocketPeer::setEngineIo(int pingIntervalMs, int pingTimeoutMs)
@@ -22,23 +24,30 @@ void FakeWebSocketPeer::setEngineIo(int pingIntervalMs, int pingTimeoutMs)
 void FakeWebSocketPeer::goSilent()
 {
     m_pingTimer.stop();
+    m_pongTimer.stop();
     m_pingIntervalMs = -1;
 }
 
+// A ping every interval while the last one is answered; the client has the
+// ping time-out to answer.
 void FakeWebSocketPeer::ping()
 {
-    if (m_sockets.isEmpty() || !m_sockets.last()
+    if (m_pongPending || m_sockets.isEmpty() || !m_sockets.last()
         || m_sockets.last()->state() != QAbstractSocket::ConnectedState)
         return;
-    if (m_pongPending) {
-        ++m_closedForNoPong;
-        m_pongPending = false;
-        m_sockets.last()->close(QWebSocketProtocol::CloseCodeGoingAway);
-        return;
-    }
     m_pongPending = true;
     ++m_pingsSent;
+    m_pongTimer.start(m_pingTimeoutMs);
     m_sockets.last()->sendTextMessage(QStringLiteral("2"));
+}
+
+void FakeWebSocketPeer::closeForNoPong()
+{
+    m_pongPending = false;
+    if (m_sockets.isEmpty() || !m_sockets.last())
+        return;
+    ++m_closedForNoPong;
+    m_sockets.last()->close(QWebSocketProtocol::CloseCodeGoingAway);
 }
 
 FakeWebSocketPeer::~FakeWebSocketPeer()
@@ -102,6 +111,7 @@ void FakeWebSocketPeer::adopt(QWebSocket* pSocket)
         if (text == QLatin1String("3")) {
             ++m_pongsReceived;
             m_pongPending = false;
+            m_pongTimer.stop();
         }
     });
     if (m_pingIntervalMs >= 0) {
@@ -111,6 +121,7 @@ void FakeWebSocketPeer::adopt(QWebSocket* pSocket)
         pSocket->sendTextMessage(packet);
         pSocket->sendTextMessage(QStringLiteral("40"));
         m_pongPending = false;
+        m_pongTimer.stop();
         if (m_pingIntervalMs > 0)
             m_pingTimer.start(m_pingIntervalMs);
     }

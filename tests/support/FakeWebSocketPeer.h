@@ -56,9 +56,10 @@ public:
     void abortNewest();
 
     // Plays an engine.io server: each new connection first gets the open
-    // packet with this timing, then a ping ("2") every interval; a
-    // connection that has not answered ("3") a ping by the next one is
-    // closed. A ping interval of 0 sends the open packet only.
+    // packet with this timing, then a ping ("2") every interval while the
+    // last one is answered; a connection that has not answered ("3") a ping
+    // within the ping time-out is closed. A ping interval of 0 sends the
+    // open packet only.
     void setEngineIo(int pingIntervalMs, int pingTimeoutMs);
     // Stops sending anything, pings included; connections stay open.
     void goSilent();
@@ -76,6 +77,7 @@ private:
     void adopt(QWebSocket* pSocket);
     void ensureServer();
     void ping();
+    void closeForNoPong();
 
     QWebSocketServer* m_pServer = nullptr;
     QList<QPointer<QWebSocket>> m_sockets;
@@ -87,6 +89,9 @@ private:
     int m_pingIntervalMs = -1;
     int m_pingTimeoutMs = 0;
     QTimer m_pingTimer;
+    // Runs from a ping until its pong; a client that lets it run out is
+    // closed, as an engine.io server does after its ping time-out.
+    QTimer m_pongTimer;
     bool m_pongPending = false;
     int m_pingsSent = 0;
     int m_pongsReceived = 0;
