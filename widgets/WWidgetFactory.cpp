@@ -48,18 +48,20 @@ WWidgetFactory::~WWidgetFactory() = default;
 
 WWidget* WWidgetFactory::create(const QString& type)
 {
-    const QUrl url = qmlUrl(type);
-    if (url.isEmpty())
-        return nullptr;
-    return createFromUrl(url);
+    return createOfType(type, false);
 }
 
 WWidget* WWidgetFactory::createHidden(const QString& type)
 {
+    return createOfType(type, true);
+}
+
+WWidget* WWidgetFactory::createOfType(const QString& type, bool hidden)
+{
     const QUrl url = qmlUrl(type);
     if (url.isEmpty())
         return nullptr;
-    return createFromUrl(url, true);
+    return createFromUrl(url, hidden);
 }
 
 void WWidgetFactory::setRootItem(QObject* pItem)

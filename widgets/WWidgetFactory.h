@@ -45,6 +45,7 @@ public:
     WWidget* createFromUrl(const QUrl& url, bool hidden = false);
 
 private:
+    WWidget* createOfType(const QString& type, bool hidden);
     // A new item under the root item, or null (warned) when the document
     // gives none.
     QQuickItem* loadItem(const QUrl& url, bool hidden);
