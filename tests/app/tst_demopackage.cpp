@@ -2,6 +2,7 @@
 #include "CComposite.h"
 #include "CControlWidget.h"
 #include "DeferredDeletes.h"
+#include "FileMenuOpen.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
@@ -64,12 +65,8 @@ void TestDemoPackage::openedThroughTheFileMenu()
     prompts.fileNames.enqueue(demoPackage);
     {
         MainWindow window;
-        window.init();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.view()));
         QAction* pGoOnline = sra::test::actionByText(window, "&Go Online...");
-
-        sra::test::actionByText(window, "&Open Remote app File...")->trigger();
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
 
         QCOMPARE(prompts.count("warning"), 0);
         QCOMPARE(window.windowTitle(), QStringLiteral("Sonmara Remote admin - Demo.cpz"));

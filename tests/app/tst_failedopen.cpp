@@ -1,6 +1,7 @@
 #include "ActionByText.h"
 #include "CComposite.h"
 #include "DeferredDeletes.h"
+#include "FileMenuOpen.h"
 #include "HallPackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
@@ -144,18 +145,13 @@ void TestFailedOpen::failedOpenChangesNothing()
     prompts.fileNames.enqueue(bad);
     {
         MainWindow window;
-        window.init();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.view()));
-        QAction* pOpen = sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."));
-        QVERIFY(pOpen);
-        pOpen->trigger();
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
         QCOMPARE(prompts.count("warning"), 0);
         QCOMPARE(window.windowTitle(), QStringLiteral("Sonmara Remote admin - hall.cpz"));
         const Snapshot before = Snapshot::of(window);
         QCOMPARE(before.sceneTitle, QStringLiteral("Main"));
 
-        pOpen->trigger();
+        sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."))->trigger();
 
         QCOMPARE(prompts.count("warning"), 1);
         const ScriptedPrompts::Shown& shown = prompts.shown.constLast();

@@ -1,14 +1,14 @@
-#include "ActionByText.h"
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "DDownloadDialog.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
+#include "FileMenuOpen.h"
 #include "HallPackage.h"
 #include "LayoutCheck.h"
 #include "MModel.h"
-#include "MainWindow.h"
 #include "MQmlInterface.h"
+#include "MainWindow.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "VModeManager.h"
@@ -262,12 +262,7 @@ void TestScreenFit::programWindowWithTheDemo()
     prompts.fileNames.enqueue(demoPackage);
     {
         MainWindow window;
-        window.init();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.view()));
-        QAction* pOpen = sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."));
-        QVERIFY(pOpen);
-        pOpen->trigger();
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
         QCOMPARE(prompts.count("warning"), 0);
         QCOMPARE(window.view()->size(), QSize(window.canvas().width(), window.canvas().height()));
         QSignalSpy frames(window.view(), &QQuickWindow::frameSwapped);
