@@ -1,13 +1,12 @@
 #ifndef TSTRL_H
 #define TSTRL_H
 
-#include "TTransform.h"
+#include "TTextChoice.h"
 
-#include <array>
-
-// A choice from up to eight texts, which the "set" attribute gives as comma
-// separated fields; the device writes the text, the widgets use its index.
-class TStrL : public TTransform
+// A choice from eight texts, which the "set" attribute gives as comma
+// separated fields up to the first empty one; the entries it leaves out are
+// empty, and an empty text finds the first of them.
+class TStrL : public TTextChoice
 {
     Q_OBJECT
 
@@ -17,25 +16,10 @@ public:
     explicit TStrL(QObject* pParent = nullptr);
 
     void configure() override;
-    void setData(quint8 value) override;
-    void setDataText(const QString& text) override;
-    void setReplyText(const QString& text) override;
-    void getData(quint8& value) const override;
-    void getDataText(QString& text) const override;
-    void getReply(quint8& value) const override;
-    void getReplyText(QString& text) const override;
-    bool hasData() const override;
     QString typeName() const override;
 
 private:
-    // Index of the first entry equal to the text, 0 when none is.
-    quint8 indexOf(const QString& text) const;
-    // The entry, or "?" for an index past the eight.
-    QString entryAt(quint8 index) const;
-
-    std::array<QString, entryCount> m_entries;
-    quint8 m_data = 0;
-    quint8 m_reply = 0;
+    void setLeadingFields(QStringList fields);
 };
 
 #endif // TSTRL_H
