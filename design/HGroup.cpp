@@ -141,23 +141,6 @@ void HGroup::updateFrom(HNode* other)
     m_gwxTargetIds = read->m_gwxTargetIds;
 }
 
-// Groups hang under the main device: their assignments find their device
-// by walking up from the group.
-HNode* HGroup::selectParent(HNode* mainDevice, HNode*)
-{
-    return mainDevice;
-}
-
-QString HGroup::getPlatform() const
-{
-    return QStringLiteral("Sonmara");
-}
-
-QStringList HGroup::counterpartKeys() const
-{
-    return titledCounterpartKeys();
-}
-
 // The first group of the same title and label; failing that, the last one
 // of the same title and node id, when this group has one.
 QList<HNode::CounterpartSearch> HGroup::counterpartSearches() const

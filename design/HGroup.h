@@ -1,14 +1,15 @@
 #ifndef HGROUP_H
 #define HGROUP_H
 
-#include "HNode.h"
+#include "HDesignWideNode.h"
 
 #include <QList>
 #include <QStringList>
 
 // A control group of the design: block parameters driven together as one
-// level, mute or selector. Groups hang under the design's main device.
-class HGroup : public HNode
+// level, mute or selector. Hanging under the main device, its assignments
+// find their device by walking up from the group.
+class HGroup : public HDesignWideNode<HNode>
 {
     Q_OBJECT
 
@@ -28,9 +29,6 @@ public:
     void parseAssign(const QXmlAttributes& attributes, bool merge) override;
     bool completeParse() override;
     void updateFrom(HNode* other) override;
-    HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
-    QString getPlatform() const override;
-    QStringList counterpartKeys() const override;
     QList<CounterpartSearch> counterpartSearches() const override;
     QString getCategory() const override;
 

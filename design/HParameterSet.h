@@ -1,11 +1,10 @@
 #ifndef HPARAMETERSET_H
 #define HPARAMETERSET_H
 
-#include "HNode.h"
+#include "HDesignWideNode.h"
 
-// A designer-defined set of control parameters. Parameter sets hang under
-// the design's main device.
-class HParameterSet : public HNode
+// A designer-defined set of control parameters.
+class HParameterSet : public HDesignWideNode<HNode>
 {
     Q_OBJECT
 
@@ -16,10 +15,6 @@ public:
     bool completeParse() override;
     void updateFrom(HNode* other) override;
     void clearList(QString& text) override;
-    HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
-    QString getPlatform() const override;
-    QStringList counterpartKeys() const override;
-    QList<CounterpartSearch> counterpartSearches() const override;
     QString getCategory() const override;
 };
 

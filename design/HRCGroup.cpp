@@ -252,31 +252,6 @@ void HRCGroup::setProtocol(PProtocol* protocol)
     HComposite::setProtocol(protocol);
 }
 
-HNode* HRCGroup::selectParent(HNode* mainDevice, HNode*)
-{
-    return mainDevice;
-}
-
-QString HRCGroup::getPlatform() const
-{
-    return QStringLiteral("Sonmara");
-}
-
-QStringList HRCGroup::counterpartKeys() const
-{
-    return titledCounterpartKeys();
-}
-
-// A group without a node id is the first of the same title and label, one
-// with a node id the last of the same title and node id.
-QList<HNode::CounterpartSearch> HRCGroup::counterpartSearches() const
-{
-    const QStringList keys = counterpartKeys();
-    if (nodeID() < 1)
-        return { { { keys.at(0) }, false } };
-    return { { { keys.at(1) }, true } };
-}
-
 QString HRCGroup::getCategory() const
 {
     return IDS_CATEGORY_RCGROUPS;

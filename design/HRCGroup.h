@@ -2,6 +2,7 @@
 #define HRCGROUP_H
 
 #include "HComposite.h"
+#include "HDesignWideNode.h"
 
 #include <QTimer>
 
@@ -17,7 +18,7 @@ class HRCGroupInfo;
 // After each query the query timer holds off the next one, so that the
 // group is asked at most once per hold-off however many transforms are
 // bound to it and its rooms.
-class HRCGroup : public HComposite
+class HRCGroup : public HDesignWideNode<HComposite>
 {
     Q_OBJECT
 
@@ -56,11 +57,6 @@ public:
     void handleQueryResponse(const QString& reply) override;
     QString getRoomNames() const override;
     void setProtocol(PProtocol* protocol) override;
-    // Room-combiner groups hang under the design's main device.
-    HNode* selectParent(HNode* mainDevice, HNode* activeDevice) override;
-    QString getPlatform() const override;
-    QStringList counterpartKeys() const override;
-    QList<CounterpartSearch> counterpartSearches() const override;
     QString getCategory() const override;
     void setParentNode(HNode* parent) override;
 
