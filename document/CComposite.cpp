@@ -22,7 +22,6 @@ namespace {
 const QString boundsType = QStringLiteral("bounds");
 const QString dropSiteType = QStringLiteral("dropsite");
 const QString panelKindName = QStringLiteral("Panel");
-const QString panelsOfControls = QStringLiteral("Controls");
 constexpr int pollSpacingMs = 5;
 
 bool isRoomComboType(const QString& type)
@@ -127,7 +126,7 @@ bool CComposite::contains(const CControl* pControl) const
 
 void CComposite::setPanelKind(const QString& kind)
 {
-    if (type() != panelsOfControls)
+    if (type() != controlsType())
         return;
     if (kind == QLatin1String("complete"))
         m_panelKind = CompletePanel;

@@ -442,14 +442,32 @@ QString CControl::getPath(const CControl* pTarget) const
     return pTarget == this ? m_name : QString();
 }
 
+const QString& CControl::scenesType()
+{
+    static const QString type = QStringLiteral("Scenes");
+    return type;
+}
+
+const QString& CControl::panelsType()
+{
+    static const QString type = QStringLiteral("Panels");
+    return type;
+}
+
+const QString& CControl::controlsType()
+{
+    static const QString type = QStringLiteral("Controls");
+    return type;
+}
+
 void CControl::setTypeName(const QString& kind)
 {
     m_kind = kind;
     if (kind == QLatin1String("Scene")) {
-        m_type = QStringLiteral("Panels");
+        m_type = panelsType();
         m_name = QStringLiteral("Scene");
     } else if (kind == QLatin1String("Panel")) {
-        m_type = QStringLiteral("Controls");
+        m_type = controlsType();
         m_name = QStringLiteral("Panel");
     }
 }

@@ -78,9 +78,15 @@ public:
     virtual void setChassis(HNode* pNode);
     virtual void setModel(MModelServices* pModel);
 
-    // "Control", "Scene" or "Panel"; a scene is typed "Panels" and a panel
-    // "Controls" (the kind of children they hold), both named after the kind
-    // until the reader names them.
+    // The types of the panel tree's containers, each the kind of children it
+    // holds and the panel file's section of them: the root is typed
+    // "Scenes", a scene "Panels" and a panel "Controls".
+    static const QString& scenesType();
+    static const QString& panelsType();
+    static const QString& controlsType();
+
+    // "Control", "Scene" or "Panel"; a scene is typed panelsType() and a panel
+    // controlsType(), both named after the kind until the reader names them.
     void setTypeName(const QString& kind);
     const QString& kind() const { return m_kind; }
 

@@ -77,11 +77,11 @@ bool XControlHandler::startElement(const QString&, const QString& localName, con
             m_pCanvas->resetFields();
     } else if (localName == connectionSection && parent == QLatin1String("Connections")) {
         startConnection(attributes);
-    } else if (localName == QLatin1String("Scene") && parent == QLatin1String("Scenes")) {
+    } else if (localName == QLatin1String("Scene") && parent == CControl::scenesType()) {
         startScene(attributes);
-    } else if (localName == QLatin1String("Panel") && parent == QLatin1String("Panels")) {
+    } else if (localName == QLatin1String("Panel") && parent == CControl::panelsType()) {
         startPanel(attributes);
-    } else if (localName == controlSection && parent == QLatin1String("Controls")) {
+    } else if (localName == controlSection && parent == CControl::controlsType()) {
         startControl(attributes);
     } else if (localName == QLatin1String("Property") && isSectionOpen()) {
         m_propertyName = getAttribute(attributes, QStringLiteral("name"));
@@ -111,7 +111,7 @@ void XControlHandler::startScene(const QXmlAttributes& attributes)
 {
     if (!m_pRootComposite)
         return;
-    m_pRootComposite->setType(QStringLiteral("Scenes"));
+    m_pRootComposite->setType(CControl::scenesType());
     auto* pScene = new CComposite;
     pScene->setTypeName(QStringLiteral("Scene"));
     pScene->setName(getAttribute(attributes, QStringLiteral("name")));
