@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDynamicPropertyChangeEvent>
 #include <QQmlContext>
 #include <QRegularExpression>
 #include <QSettings>
@@ -60,6 +61,33 @@ void MQmlInterface::setModel(MModel* pModel)
 MModel* MQmlInterface::model() const
 {
     return m_pModel;
+}
+
+QVariant MQmlInterface::property(const char* name) const
+{
+    if (metaObject()->indexOfProperty(name) < 0) {
+        qCWarning(lcApp).nospace() << "The QML bridge has no property " << name << "; the read gives nothing.";
+        return QVariant();
+    }
+    return QObject::property(name);
+}
+
+bool MQmlInterface::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::DynamicPropertyChange)
+        dropUndeclaredProperty(static_cast<QDynamicPropertyChangeEvent*>(pEvent)->propertyName());
+    return QObject::event(pEvent);
+}
+
+void MQmlInterface::dropUndeclaredProperty(const QByteArray& name)
+{
+    // Taking the property off again sends this event once more; Qt's own
+    // marks ("_q_" names) are left alone.
+    if (name.startsWith("_q_") || !dynamicPropertyNames().contains(name))
+        return;
+    qCWarning(lcApp).nospace() << "The QML bridge has no property " << name.constData()
+                               << "; the write is dropped.";
+    setProperty(name.constData(), QVariant());
 }
 
 void MQmlInterface::setContext(QQmlContext* pContext)

@@ -18,6 +18,11 @@ class MModel;
 // The one object through which the QML screens talk to the model. Its
 // screen properties are declared by ":/qml/QmlInterface.qml", whose root
 // element is this type; the screens reach it as "intrf".
+//
+// The model and the skin loader write those properties by name, so a name
+// the bridge does not have is a warning that names it: a write leaves
+// nothing behind (QObject would keep it as a dynamic property that no
+// screen reads) and a read gives an invalid value.
 class MQmlInterface : public QObject
 {
     Q_OBJECT
@@ -30,6 +35,9 @@ public:
     // if none was set.
     void setModel(MModel* pModel);
     MModel* model() const;
+    // Hides QObject::property, so that a read through the bridge's own type
+    // is checked; the write check holds for every caller.
+    QVariant property(const char* name) const;
     void setContext(QQmlContext* pContext);
     QQmlContext* context() const { return m_pContext; }
     QObject* viewItem() const { return m_pViewItem; }
@@ -94,10 +102,17 @@ signals:
 public slots:
     void onReceiveModeDialogClosed();
 
+protected:
+    bool event(QEvent* pEvent) override;
+
 private slots:
     void onExitTimerTimeout();
 
 private:
+    // A dynamic property just added by a write of a name the bridge does
+    // not declare: warned about and taken off again.
+    void dropUndeclaredProperty(const QByteArray& name);
+
     QPointer<QQmlContext> m_pContext;
     QPointer<QObject> m_pViewItem;
     QPointer<MModel> m_pModel;

@@ -11,6 +11,7 @@
 #include "MQmlInterface.h"
 #include "PLDQ57VProtocol.h"
 #include "PProtocol.h"
+#include "ScreenBridge.h"
 #include "ScriptedPrompts.h"
 #include "TText.h"
 #include "TestEnvironment.h"
@@ -85,7 +86,8 @@ struct OnlineModel
 
     QTemporaryDir folder;
     CCanvas canvas;
-    MQmlInterface bridge;
+    sra::test::ScreenBridge screen;
+    MQmlInterface& bridge = screen.bridge();
     MModel model;
 };
 

@@ -31,6 +31,8 @@ private slots:
     void secondBridgeCreationKeepsTheFirst();
     void modelGoingFirstLeavesBridgeSafe();
     void bridgeGoingFirstLeavesModelSafe();
+    void misspeltBridgeNameWarns_data();
+    void misspeltBridgeNameWarns();
     void openMessageDialogGoesWithItsOwner();
     void qmlErrorsAreWarnings();
 
@@ -242,6 +244,43 @@ void TestQmlTypes::bridgeGoingFirstLeavesModelSafe()
     QVERIFY(!model.qmlInterface());
     QVERIFY(!model.setViewProperty("pageCount", 2));
     QVERIFY(!model.viewProperty("pageCount").isValid());
+}
+
+// The model and the skin loader reach the bridge's properties by name: a
+// name it does not have is a warning naming it, and leaves nothing behind.
+void TestQmlTypes::misspeltBridgeNameWarns_data()
+{
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("warning");
+    const QString written = QStringLiteral("The QML bridge has no property pageCont; the write is dropped.");
+    QTest::newRow("model write") << "model write" << written;
+    QTest::newRow("write as the skin loader's") << "object write" << written;
+    QTest::newRow("model read") << "model read"
+                                << "The QML bridge has no property pageCont; the read gives nothing.";
+}
+
+void TestQmlTypes::misspeltBridgeNameWarns()
+{
+    QFETCH(QString, access);
+    QFETCH(QString, warning);
+    VQmlFrame view;
+    view.registerQmlTypes(false);
+    MModel model;
+    view.setModel(&model);
+    QObject* bridge = view.bridge();
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    if (access == QLatin1String("model write"))
+        QVERIFY(!model.setViewProperty("pageCont", 4));
+    else if (access == QLatin1String("object write"))
+        QVERIFY(!bridge->setProperty("pageCont", 4));
+    else
+        QVERIFY(!model.viewProperty("pageCont").isValid());
+
+    QVERIFY(bridge->dynamicPropertyNames().isEmpty());
+    QCOMPARE(model.viewProperty("pageCount").toInt(), 1);
+    QVERIFY(model.setViewProperty("pageCount", 4));
+    QCOMPARE(model.viewProperty("pageCount").toInt(), 4);
 }
 
 void TestQmlTypes::openMessageDialogGoesWithItsOwner()

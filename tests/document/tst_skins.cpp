@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -93,6 +94,7 @@ private slots:
     void everyShippedSkinLoads();
     void accentIsLaidOverSkin();
     void canvasAppliesSkinToBridge();
+    void everyShippedSkinFitsTheBridge();
     void unknownNameLoadsLight();
     void unknownAccentTakesTheDefault();
     void handler_data();
@@ -191,6 +193,23 @@ void TestSkins::canvasAppliesSkinToBridge()
     QCOMPARE(pBridge->dynamicPropertyNames(), QList<QByteArray>());
     QCOMPARE(model.loadSkin("Light"), 1);
     QCOMPARE(pBridge->property("textColor").value<QColor>(), QColor("#231F20"));
+}
+
+// The bridge warns about a key it does not have (a write the screens would
+// never see): no shipped skin or accent names one.
+void TestSkins::everyShippedSkinFitsTheBridge()
+{
+    SkinnedView skinned;
+    SkinLoader loader;
+    loader.setTarget(skinned.pBridge);
+    QTest::failOnWarning(QRegularExpression("bridge has no property"));
+    for (const QString& list : { QStringLiteral(":/skins/SkinList.txt"), QStringLiteral(":/skins/AccentList.txt") }) {
+        for (QString name : ::readList(list)) {
+            const QString shipped = name;
+            QVERIFY(loader.load(name));
+            QCOMPARE(name, shipped);
+        }
+    }
 }
 
 void TestSkins::unknownNameLoadsLight()
