@@ -22,7 +22,7 @@ class MDeviceStarter : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTurnBudgetMs = 8;
+    static constexpr int DefaultTurnBudgetMs = 5;
 
     using StartDevice = std::function<void(HChassis*)>;
 
