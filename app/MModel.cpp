@@ -70,10 +70,13 @@ MModel::MModel(QObject* parent)
     m_pollingTimer.setObjectName("polling");
     m_pollingTimer.setParent(this);
     connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling);
+    connect(&m_deviceStarter, &MDeviceStarter::started, this, &MModel::connectStartedDevices);
+    connect(&m_deviceStarter, &MDeviceStarter::finished, this, &MModel::devicesStarted);
 }
 
 MModel::~MModel()
 {
+    m_deviceStarter.cancel();
     // The device objects query the devices: they go before the design.
     releaseDeviceStatusList();
     // The view services live as long as the model; none is made just to go.
@@ -262,6 +265,19 @@ bool MModel::prepareOpen(const QString& path)
         return true;
     showOpenFailure(failure);
     return false;
+}
+
+bool MModel::openFile(const QString& path)
+{
+    if (!prepareOpen(path))
+        return false;
+    if (m_online)
+        setOnline(false);
+    closeProject();
+    openPanelFile(path);
+    showSceneAt(0);
+    emit fileOpened(path);
+    return true;
 }
 
 QString MModel::openFailure(const QString& path)

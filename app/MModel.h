@@ -5,6 +5,7 @@
 #include "DQmlDeviceStatusDialog.h"
 #include "IComposite.h"
 #include "ITcpServer.h"
+#include "MDeviceStarter.h"
 #include "MModelServices.h"
 #include "MQmlInterface.h"
 #include "PFileSender.h"
@@ -30,6 +31,7 @@ class HChassis;
 class HRoot;
 class IComposite;
 class MProject;
+class PFileProtocol;
 class QFile;
 class WWidgetFactory;
 
@@ -73,6 +75,12 @@ public:
     // box that names the file and why, when it cannot be opened; nothing
     // else changes then.
     bool prepareOpen(const QString& path);
+    // Opens a file in place of the open project, as File > Open does and
+    // receive mode too: the file is checked first (prepareOpen), and only
+    // one that passes takes the project's place; the model goes offline,
+    // the project closes, the file opens at its first scene and
+    // fileOpened is emitted. False, after the one box, otherwise.
+    bool openFile(const QString& path);
     // Reads a design into the design root and prunes what neither the
     // design nor a panel keeps; false (reported) when it cannot be read.
     bool loadDesign(const QString& path);
@@ -125,7 +133,12 @@ public:
 
     // Online state and polling.
     bool isOnline() const { return m_online; }
+    // Going online takes the devices online over the next turns of the
+    // event loop (MDeviceStarter); going offline takes those started
+    // offline at once and drops the rest.
     void setOnline(bool online);
+    // Devices still wait to be taken online.
+    bool isStartingDevices() const { return m_deviceStarter.isStarting(); }
     void rebuildConnections();
     void pollCurrentPanel();
     void setPollingFlag(bool polling) override;
@@ -141,6 +154,7 @@ public:
     int showAboutDialog(const QString& title);
     // Panel set-up has nothing to do on the desktop.
     bool panelSetup();
+    // True when a package came and is now the open project, online.
     bool runReceiveMode();
     int openDeviceStatusDashboard();
     QString networkStatusText() const;
@@ -150,6 +164,10 @@ public:
 
     // Sending to a mobile device.
     bool sendToMobileDevice();
+    bool isSending() const { return m_sending; }
+    // The user leaves during a send: it ends at once, the receiver sees the
+    // connection reset, and no box tells of it.
+    void abandonSend();
     // Receive mode: the receive box, until the sender has gone or the user
     // cancelled.
     void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer) override;
@@ -188,6 +206,12 @@ public:
     ITcpServer* receiveServer() const { return m_pReceiveServer.get(); }
 
 signals:
+    // The online state changed, whoever changed it.
+    void onlineChanged(bool online);
+    // The last device waiting to go online has been started.
+    void devicesStarted();
+    // openFile opened this file.
+    void fileOpened(const QString& path);
     void resetQMLFocus();
     void enableConnection(bool enabled);
     void displayMessage(const QString& msg);
@@ -252,9 +276,15 @@ private:
     // Online state, network status and the dashboard hand-off.
     QList<HChassis*> designDevices() const;
     void setDeviceOnline(HChassis* pDevice, bool online);
+    // Devices just taken online report to the indicator, and join the
+    // connection set when it was rebuilt for them.
+    void connectStartedDevices(const QList<HChassis*>& devices);
     void setPanelPolling(bool polling);
     QString connectionIndicatorImage() const;
     bool m_receiveMode = false;
+    MDeviceStarter m_deviceStarter { [this](HChassis* pDevice) { setDeviceOnline(pDevice, true); } };
+    // The connection set was rebuilt while devices were starting.
+    bool m_joinStartedDevices = false;
     AddressLister m_listAddresses;
     // Owned; the controller, which goes first, only looks at them.
     QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
@@ -263,11 +293,13 @@ private:
     // Sending to and receiving from a mobile device.
     bool sendPanelFile(const QHostAddress& address);
     void reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason);
-    void openReceivedPackage();
+    bool openReceivedPackage();
     QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
     int m_transferPort = MobileTransferPort;
     int m_transferStallLimitMs = PFileSender::DefaultStallLimitMs;
     bool m_sending = false;
+    bool m_sendAbandoned = false;
+    QPointer<PFileProtocol> m_pSendProtocol;
     std::unique_ptr<ITcpServer> m_pReceiveServer;
 };
 

@@ -69,9 +69,19 @@ bool MModel::sendToMobileDevice()
         return false;
     m_mobileAddress = address;
     m_sending = true;
+    m_sendAbandoned = false;
     const bool sent = sendPanelFile(address);
     m_sending = false;
     return sent;
+}
+
+void MModel::abandonSend()
+{
+    if (!m_sending)
+        return;
+    m_sendAbandoned = true;
+    if (m_pSendProtocol)
+        m_pSendProtocol->abortSend();
 }
 
 // The package as it is on disk goes out, not the model's state of it. The
@@ -99,9 +109,12 @@ bool MModel::sendPanelFile(const QHostAddress& address)
     }
     pFileProtocol->setInterface(pClient.get());
     pFileProtocol->setSendStallLimitMs(m_transferStallLimitMs);
+    m_pSendProtocol = pFileProtocol;
     const bool sent = pFileProtocol->sendFile(m_panelPath);
+    m_pSendProtocol = nullptr;
     pClient->close();
-    if (!sent)
+    // A send the user left the program during is no failure to tell.
+    if (!sent && !m_sendAbandoned)
         reportSendFailure(address, pFileProtocol->sendFailure(), pFileProtocol->sendFailureText());
     return sent;
 }
@@ -138,12 +151,10 @@ bool MModel::runReceiveMode()
         return false;
     }
     m_receiveMode = true;
-    const bool received = receiveDesign();
-    if (received)
-        openReceivedPackage();
+    const bool opened = receiveDesign() && openReceivedPackage();
     m_receiveMode = false;
     emit changedStatusIndicator();
-    return received;
+    return opened;
 }
 
 bool MModel::receiveDesign()
@@ -180,14 +191,16 @@ bool MModel::receiveDesign()
     return received;
 }
 
-void MModel::openReceivedPackage()
+// The received file opens as File > Open opens one: a package that cannot
+// be opened is told once and leaves the open project as it was.
+bool MModel::openReceivedPackage()
 {
-    closeProject();
-    openPanelFile(openReceivedOrDemo());
-    showSceneAt(0);
+    if (!openFile(openReceivedOrDemo()))
+        return false;
     setOnline(true);
     rebuildConnections();
     pollCurrentPanel();
+    return true;
 }
 
 // An unset folder is the current one.

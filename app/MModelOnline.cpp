@@ -46,15 +46,39 @@ void MModel::setOnline(bool online)
 {
     if (!m_pDesignRoot)
         return;
-    for (HChassis* pDevice : designDevices())
-        setDeviceOnline(pDevice, online);
+    m_joinStartedDevices = false;
+    if (online) {
+        m_deviceStarter.start(designDevices());
+    } else {
+        // Devices still waiting never went online.
+        for (HChassis* pDevice : designDevices()) {
+            if (!m_deviceStarter.isWaiting(pDevice))
+                setDeviceOnline(pDevice, false);
+        }
+        m_deviceStarter.cancel();
+    }
     if (online)
         m_pollingTimer.start(pollingIntervalMs);
     else
         m_pollingTimer.stop();
     setPanelPolling(online);
+    const bool changed = m_online != online;
     m_online = online;
     m_pDesignRoot->connectInterface(this);
+    if (changed)
+        emit onlineChanged(online);
+}
+
+void MModel::connectStartedDevices(const QList<HChassis*>& devices)
+{
+    for (HChassis* pDevice : devices) {
+        pDevice->connectInterface(this);
+        IInterface* pTransport = pDevice->getInterface();
+        if (!m_joinStartedDevices || !pTransport || m_pConnections->contains(pTransport))
+            continue;
+        m_pConnections->add(pTransport);
+        pTransport->emitStateChanged();
+    }
 }
 
 // The protocol hears of each change once: through the device's signal when
@@ -94,6 +118,9 @@ void MModel::rebuildConnections()
     m_pConnections->clear(false);
     for (HChassis* pDevice : designDevices())
         m_pConnections->add(pDevice->getInterface());
+    // Devices still starting have no transport yet: theirs join as they go
+    // online.
+    m_joinStartedDevices = m_deviceStarter.isStarting();
     m_pConnections->emitStateChanged();
 }
 

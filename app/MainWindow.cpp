@@ -22,6 +22,22 @@
 #include <QToolBar>
 #include <QUrl>
 
+namespace {
+
+// Disables the actions; those that were enabled.
+QList<QAction*> disableActions(const QList<QAction*>& actions)
+{
+    QList<QAction*> disabled;
+    for (QAction* pAction : actions) {
+        if (pAction->isEnabled())
+            disabled.append(pAction);
+        pAction->setEnabled(false);
+    }
+    return disabled;
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -147,6 +163,10 @@ void MainWindow::createModel()
     connect(m_pModel.get(), &MModel::resetQMLFocus, this, &MainWindow::resetQMLFocus);
     connect(m_pModel.get(), &MModel::enableConnection, m_pGoOnlineAction, &QAction::setEnabled);
     connect(m_pModel.get(), &MModel::enableConnection, m_pSendAction, &QAction::setEnabled);
+    // The mark and the title follow the model, whoever goes online or opens
+    // a file: the window, or receive mode.
+    connect(m_pModel.get(), &MModel::onlineChanged, m_pGoOnlineAction, &QAction::setChecked);
+    connect(m_pModel.get(), &MModel::fileOpened, this, &MainWindow::setWindowTitleForFile);
     m_pModel->setMainWindow(this);
     m_pModel->setCanvas(&m_canvas);
     m_pView->setModel(m_pModel.get());
@@ -224,15 +244,8 @@ void MainWindow::openVC()
         this, tr("Open Control Panel File"), folder, tr("Control Panel Files (*.cpz *.cpf )"));
     // A file that cannot be opened is told once and changes nothing: the
     // open project, its title and the settings stay.
-    if (!path.isEmpty() && m_pModel->prepareOpen(path)) {
-        goOffline();
-        m_pModel->closeProject();
-        m_pGoOnlineAction->setChecked(false);
-        m_pModel->openPanelFile(path);
-        m_pModel->showSceneAt(0);
-        setWindowTitleForFile(path);
+    if (!path.isEmpty() && m_pModel->openFile(path))
         m_pSettings->setValue(QStringLiteral("Path/Panels"), path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
-    }
     resetQMLFocus();
 }
 
@@ -262,12 +275,21 @@ void MainWindow::sendVC()
         return;
     cancelModal();
     goOffline();
+    // The progress box blocks no window: while the package goes out, Exit
+    // and the close button end the send, and the commands that would start
+    // other work are held.
+    const QList<QAction*> held
+        = disableActions({ m_pOpenAction, m_pGoOnlineAction, m_pSendAction, m_pAboutAction, m_pHelpTopicsAction });
     m_pModel->sendToMobileDevice();
+    for (QAction* pAction : held)
+        pAction->setEnabled(true);
     resetQMLFocus();
 }
 
 void MainWindow::exit()
 {
+    if (m_pModel)
+        m_pModel->abandonSend();
     cancelModal();
     resetQMLFocus();
     goOffline();
@@ -276,6 +298,8 @@ void MainWindow::exit()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_pModel)
+        m_pModel->abandonSend();
     if (m_pModel && m_pModel->isOnline())
         m_pModel->setOnline(false);
     m_pGoOnlineAction->setChecked(false);

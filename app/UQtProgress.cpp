@@ -33,7 +33,9 @@ UQtProgress::UQtProgress(QWidget* parent, const QString& label, const QString& c
     const qint64 intMaximum = std::numeric_limits<int>::max();
     m_step = maximum > intMaximum ? maximum / intMaximum + 1 : 1;
     m_pDialog->setRange(0, static_cast<int>(maximum / m_step));
-    m_pDialog->setWindowModality(Qt::WindowModal);
+    // It blocks no window: the one it stands over keeps its Exit and its
+    // close button, which end the work.
+    m_pDialog->setWindowModality(Qt::NonModal);
     m_pDialog->setWindowFlags(m_pDialog->windowFlags() | Qt::WindowStaysOnTopHint);
     m_pDialog->setAutoClose(false);
     m_pDialog->setAutoReset(false);

@@ -9,8 +9,8 @@
 class QString;
 class QWidget;
 
-// The progress box as the user sees it: a window-modal QProgressDialog kept
-// on top, which appears once the work takes a while (ShowAfterMs, or less
+// The progress box as the user sees it: a QProgressDialog kept on top of
+// the window, blocking none, which appears once the work takes a while (ShowAfterMs, or less
 // when it is sure to take longer). Its range is an int,
 // so large totals are shown in steps of several bytes.
 class UQtProgress : public UProgress

@@ -1,21 +1,29 @@
 // Device links on loopback, as the GUI thread feels them. Each section
 // prints its own figures; main() runs them in turn.
 //
-// Going online: 1, 20 and 100 processors are opened at once, as the model
-// does, of which half never complete a TCP handshake (a listener whose
-// accept queue is full drops their SYNs). The good half are listeners on a
-// thread of their own that take each connection. A 1 ms heartbeat on the GUI
-// thread measures its longest stall over the opening and the connect
-// time-outs and retries of the bad half that follow; the time until the
-// good half is Running is printed beside it.
+// Going online: a package of 1, 20 and 100 processors is opened in the main
+// window and taken online with its Go Online action, as the user does; half
+// the processors never complete a TCP handshake (a listener whose accept
+// queue is full drops their SYNs). The good half are listeners on a thread
+// of their own that take each connection. A 1 ms heartbeat on the GUI thread
+// measures its longest stall from the click over the connect time-outs and
+// retries of the bad half that follow; the time until the good half is
+// Running is printed beside it.
+#include "HChassis.h"
+#include "HRoot.h"
 #include "ITcpClient.h"
-#include "ScriptedHostProbe.h"
-#include "SlowHandshakeListener.h"
-
-#include <QElapsedTimer>
 #include "LinkSendBench.h"
+#include "MModel.h"
+#include "MainWindow.h"
+#include "ProcessorFleet.h"
+#include "ScriptedPrompts.h"
+#include "SlowHandshakeListener.h"
+#include "TestEnvironment.h"
+#include "DeferredDeletes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -129,20 +137,40 @@ void runEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-OnlineFigures goOnline(const QList<quint16>& goodPorts, quint16 badPort, int badCount)
+QList<IInterface*> transports(const MModel& model, int count)
 {
-    std::vector<std::unique_ptr<ITcpClient>> clients;
-    auto addClient = [&clients](quint16 port) {
-        auto pClient = std::make_unique<ITcpClient>();
-        pClient->setHostProbe(std::make_unique<sra::test::ScriptedHostProbe>(true));
-        pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
-        pClient->setPort(port);
-        clients.push_back(std::move(pClient));
-    };
-    for (quint16 port : goodPorts)
-        addClient(port);
+    QList<HNode*> nodes;
+    model.designRoot()->collectByCategory(QStringLiteral("Chassis"), &nodes);
+    QList<IInterface*> links;
+    for (HNode* pNode : std::as_const(nodes)) {
+        auto* pDevice = qobject_cast<HChassis*>(pNode);
+        if (links.size() < count && pDevice)
+            links.append(pDevice->getInterface());
+    }
+    return links;
+}
+
+QAction* goOnlineAction(MainWindow& window)
+{
+    for (QAction* pAction : window.findChildren<QAction*>()) {
+        if (pAction->text() == QLatin1String("&Go Online..."))
+            return pAction;
+    }
+    qFatal("the window has no Go Online action");
+}
+
+OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quint16 badPort, int badCount)
+{
+    QList<quint16> ports = goodPorts;
     for (int i = 0; i < badCount; ++i)
-        addClient(badPort);
+        ports.append(badPort);
+    const ProcessorFleet fleet(1);
+    const QString package = ProcessorFleet::writePackage(QStringLiteral("fleet.cpz"), fleet.panel(int(ports.size())),
+                                                         fleet.design(ports));
+    MModel& model = *window.model();
+    model.openPanelFile(package);
+    model.showSceneAt(0);
+    runEventsFor(200);
 
     OnlineFigures figures;
     StallMeter stalls;
@@ -150,24 +178,24 @@ OnlineFigures goOnline(const QList<quint16>& goodPorts, quint16 badPort, int bad
     runEventsFor(50);
     QElapsedTimer clock;
     clock.start();
-    for (const auto& pClient : clients)
-        pClient->open();
+    goOnlineAction(window)->trigger();
     figures.openMs = double(clock.nsecsElapsed()) / 1e6;
-    const auto goodAreRunning = [&clients, &goodPorts] {
-        for (qsizetype i = 0; i < goodPorts.size(); ++i) {
-            if (clients.at(size_t(i))->state() != IInterface::Running)
-                return false;
-        }
-        return true;
+    const auto goodAreRunning = [&model, &goodPorts] {
+        const QList<IInterface*> links = transports(model, int(goodPorts.size()));
+        if (links.size() < goodPorts.size())
+            return false;
+        return std::all_of(links.cbegin(), links.cend(),
+                           [](const IInterface* pLink) { return pLink && pLink->state() == IInterface::Running; });
     };
     while (clock.elapsed() < kObservedMs) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (figures.goodRunningMs < 0 && goodAreRunning())
             figures.goodRunningMs = double(clock.nsecsElapsed()) / 1e6;
     }
-    for (const auto& pClient : clients)
-        pClient->close();
     figures.longestStallMs = stalls.longestMs();
+    goOnlineAction(window)->trigger();
+    model.closeProject();
+    sra::test::runDeferredDeletes();
     return figures;
 }
 
@@ -183,9 +211,14 @@ int benchGoingOnline(QTextStream& out)
         peerThread.wait();
     });
 
-    out << "Going online, half the devices never complete the handshake (" << kObservedMs << " ms observed, median of "
-        << kRounds << " rounds; the longest of all in brackets)\n";
-    out << "  devices  open() loop  good half Running  longest GUI stall\n";
+    sra::test::ScriptedPrompts prompts;
+    MainWindow window;
+    window.init();
+    window.show();
+
+    out << "Going online with the window's Go Online, half the devices never complete the handshake (" << kObservedMs
+        << " ms observed, median of " << kRounds << " rounds; the longest of all in brackets)\n";
+    out << "  devices  Go Online click  good half Running  longest GUI stall\n";
     bool metGoal = true;
     for (int devices : { 1, 20, 100 }) {
         std::vector<OnlineFigures> rounds;
@@ -200,20 +233,20 @@ int benchGoingOnline(QTextStream& out)
                 out << "  cannot listen on loopback\n";
                 return 1;
             }
-            rounds.push_back(goOnline(goodPorts, badDevices.port(), badCount));
+            rounds.push_back(goOnline(window, goodPorts, badDevices.port(), badCount));
             closeAll(goodDevices);
         }
         const double stall = median(rounds, &OnlineFigures::longestStallMs);
         const double running = median(rounds, &OnlineFigures::goodRunningMs);
-        out << "  " << qSetFieldWidth(7) << devices << qSetFieldWidth(0) << "  " << qSetFieldWidth(8)
+        out << "  " << qSetFieldWidth(7) << devices << qSetFieldWidth(0) << "  " << qSetFieldWidth(12)
             << QString::number(median(rounds, &OnlineFigures::openMs), 'f', 2) << qSetFieldWidth(0) << " ms  "
             << qSetFieldWidth(14) << (running < 0 ? QStringLiteral("never") : QString::number(running, 'f', 1))
             << qSetFieldWidth(0) << " ms  " << qSetFieldWidth(14) << QString::number(stall, 'f', 1)
             << qSetFieldWidth(0) << " ms  (" << QString::number(longest(rounds, &OnlineFigures::longestStallMs), 'f', 1)
             << " ms)\n";
-        metGoal = metGoal && (devices < 100 || stall < kGoalStallMs);
+        metGoal = metGoal && stall < kGoalStallMs;
     }
-    out << "  goal at 100 devices: longest stall under " << kGoalStallMs << " ms: " << (metGoal ? "met" : "MISSED")
+    out << "  goal: longest stall under " << kGoalStallMs << " ms: " << (metGoal ? "met" : "MISSED")
         << "\n";
     out.flush();
     return 0;
@@ -232,8 +265,11 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The package send shows a progress box: a widget application.
+    sra::test::TestEnvironment environment;
+    // The main window, and the package send's progress box: a widget
+    // application.
     QApplication application(argc, argv);
+    environment.activate();
     // Refused and timed-out connects are the point here, not news.
     QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false\nsra.comms.warning=false"));
     QTextStream out(stdout);

@@ -15,12 +15,12 @@
 #include "DesktopView.h"
 #include "FakeProcessorFarm.h"
 #include "MModel.h"
+#include "ProcessorFleet.h"
 #include "ProcessUsage.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "TimerCensus.h"
 #include "UArchive.h"
-#include "UArchiveWriter.h"
 #include "VQmlFrame.h"
 
 #include <QApplication>
@@ -63,77 +63,13 @@ QList<QByteArray> gainAddresses(const QByteArray& label)
     return { "GA\"" + label + "\">1", "GA\"" + label + "\">2" };
 }
 
-QString writePackage(const QString& name, const QByteArray& panel, const QByteArray& design)
-{
-    UArchiveWriter writer;
-    writer.addMember(QStringLiteral("/Bench.cpf"), panel);
-    writer.addMember(QStringLiteral("/Bench.mvt"), design);
-    const QString path = sra::test::TestEnvironment::current()->workFolder() + QLatin1Char('/') + name;
-    if (!writer.write(path))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 QString writeDemoPackage(quint16 port)
 {
     QByteArray design = demoFile(QStringLiteral("Demo.mvt"));
     if (!design.contains(kDemoPort))
         qFatal("the demo design no longer names its port as expected");
     design.replace(kDemoPort, "name=\"serialPortNumber\" value=\"" + QByteArray::number(port) + '"');
-    return writePackage(QStringLiteral("demo.cpz"), demoFile(QStringLiteral("Demo.cpf")), design);
-}
-
-QByteArray fleetLabel(int device, int fader)
-{
-    return "DSP " + QByteArray::number(device + 1) + " Level " + QByteArray::number(fader + 1);
-}
-
-QByteArray fleetDesign(const QList<quint16>& ports)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project version=\"4.2\">\n<Nodes>\n";
-    int nodeId = 1;
-    for (int device = 0; device < ports.size(); ++device) {
-        xml += "<Node className=\"Tarvik.Atelier.Nodes.Devices.LUM\" typeNumber=\"0\" portIndex=\"0\">"
-               "<Property name=\"title\" value=\"LUM-3570 (RTC)\"/><Property name=\"label\" value=\"DSP "
-            + QByteArray::number(device + 1) + "\"/><Property name=\"nodeID\" value=\"" + QByteArray::number(nodeId++)
-            + "\"/><Property name=\"deviceType\" value=\"LUM-3570\"/>"
-              "<Property name=\"isMainLUM\" value=\"True\"/><Property name=\"ipAddress\" value=\"127.0.0.1\"/>"
-              "<Property name=\"serialPortNumber\" value=\""
-            + QByteArray::number(ports.at(device)) + "\"/></Node>\n";
-        for (int fader = 0; fader < kFleetFaders; ++fader) {
-            xml += "<Node className=\"Tarvik.Atelier.Nodes.Gain\" typeNumber=\"0\">"
-                   "<Property name=\"title\" value=\"Gain\"/><Property name=\"label\" value=\""
-                + fleetLabel(device, fader) + "\"/><Property name=\"nodeID\" value=\"" + QByteArray::number(nodeId++)
-                + "\"/><Property name=\"level\" max=\"10\" min=\"-60\"/></Node>\n";
-        }
-    }
-    return xml + "</Nodes>\n</Project>\n";
-}
-
-// One page per processor with its ten faders, in one scene.
-QByteArray fleetPanel(int devices)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Panel><Version><fileVersion>3.1</fileVersion>"
-                     "</Version><Canvas><Property name=\"attributes\"><size>6</size><aspect>1.7778</aspect>"
-                     "<orientation>1</orientation><multiplyScaleFactor>1</multiplyScaleFactor></Property></Canvas>"
-                     "<Scenes><Scene name=\"Fleet\"><Panels>\n";
-    for (int device = 0; device < devices; ++device) {
-        xml += "<Panel name=\"DSP " + QByteArray::number(device + 1) + "\" type=\"complete\"><Controls>"
-               "<Control name=\"Page\" type=\"Frame\"><Property name=\"widget\"><bounds><x>0</x><y>0</y>"
-               "<width>190</width><height>340</height></bounds></Property></Control>\n";
-        for (int fader = 0; fader < kFleetFaders; ++fader) {
-            const QByteArray x = QByteArray::number(2 + (fader % 5) * 37);
-            const QByteArray y = QByteArray::number(10 + (fader / 5) * 165);
-            xml += "<Control name=\"" + fleetLabel(device, fader) + "\" type=\"Slider\"><block>"
-                + fleetLabel(device, fader) + "</block><connection>DSP " + QByteArray::number(device + 1)
-                + "</connection><Property name=\"attributes\"><range><index1>1</index1><struct>0</struct>"
-                  "<transform>strV</transform><minimum>-60</minimum><maximum>10</maximum></range></Property>"
-                  "<Property name=\"widget\"><slider><x>"
-                + x + "</x><y>" + y + "</y><width>35</width><height>150</height></slider></Property></Control>\n";
-        }
-        xml += "</Controls></Panel>\n";
-    }
-    return xml + "</Panels></Scene></Scenes></Panel>\n";
+    return ProcessorFleet::writePackage(QStringLiteral("demo.cpz"), demoFile(QStringLiteral("Demo.cpf")), design);
 }
 
 struct Case
@@ -154,15 +90,16 @@ void measure(const Case& test, int seconds)
     } else {
         for (int device = 0; device < test.devices; ++device) {
             for (int fader = 0; fader < kFleetFaders; ++fader)
-                addresses << gainAddresses(fleetLabel(device, fader));
+                addresses << gainAddresses(ProcessorFleet::faderLabel(device, fader));
         }
     }
     const QList<quint16> ports = farm.start(test.devices, test.subscriptions, addresses, "-10.0");
+    const ProcessorFleet fleet(kFleetFaders);
     if (ports.size() != test.devices)
         qFatal("the fake processors cannot listen");
-    const QString package = test.devices == 1 ? writeDemoPackage(ports.first())
-                                              : writePackage(QStringLiteral("fleet.cpz"), fleetPanel(test.devices),
-                                                             fleetDesign(ports));
+    const QString package = test.devices == 1
+        ? writeDemoPackage(ports.first())
+        : ProcessorFleet::writePackage(QStringLiteral("fleet.cpz"), fleet.panel(test.devices), fleet.design(ports));
 
     sra::test::ScriptedPrompts prompts;
     CCanvas canvas;

@@ -41,9 +41,16 @@ bool PFileProtocol::sendFile(const QString& path)
         nullptr, QObject::tr("Sending to Mobile Device..."), QObject::tr("Abort"), file.size());
     PFileSender sender(*pClient, file, *pProgress);
     sender.setStallLimitMs(m_sendStallLimitMs);
-    if (sender.run())
-        return true;
-    return failSend(sender.failure(), sender.failureText());
+    m_pSender = &sender;
+    const bool sent = sender.run();
+    m_pSender = nullptr;
+    return sent || failSend(sender.failure(), sender.failureText());
+}
+
+void PFileProtocol::abortSend()
+{
+    if (m_pSender)
+        m_pSender->abort();
 }
 
 bool PFileProtocol::failSend(PFileSender::Failure failure, const QString& text)

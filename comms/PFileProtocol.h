@@ -37,6 +37,9 @@ public:
     // True when every byte of the file went out and the user did not abort.
     // The transport is an ITcpClient, connected or still connecting.
     bool sendFile(const QString& path) override;
+    // Ends a send under way at once, as the user's Abort does.
+    void abortSend();
+    bool isSending() const { return m_pSender != nullptr; }
     // Why the last send failed; None and empty after a success.
     PFileSender::Failure sendFailure() const { return m_sendFailure; }
     QString sendFailureText() const { return m_sendFailureText; }
@@ -75,6 +78,7 @@ private:
     PFileSender::Failure m_sendFailure = PFileSender::Failure::None;
     QString m_sendFailureText;
     int m_sendStallLimitMs = PFileSender::DefaultStallLimitMs;
+    PFileSender* m_pSender = nullptr;
     std::unique_ptr<QFile> m_pReceivedFile;
     ReceiveEnd m_receiveEnd = ReceiveEnd::Open;
     qint64 m_receivedBytes = 0;

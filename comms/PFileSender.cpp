@@ -33,7 +33,7 @@ PFileSender::~PFileSender()
 bool PFileSender::run()
 {
     m_stallTimer.setInterval(m_stallLimitMs);
-    m_progress.setCancelHandler([this] { finish(Failure::Aborted, tr("Sending was aborted.")); });
+    m_progress.setCancelHandler([this] { abort(); });
     if (!m_pClient) {
         finish(Failure::NotConnected, tr("There is no connection."));
         return false;
@@ -49,9 +49,13 @@ bool PFileSender::run()
     if (!m_finished)
         m_loop.exec();
     // The loop also ends when the program quits: that is no success.
-    if (!m_finished)
-        finish(Failure::Aborted, tr("Sending was aborted."));
+    abort();
     return m_failure == Failure::None;
+}
+
+void PFileSender::abort()
+{
+    finish(Failure::Aborted, tr("Sending was aborted."));
 }
 
 void PFileSender::start()
@@ -100,7 +104,7 @@ bool PFileSender::writeNextChunk()
     if (m_finished)
         return false;
     if (m_progress.wasCanceled()) {
-        finish(Failure::Aborted, tr("Sending was aborted."));
+        abort();
         return false;
     }
     const int written = m_pClient ? m_pClient->send(chunk.constData(), static_cast<int>(chunk.size()),

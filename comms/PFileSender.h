@@ -40,6 +40,9 @@ public:
     // byte went to the network and the user did not abort. On any failure
     // the connection is reset at once.
     bool run();
+    // Ends the send at once as aborted: the connection is reset and run()
+    // returns false.
+    void abort();
 
     Failure failure() const { return m_failure; }
     // Why the send failed, in the user's words; empty on success.

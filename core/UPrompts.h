@@ -40,8 +40,10 @@ public:
     virtual bool askMobileAddress(QHostAddress& address) = 0;
     // Opens a file or link with the desktop's handler.
     virtual bool openUrl(const QUrl& url) = 0;
-    // A window-modal progress box, kept on top, running from 0 to maximum,
-    // with a button that aborts the work; it closes when deleted.
+    // A progress box kept on top, running from 0 to maximum, with a button
+    // that aborts the work; it closes when deleted. It blocks no window, so
+    // that the user can still leave the program: the caller keeps the
+    // window's other commands from starting work meanwhile.
     virtual std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label,
                                                 const QString& cancelText, qint64 maximum) = 0;
 };

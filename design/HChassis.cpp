@@ -393,10 +393,18 @@ void HChassis::resetProxySettings(QSettings& store) const
 {
     qCDebug(lcDesign) << "No GWX Chassis, so no Condition set.";
     qCDebug(lcDesign).noquote() << QStringLiteral("Settings namespace: ") + store.applicationName();
-    store.setValue(QStringLiteral("isGwxIpSet"), false);
-    store.setValue(QStringLiteral("gwxIp"), QString());
-    store.setValue(QStringLiteral("proxyType"), QStringLiteral("rtc"));
-    store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("This design does not use GWX."));
+    // Each device of the design comes here as it goes online: a store that
+    // holds these already is not written again, to disk, once a device.
+    const QList<std::pair<QString, QVariant>> reset = {
+        { QStringLiteral("isGwxIpSet"), false },
+        { QStringLiteral("gwxIp"), QString() },
+        { QStringLiteral("proxyType"), QStringLiteral("rtc") },
+        { QStringLiteral("proxyInfo"), QStringLiteral("This design does not use GWX.") },
+    };
+    for (const auto& [key, value] : reset) {
+        if (!store.contains(key) || store.value(key).toString() != value.toString())
+            store.setValue(key, value);
+    }
 }
 
 // The amplifier is reached through a proxy: the design's main processor

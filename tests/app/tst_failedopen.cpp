@@ -1,11 +1,13 @@
 #include "ActionByText.h"
 #include "CComposite.h"
 #include "DeferredDeletes.h"
+#include "FakeTcpPeer.h"
 #include "FileMenuOpen.h"
 #include "HallPackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
+#include "ReceiveModeSender.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UArchive.h"
@@ -74,6 +76,35 @@ struct Snapshot
     }
 };
 
+// Packages that arrive whole, every member their table names there, and
+// still cannot be opened.
+void addWholePackagesThatDoNotOpen()
+{
+    // The compressed panel member's bytes turned to noise.
+    QByteArray badMember = HallPackage::bytes();
+    const UArchiveWriter::Record panel = HallPackage::writer().layout().constFirst();
+    badMember.replace(int(panel.offset + panel.size / 3), 40, QByteArray(40, '\x5a'));
+    QTest::newRow("a package with a damaged member") << "noise.cpz" << badMember
+                                                     << "The package is damaged and cannot be opened: ";
+    UArchiveWriter designOnly;
+    designOnly.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
+    QTest::newRow("a package without panel") << "design-only.cpz" << designOnly.toByteArray()
+                                             << "The package holds no panel file (.cpf): ";
+    UArchiveWriter cutPanel;
+    cutPanel.addMember(QStringLiteral("/hall.cpf"), HallPackage::fixture("hall.cpf").left(400));
+    cutPanel.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
+    QTest::newRow("a package whose panel is cut short")
+        << "cut-panel.cpz" << cutPanel.toByteArray()
+        << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
+}
+
+void addOpenFailureColumns()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+}
+
 char* toString(const Snapshot& shot)
 {
     return qstrdup(qPrintable(QStringLiteral("%1 | %2 | %3 | %4 | %5 pages | %6 scenes | %7 | %8")
@@ -94,13 +125,13 @@ class TestFailedOpen : public QObject
 private slots:
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
+    void failedReceivedPackageChangesNothing_data();
+    void failedReceivedPackageChangesNothing();
 };
 
 void TestFailedOpen::failedOpenChangesNothing_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
+    addOpenFailureColumns();
     const QByteArray hall = HallPackage::bytes();
     QTest::newRow("a text file") << "notes.txt" << QByteArray("Stage plan\nMonday: sound check at 10.\n")
                                  << "The file is not a control-panel package or panel file: ";
@@ -111,22 +142,7 @@ void TestFailedOpen::failedOpenChangesNothing_data()
                                          << "The file is empty, it is not a control-panel package or panel file: ";
     QTest::newRow("a damaged package") << "damaged.cpz" << hall.left(hall.size() * 3 / 5)
                                        << "The package is damaged and cannot be opened: ";
-    // The compressed panel member's bytes turned to noise.
-    QByteArray badMember = hall;
-    const UArchiveWriter::Record panel = HallPackage::writer().layout().constFirst();
-    badMember.replace(int(panel.offset + panel.size / 3), 40, QByteArray(40, '\x5a'));
-    QTest::newRow("a package with a damaged member") << "noise.cpz" << badMember
-                                                     << "The package is damaged and cannot be opened: ";
-    UArchiveWriter designOnly;
-    designOnly.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
-    QTest::newRow("a package without panel") << "design-only.cpz" << designOnly.toByteArray()
-                                             << "The package holds no panel file (.cpf): ";
-    UArchiveWriter cutPanel;
-    cutPanel.addMember(QStringLiteral("/hall.cpf"), HallPackage::fixture("hall.cpf").left(400));
-    cutPanel.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
-    QTest::newRow("a package whose panel is cut short")
-        << "cut-panel.cpz" << cutPanel.toByteArray()
-        << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
+    addWholePackagesThatDoNotOpen();
     QTest::newRow("a panel file cut short")
         << "cut.cpf" << HallPackage::fixture("hall.cpf").left(400)
         << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
@@ -161,6 +177,50 @@ void TestFailedOpen::failedOpenChangesNothing()
         QVERIFY(QFile::exists(before.panelMember));
         // The project is still whole: its pages still turn.
         QVERIFY(window.model()->onArrow("rightarrow"));
+        QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
+    }
+    sra::test::runDeferredDeletes();
+}
+
+void TestFailedOpen::failedReceivedPackageChangesNothing_data()
+{
+    addOpenFailureColumns();
+    addWholePackagesThatDoNotOpen();
+}
+
+// Receive mode opens what it received as File > Open does: a package that
+// arrived whole and still cannot be opened is told once, and the project
+// open before stays, offline as it was.
+void TestFailedOpen::failedReceivedPackageChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    shellSettings().clear();
+    const QString designs = sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/Designs");
+    shellSettings().setValue("Path/Designs", designs);
+    ScriptedPrompts prompts;
+    prompts.fileNames.enqueue(writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes()));
+    {
+        MainWindow window;
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
+        QCOMPARE(prompts.count("warning"), 0);
+        const Snapshot before = Snapshot::of(window);
+        MModel& model = *window.model();
+        model.setTransferPort(0);
+        sra::test::FakeTcpPeer sender;
+        sra::test::sendWhenReceiveModeListens(model, sender, bytes);
+
+        QVERIFY(!model.runReceiveMode());
+
+        QCOMPARE(prompts.count("warning"), 1);
+        const ScriptedPrompts::Shown& shown = prompts.shown.constLast();
+        QCOMPARE(shown.title, QStringLiteral("Open Control Panel File Error"));
+        const QString received = QDir::toNativeSeparators(designs + QStringLiteral("/download.cpn"));
+        QVERIFY2(shown.text.startsWith(reason + received), qPrintable(shown.text));
+        QCOMPARE(Snapshot::of(window), before);
+        QVERIFY(!model.isOnline());
+        QVERIFY(!sra::test::actionByText(window, QStringLiteral("&Go Online..."))->isChecked());
+        QVERIFY(model.onArrow("rightarrow"));
         QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
     }
     sra::test::runDeferredDeletes();

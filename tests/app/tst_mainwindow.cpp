@@ -1,11 +1,15 @@
 #include "ActionByText.h"
+#include "FakeTcpPeer.h"
+#include "FileMenuOpen.h"
 #include "HallPackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
 #include "MeterGaugeLocalization.h"
+#include "ReceiveModeSender.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "TwoProcessorPanel.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
@@ -41,7 +45,25 @@ QSettings shellSettings()
 {
     return QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1"));
 }
+
+// Ends the program's event loop with 99 unless it ended before: a test that
+// went wrong fails instead of hanging. Goes with the test, so it cannot end
+// a later test's loop.
+struct ExecFallback
+{
+    ExecFallback()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        timer.start(30000);
+    }
+    QTimer timer;
+};
+
+enum class Leave { ByExit, ByClosingTheWindow };
 } // namespace
+
+Q_DECLARE_METATYPE(Leave)
 
 class TestMainWindow : public QObject
 {
@@ -66,6 +88,9 @@ private slots:
     void helpOpensLocalHelpFile();
     void aboutShowsVersion();
     void closingTheWindowDuringADialogEndsTheProgram();
+    void leavingDuringASendEndsItAndTheProgram_data();
+    void leavingDuringASendEndsItAndTheProgram();
+    void receiveModeMarksGoOnlineAndNamesTheFile();
 
 private:
     MainWindow* m_pWindow = nullptr;
@@ -202,11 +227,7 @@ void TestMainWindow::exitEndsEventLoopWithZero()
     m_pWindow->model()->setOnline(true);
     QAction* exitAction = sra::test::actionByText(*m_pWindow, "E&xit");
     QTimer::singleShot(0, exitAction, &QAction::trigger);
-    // Goes with the test, so it cannot end a later test's loop.
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    fallback.start(5000);
+    const ExecFallback fallback;
     QCOMPARE(qApp->exec(), 0);
     QVERIFY(!m_pWindow->model()->isOnline());
 }
@@ -318,6 +339,84 @@ void TestMainWindow::closingTheWindowDuringADialogEndsTheProgram()
     QVERIFY(dialogShown);
     QVERIFY(dialogEnded);
     QVERIFY(!VModeManager::instance()->modalObject());
+}
+
+void TestMainWindow::leavingDuringASendEndsItAndTheProgram_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::newRow("File > Exit") << Leave::ByExit;
+    QTest::newRow("the window's close button") << Leave::ByClosingTheWindow;
+}
+
+// The user leaves while a package goes to a mobile device that takes
+// nothing: the send ends at once, the device sees the connection end, and
+// the program ends without a word about the send.
+void TestMainWindow::leavingDuringASendEndsItAndTheProgram()
+{
+    QFETCH(Leave, leave);
+    const QString package = writeHallPackage(sra::test::TestEnvironment::current()->workFolder());
+    m_pPrompts->fileNames.enqueue(package);
+    QVERIFY(sra::test::openThroughTheFileMenu(*m_pWindow));
+    QCOMPARE(m_pPrompts->count("warning"), 0);
+    // The file on disk is what goes: one far larger than the sockets'
+    // buffers, so that the send stays under way.
+    const QByteArray bytes(32 * 1024 * 1024, '\r');
+    QVERIFY(sra::test::writeFile(package, bytes));
+    sra::test::FakeTcpPeer phone;
+    QVERIFY(phone.listen());
+    phone.stopReading();
+    MModel* model = m_pWindow->model();
+    model->setTransferPort(phone.port());
+    model->setTransferStallLimitMs(600000);
+    m_pPrompts->addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+    QAction* exitAction = sra::test::actionByText(*m_pWindow, "E&xit");
+    QAction* openAction = sra::test::actionByText(*m_pWindow, "&Open Remote app File...");
+    bool heldWhileSending = false;
+
+    QTimer::singleShot(0, sra::test::actionByText(*m_pWindow, "&Send to Mobile Device..."), &QAction::trigger);
+    QTimer::singleShot(0, this, [&] {
+        // The first chunks have gone out.
+        QVERIFY(QTest::qWaitFor([&] { return !m_pPrompts->progressValues.isEmpty(); }));
+        heldWhileSending = model->isSending() && !openAction->isEnabled() && exitAction->isEnabled();
+        if (leave == Leave::ByExit)
+            exitAction->trigger();
+        else
+            m_pWindow->close();
+    });
+    const ExecFallback fallback;
+    QCOMPARE(qApp->exec(), 0);
+
+    QVERIFY(heldWhileSending);
+    QVERIFY(!model->isSending());
+    QCOMPARE(m_pPrompts->count("warning"), 0);
+    QCOMPARE(m_pPrompts->openProgressCount(), 0);
+    phone.resumeReading();
+    QVERIFY(phone.waitForDisconnected());
+    QVERIFY(phone.received().size() < bytes.size());
+    QCOMPARE(m_pWindow->isVisible(), leave == Leave::ByExit);
+}
+
+// Receive mode opens what it received and goes online: the window's Go
+// Online mark and title follow, as they follow the user's own commands.
+void TestMainWindow::receiveModeMarksGoOnlineAndNamesTheFile()
+{
+    sra::test::TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    shellSettings().setValue("Path/Designs", sra::test::TestEnvironment::current()->workFolder());
+    MModel* model = m_pWindow->model();
+    model->setTransferPort(0);
+    sra::test::FakeTcpPeer sender;
+    sra::test::sendWhenReceiveModeListens(*model, sender, processors.text());
+    QAction* goOnline = sra::test::actionByText(*m_pWindow, "&Go Online...");
+
+    QVERIFY(model->runReceiveMode());
+
+    QVERIFY(model->isOnline());
+    QVERIFY(goOnline->isChecked());
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - download.cpn"));
+    QVERIFY(processors.stage.peer().waitForAccepted(1));
+    model->setOnline(false);
+    QVERIFY(!goOnline->isChecked());
 }
 
 SRA_TEST_MAIN(TestMainWindow)

@@ -2,6 +2,7 @@
 #include "LoopbackPorts.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
+#include "ReceiveModeSender.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "TwoProcessorPanel.h"
@@ -69,27 +70,6 @@ struct MobileModel
     }
 
     HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }
-
-    // Once receive mode listens, a sender connects, writes the bytes and
-    // then either finishes or waits until they are stored and the user
-    // cancels.
-    void sendWhenListening(QObject* pContext, const QByteArray& bytes, bool cancel)
-    {
-        QTimer::singleShot(0, pContext, [this, bytes, cancel] {
-            ITcpServer* pServer = model.receiveServer();
-            QVERIFY(pServer);
-            QVERIFY(sender.connectTo(pServer->serverPort()));
-            if (!bytes.isEmpty())
-                QVERIFY(sender.write(bytes));
-            if (!cancel) {
-                sender.disconnectPeer();
-                return;
-            }
-            const QString partial = model.receiveFolderPaths(false) + QLatin1Char('t');
-            QVERIFY(QTest::qWaitFor([&] { return QFile(partial).size() == bytes.size(); }, 10000));
-            emit bridge.receiveDialogCanceled();
-        });
-    }
 
     QTemporaryDir folder;
     QString path;
@@ -312,7 +292,7 @@ void TestMobile::receivedPackageIsStoredOpenedAndOnline()
     const QString designs = mobile.folder.filePath(QStringLiteral("Designs"));
     setDesignsFolder(designs);
     mobile.model.setTransferPort(0);
-    mobile.sendWhenListening(this, package, false);
+    sra::test::sendWhenReceiveModeListens(mobile.model, mobile.sender, package);
 
     QVERIFY(mobile.model.runReceiveMode());
 
@@ -342,7 +322,8 @@ void TestMobile::cancelledReceiveKeepsThePreviousPackage()
     const QByteArray previous = TwoProcessorPanel().text();
     QVERIFY(sra::test::writeFile(stored, previous));
     mobile.model.setTransferPort(0);
-    mobile.sendWhenListening(this, sent, true);
+    sra::test::sendWhenReceiveModeListens(mobile.model, mobile.sender, sent,
+                                          [&mobile] { emit mobile.bridge.receiveDialogCanceled(); });
 
     QVERIFY(!mobile.model.runReceiveMode());
 

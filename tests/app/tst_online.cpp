@@ -76,10 +76,16 @@ struct OnlineModel
     }
 
     // Online with every device's transport in the connection set.
-    void goOnline()
+    bool goOnline()
     {
         model.setOnline(true);
         model.rebuildConnections();
+        return waitUntilStarted();
+    }
+    // The devices go online over the next turns of the event loop.
+    bool waitUntilStarted()
+    {
+        return QTest::qWaitFor([this] { return !model.isStartingDevices(); });
     }
     QString indicator() const { return bridge.property("connectInd").toString(); }
     HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }
@@ -167,6 +173,8 @@ class TestOnline : public QObject
 
 private slots:
     void indicatorFollowsTheListeningDevices();
+    void devicesGoOnlineInTheTurnsAfterTheClick();
+    void goingOfflineBeforeTheirTurnStartsNothing();
     void silentProcessorLeavesTheLampUntilItAnswers();
     void eachProtocolHearsEachChangeOnce();
     void writeSkipsExactlyOnePollTick();
@@ -188,8 +196,7 @@ void TestOnline::indicatorFollowsTheListeningDevices()
     QVERIFY(online.openPanel(processors));
     QSignalSpy indicatorChanges(&online.model, &MModelServices::changedStatusIndicator);
 
-    online.model.setOnline(true);
-    online.model.rebuildConnections();
+    QVERIFY(online.goOnline());
     QCOMPARE(online.model.connections()->count(), 2);
     QCOMPARE(online.indicator(), red);
 
@@ -206,6 +213,57 @@ void TestOnline::indicatorFollowsTheListeningDevices()
     QVERIFY(indicatorChanges.size() >= 4);
 }
 
+// Going online returns at once: the devices' links are made and opened in
+// the turns of the event loop that follow, and join the connection set.
+void TestOnline::devicesGoOnlineInTheTurnsAfterTheClick()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    QSignalSpy started(&online.model, &MModel::devicesStarted);
+
+    online.model.setOnline(true);
+    online.model.rebuildConnections();
+
+    QVERIFY(online.model.isOnline());
+    QVERIFY(online.model.isStartingDevices());
+    QVERIFY(!online.device("Stage DSP")->getInterface());
+    QVERIFY(!online.device("Hall DSP")->getInterface());
+    QCOMPARE(online.model.connections()->count(), 0);
+    QVERIFY(started.wait());
+    QCOMPARE(online.model.connections()->count(), 2);
+    QVERIFY(processors.stage.peer().waitForAccepted(1));
+    QVERIFY(processors.hall.peer().waitForAccepted(1));
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
+}
+
+// Devices still waiting when the model goes offline again never went
+// online: nothing of theirs is made, and their protocols hear nothing.
+void TestOnline::goingOfflineBeforeTheirTurnStartsNothing()
+{
+    TwoProcessorPanel processors;
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    QSignalSpy stageHears(online.device("Stage DSP")->protocol(), &PProtocol::onlineStateChanged);
+
+    online.model.setOnline(true);
+    online.model.setOnline(false);
+
+    QVERIFY(!online.model.isStartingDevices());
+    QVERIFY(!online.device("Stage DSP")->getInterface());
+    QVERIFY(!online.device("Hall DSP")->getInterface());
+    QCOMPARE(stageHears.size(), 0);
+    // Online again, each processor takes the one connection of this time.
+    QVERIFY(online.goOnline());
+    QVERIFY(processors.stage.peer().waitForAccepted(1));
+    QVERIFY(processors.hall.peer().waitForAccepted(1));
+    QCOMPARE(processors.stage.peer().acceptedCount(), 1);
+    QCOMPARE(processors.hall.peer().acceptedCount(), 1);
+    QCOMPARE(stageHears.size(), 1);
+}
+
 // A processor that keeps its connection but stops answering is let go: the
 // lamp stops counting it until it answers again.
 void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
@@ -214,7 +272,7 @@ void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
-    online.goOnline();
+    QVERIFY(online.goOnline());
     QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
     IInterface* pStage = online.device("Stage DSP")->getInterface();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
@@ -248,8 +306,10 @@ void TestOnline::eachProtocolHearsEachChangeOnce()
 
     // Without the connection set, no transport's report makes the model
     // reset subscriptions, which tells the processors' protocols as well.
-    for (bool state : { true, false, true, false, true })
+    for (bool state : { true, false, true, false, true }) {
         online.model.setOnline(state);
+        QVERIFY(online.waitUntilStarted());
+    }
 
     for (int i = 0; i < labels.size(); ++i) {
         QSignalSpy& spy = *spies.at(i);
@@ -304,7 +364,7 @@ void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanelBesideUnusedDevices(processors));
-    online.goOnline();
+    QVERIFY(online.goOnline());
     IInterface* pStage = online.device("Stage DSP")->getInterface();
     IInterface* pHall = online.device("Hall DSP")->getInterface();
     QTRY_VERIFY_WITH_TIMEOUT(pStage->isConnected() && pHall->isConnected(), reconnectWaitMs);
@@ -361,8 +421,7 @@ void TestOnline::arrayCountsInTheIndicatorOnceAsked()
     OnlineModel online;
     QVERIFY(devices.read(online));
 
-    online.model.setOnline(true);
-    online.model.rebuildConnections();
+    QVERIFY(online.goOnline());
     IInterface* pProcessor = online.device("Main DSP")->getInterface();
     if (processorUp)
         QTRY_VERIFY_WITH_TIMEOUT(pProcessor->isConnected(), reconnectWaitMs);

@@ -55,7 +55,8 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     QPointer<QProgressDialog> pDialog = progressDialog();
     QVERIFY(pDialog);
     QCOMPARE(pDialog->labelText(), QString("Sending to Mobile Device..."));
-    QCOMPARE(pDialog->windowModality(), Qt::WindowModal);
+    // It blocks no window: the program can still be left.
+    QCOMPARE(pDialog->windowModality(), Qt::NonModal);
     QVERIFY(pDialog->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(pDialog->maximum() > 0);
     QCOMPARE(double(pDialog->value()) / pDialog->maximum(), double(value) / maximum);
@@ -66,6 +67,7 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     pProgress->setCancelHandler([&cancelCalls] { ++cancelCalls; });
     pDialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    QVERIFY(!QApplication::activeModalWidget());
     if (byEscape) {
         pDialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(pDialog));

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using sra::test::DestructionLog;
 using sra::test::FakeHttpPeer;
 using sra::test::FakeWebSocketPeer;
@@ -132,6 +134,7 @@ private slots:
     void proxyResetForDesignsWithoutGwx_data();
     void proxyResetForDesignsWithoutGwx();
     void secondSetupWritesNothing();
+    void proxyResetIsWrittenOnceForADesign();
     void proxyMonitorFollowsTheSavedAddress();
     void proxyMonitorEndsWithoutPcProxy();
     void goingOnlineNeedsAUsedDevice_data();
@@ -482,6 +485,33 @@ void TestChassis::proxyResetForDesignsWithoutGwx()
     QCOMPARE(after.keys(), expected.keys());
     for (const QString& key : expected.keys())
         QCOMPARE(after.value(key).toString(), expected.value(key).toString());
+}
+
+// Each device of a design without GWX resets the proxy choice as it goes
+// online: the store is written for the first, and not again, to disk, for
+// each of the others (a new file takes the old one's place at each write).
+void TestChassis::proxyResetIsWrittenOnceForADesign()
+{
+    proxyStore().setValue("proxyType", "zpd");
+    HRoot root;
+    QList<HChassis*> processors;
+    for (const char* address : { "127.0.0.2", "127.0.0.3", "127.0.0.4" }) {
+        processors.append(device("LUM-530", "LUM-530", address));
+        root.addChild(processors.constLast());
+    }
+    const auto fileIdentity = [] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(proxyStore().fileName()).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+
+    processors.at(0)->setupInterface();
+    const auto written = fileIdentity();
+    processors.at(1)->setupInterface();
+    processors.at(2)->setupInterface();
+
+    QCOMPARE(storeContents().value("proxyType").toString(), QStringLiteral("rtc"));
+    QVERIFY(written != 0);
+    QCOMPARE(fileIdentity(), written);
 }
 
 void TestChassis::secondSetupWritesNothing()
