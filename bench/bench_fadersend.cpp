@@ -60,10 +60,10 @@ int main(int argc, char* argv[])
     QElapsedTimer connecting;
     connecting.start();
     if (client.open() && processor.peer().waitForAccepted(1)) {
-        while (!client.isConnected() && connecting.elapsed() < 5000)
+        while (!client.isLinkUp() && connecting.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    if (!client.isConnected()) {
+    if (!client.isLinkUp()) {
         out << "No connection to the fake processor.\n";
         return 1;
     }

@@ -79,6 +79,9 @@ ITcpClient::ITcpClient()
     m_connectTimer.setInterval(ConnectTimeoutMs);
     m_hostStatusTimer.setSingleShot(true);
     m_hostStatusTimer.setInterval(HostCheckIntervalMs);
+    m_silenceTimer.setSingleShot(true);
+    m_silenceTimer.setInterval(SilenceBoundMs);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &ITcpClient::onSilenceBoundPassed);
     connect(&m_retryTimer, &QTimer::timeout, this, &ITcpClient::retry);
     connect(&m_connectTimer, &QTimer::timeout, this, &ITcpClient::onConnectTimeout);
     connect(&m_hostStatusTimer, &QTimer::timeout, this, &ITcpClient::onHostStatusTimerTimesout);
@@ -91,7 +94,7 @@ ITcpClient::ITcpClient()
     connect(this, &ITcpClient::replyReady, m_pDispatcher, &ITcpClientThread::onReplyReady);
     connect(m_pDispatcher, &ITcpClientThread::sendMessage, this, &ITcpClient::onSendMessage, Qt::DirectConnection);
     connect(m_pDispatcher, &ITcpClientThread::messageError, this, &ITcpClient::onMessageSendError);
-    connect(m_pDispatcher, &ITcpClientThread::messageAnswered, this, &ITcpClient::onMessageAnswered);
+    connect(m_pDispatcher, &ITcpClientThread::replyAwaited, this, &ITcpClient::onReplyAwaited);
     connect(m_pDispatcher, &ITcpClientThread::replyTimedOut, this, &ITcpClient::onReplyTimedOut);
     m_pDispatcher->start(QThread::InheritPriority);
 }
@@ -101,6 +104,7 @@ ITcpClient::~ITcpClient()
     m_retryTimer.stop();
     m_connectTimer.stop();
     m_hostStatusTimer.stop();
+    m_silenceTimer.stop();
     releaseSocket();
     if (m_pDispatcher->isRunning()) {
         m_pDispatcher->exit(0);
@@ -185,6 +189,8 @@ bool ITcpClient::close()
     m_connectTimer.stop();
     m_attemptPending = false;
     m_hostStatusTimer.stop();
+    m_silenceTimer.stop();
+    m_linkUp = false;
     m_heldSets.clear();
     m_unansweredSets.clear();
     if (!m_pSocket)
@@ -266,7 +272,7 @@ int ITcpClient::send(const char* data, int length, int kind, const char* expecte
     }
     const ITcpClientThread::QueuedMessage message { kind, payload, QByteArray(expectedReply), replyTimeMs,
                                                     ++m_messageOrder };
-    if (m_connectionState == Running)
+    if (m_linkUp)
         enqueue(message);
     else if (isSet(message))
         keepLatest(m_heldSets, message); // goes out once the device is back
@@ -418,6 +424,11 @@ void ITcpClient::setConnectTimeoutMs(int ms)
     m_connectTimer.setInterval(ms);
 }
 
+void ITcpClient::setSilenceBoundMs(int ms)
+{
+    m_silenceTimer.setInterval(ms);
+}
+
 void ITcpClient::setHostProbe(std::unique_ptr<IHostProbe> pProbe)
 {
     m_pHostProbe = std::move(pProbe);
@@ -484,11 +495,9 @@ void ITcpClient::dataReady()
     const QByteArray bytes = m_pSocket->readAll();
     if (bytes.isEmpty())
         return;
-    // The host answers: no need to check it, and it is alive.
-    m_hostStatusTimer.stop();
-    m_silentReplies = 0;
-    m_unansweredSets.clear();
-    if (!m_pProtocol)
+    const QPointer<ITcpClient> self(this);
+    noteLife();
+    if (!self || !m_pProtocol)
         return;
     const QList<QByteArray> replies = m_replyAssembler.add(bytes, m_pDispatcher->awaitedReply());
     if (replies.isEmpty())
@@ -516,17 +525,36 @@ void ITcpClient::onSendMessage(const QByteArray& payload, uint& written)
     startHostStatusTimer();
 }
 
+// A refused or unanswered message is the dispatcher's to give up; it says
+// nothing about the connection.
 void ITcpClient::onMessageSendError(const QByteArray&)
 {
     ++m_sendErrorCount;
-    ++m_failuresInARow;
-    if (m_connectionState == Running && m_failuresInARow >= MaxFailuresInARow)
-        dropUnansweringConnection(QStringLiteral("%1 failed messages in a row").arg(m_failuresInARow));
 }
 
-void ITcpClient::onMessageAnswered()
+// Anything the device sends shows it alive: it need not be the answer to
+// the message in flight.
+void ITcpClient::noteLife()
 {
-    m_failuresInARow = 0;
+    m_hostStatusTimer.stop();
+    m_silenceTimer.stop();
+    m_unansweredSets.clear();
+    if (m_linkUp && m_connectionState != Running)
+        enterRunning();
+}
+
+// The device was asked something: from now on its silence counts, until it
+// sends anything at all.
+void ITcpClient::onReplyAwaited(const ITcpClientThread::QueuedMessage& message)
+{
+    if (m_linkUp && message.expectedReply != SubscriptionProbeReply && !m_silenceTimer.isActive())
+        m_silenceTimer.start();
+}
+
+void ITcpClient::onSilenceBoundPassed()
+{
+    if (m_linkUp)
+        dropUnansweringConnection(QStringLiteral("nothing received for %1 ms").arg(m_silenceTimer.interval()));
 }
 
 // A set the device never confirmed is kept until the device shows it is
@@ -536,18 +564,11 @@ void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
     if (!m_pSocket)
         return;
     if (isSet(message))
-        keepLatest(m_connectionState == Running ? m_unansweredSets : m_heldSets, message);
-    // A device without subscriptions leaves the probe unanswered: that is
-    // its answer, not a sign that it is gone.
-    if (message.expectedReply == SubscriptionProbeReply)
-        return;
-    ++m_silentReplies;
-    if (m_connectionState == Running && m_silentReplies >= MaxSilentReplies)
-        dropUnansweringConnection(QStringLiteral("%1 replies in a row timed out").arg(m_silentReplies));
+        keepLatest(m_linkUp ? m_unansweredSets : m_heldSets, message);
 }
 
-// Connected, but the device does not answer: the connection is let go and
-// made again as after a drop.
+// Connected, but the device says nothing: the connection is let go and made
+// again as after a drop.
 void ITcpClient::dropUnansweringConnection(const QString& reason)
 {
     qCWarning(lcComms).noquote() << "No answer from" << addressText() + QLatin1String(":") << reason
@@ -555,6 +576,8 @@ void ITcpClient::dropUnansweringConnection(const QString& reason)
     const QPointer<ITcpClient> self(this);
     // The message in flight failed: refused, or kept among the unanswered.
     holdUnsentSets(false);
+    m_linkUp = false;
+    m_silenceTimer.stop();
     m_connectionState = Reconnecting;
     emit quitMessageProcessing();
     if (!self)
@@ -624,10 +647,13 @@ void ITcpClient::processState()
         processIdle();
         break;
     case Connecting:
-        processConnecting();
+        if (m_linkUp)
+            processLinkUp();
+        else
+            processConnecting();
         break;
     case Running:
-        processRunning();
+        processLinkUp();
         break;
     case Reconnecting:
         processReconnecting();
@@ -646,20 +672,20 @@ void ITcpClient::processIdle()
 void ITcpClient::processConnecting()
 {
     if (m_socketState == QAbstractSocket::ConnectedState)
-        enterRunning(true);
+        enterLinkUp(true);
     else if (m_socketState == QAbstractSocket::UnconnectedState)
         enterReconnecting();
 }
 
-void ITcpClient::processRunning()
+void ITcpClient::processLinkUp()
 {
     const QPointer<ITcpClient> self(this);
     if (m_socketError == QAbstractSocket::RemoteHostClosedError) {
-        leaveRunning();
+        leaveLinkUp();
         if (self)
             enterReconnecting();
     } else if (m_socketState == QAbstractSocket::UnconnectedState) {
-        leaveRunning();
+        leaveLinkUp();
         if (!self)
             return;
         m_connectionState = Idle;
@@ -670,25 +696,27 @@ void ITcpClient::processRunning()
 void ITcpClient::processReconnecting()
 {
     if (m_socketState == QAbstractSocket::ConnectedState)
-        enterRunning(false);
+        enterLinkUp(false);
     else if (!m_pSocket)
         m_connectionState = Idle;
 }
 
 // The user's sets not yet written outlive the dispatcher's queue.
-void ITcpClient::leaveRunning()
+void ITcpClient::leaveLinkUp()
 {
     holdUnsentSets(true);
+    m_linkUp = false;
+    m_silenceTimer.stop();
     emit quitMessageProcessing();
 }
 
-void ITcpClient::enterRunning(bool firstSinceOpen)
+// Requests go out; the device counts as connected once it sends something.
+void ITcpClient::enterLinkUp(bool firstSinceOpen)
 {
-    m_connectionState = Running;
-    m_isConnected = true;
+    m_connectionState = Connecting;
+    m_linkUp = true;
     m_sendErrorCount = 0;
-    m_failuresInARow = 0;
-    m_silentReplies = 0;
+    m_silenceTimer.stop();
     m_unansweredSets.clear();
     m_replyAssembler.clear();
     m_retryTimer.stop();
@@ -702,10 +730,15 @@ void ITcpClient::enterRunning(bool firstSinceOpen)
     emit startMessageProcessing();
     if (self)
         queueHeldSets();
-    if (self)
-        emit interfaceStateChanged(true);
     if (self && firstSinceOpen)
         emit connectionActive();
+}
+
+void ITcpClient::enterRunning()
+{
+    m_connectionState = Running;
+    m_isConnected = true;
+    emit interfaceStateChanged(true);
 }
 
 void ITcpClient::enterReconnecting()

@@ -20,11 +20,18 @@ class QTcpSocket;
 // connected: open() starts connecting and returns; the socket's signals carry
 // the connection on, each attempt bounded by the connect timer, and a lost or
 // failed connection is tried again every retry interval, never cutting an
-// attempt short. A device that stops answering while connected (a few reply
-// time-outs in a row, or many failed messages in a row) is let go and
-// reconnected like one that dropped. A host that was written to and stayed
-// silent for the host-check interval is checked; when it is unreachable a
-// probe is written so that the socket finds out.
+// attempt short.
+// A device is judged by what it sends. Once the connection is made, requests
+// go out (the link is up), but the device counts as connected (Running) only
+// once it has sent something on this connection: a device that accepts the
+// connection and never says anything is never taken for a working one. Any
+// bytes from it (an answer, a late answer, an ACK, a NAK, a pushed value)
+// show it alive; a refused or unanswered request is given up and costs the
+// connection nothing. The connection is let go and made again, as after a
+// drop, only when the device sent nothing at all for the silence bound after
+// it was asked something. A host that was written to and stayed silent for
+// the host-check interval is checked; when it is unreachable a probe is
+// written so that the socket finds out.
 // Queued messages go through the dispatcher (ITcpClientThread), one reply at
 // a time; direct writes go straight to the socket. While the device is not
 // running, polls are dropped but the user's sets are kept, the last one for
@@ -37,14 +44,14 @@ class ITcpClient : public IInterface
 public:
     static constexpr int RetryIntervalMs = 1500;
     static constexpr int ConnectTimeoutMs = 5000;
-    // A connected device counts as gone after this many reply time-outs in
-    // a row, with nothing received in between: more than one unanswered
-    // message takes, so that a device that ignores one request stays.
-    static constexpr int MaxSilentReplies = 4;
-    // What the subscription probe waits for.
+    // How long a device asked something may send nothing at all before the
+    // connection is let go: well above the slowest answers met (2 s), and
+    // above the time a request takes to be given up (three reply times).
+    static constexpr int SilenceBoundMs = 5000;
+    // What the subscription probe waits for. A device without subscriptions
+    // may leave it unanswered: that is its answer, so the probe alone never
+    // starts the silence bound.
     static constexpr const char* SubscriptionProbeReply = "SUB";
-    // ... or after this many failed messages in a row.
-    static constexpr int MaxFailuresInARow = 13;
     static constexpr int HostCheckIntervalMs = 30000;
     static constexpr int ShutdownWaitMs = 3000;
     // Bounds against a device that answers slower than it is asked, or
@@ -93,6 +100,12 @@ public:
     // Timers that tests shorten; the defaults are the constants above.
     void setRetryIntervalMs(int ms);
     void setConnectTimeoutMs(int ms);
+    void setSilenceBoundMs(int ms);
+    int silenceBoundMs() const { return m_silenceTimer.interval(); }
+
+    // The connection is made and requests go out; the device may not have
+    // said anything yet (then state() is still Connecting).
+    bool isLinkUp() const override { return m_linkUp; }
 
     ITcpClientThread* dispatcher() const { return m_pDispatcher; }
     int queuedMessageCount() const { return static_cast<int>(m_queue.messages.size()); }
@@ -103,7 +116,8 @@ signals:
     void startMessageProcessing();
     void quitMessageProcessing();
     void replyReady();
-    // The connection is up for the first time since it was opened.
+    // The connection is made for the first time since it was opened:
+    // requests go out from here on, before the device has said anything.
     void connectionActive();
     // A connect attempt failed or timed out; another follows after the
     // retry interval until the client is closed.
@@ -121,8 +135,9 @@ private slots:
     void dataReady();
     void onSendMessage(const QByteArray& payload, uint& written);
     void onMessageSendError(const QByteArray& payload);
-    void onMessageAnswered();
+    void onReplyAwaited(const ITcpClientThread::QueuedMessage& message);
     void onReplyTimedOut(const ITcpClientThread::QueuedMessage& message);
+    void onSilenceBoundPassed();
     void onHostStatusTimerTimesout();
     void onHostProbeFinished(bool reachable);
 
@@ -147,10 +162,12 @@ private:
     void processState();
     void processIdle();
     void processConnecting();
-    void processRunning();
+    void processLinkUp();
     void processReconnecting();
-    void leaveRunning();
-    void enterRunning(bool firstSinceOpen);
+    void enterLinkUp(bool firstSinceOpen);
+    void leaveLinkUp();
+    void noteLife();
+    void enterRunning();
     void enterReconnecting();
     void announceOffline();
 
@@ -177,8 +194,10 @@ private:
     ISignalNesting m_socketSignals;
     bool m_subscriptionSupported = false;
     bool m_subscriptionStateKnown = false;
-    int m_silentReplies = 0;
-    int m_failuresInARow = 0;
+    bool m_linkUp = false;
+    // Runs from the first request written after the device last sent
+    // anything; it is stopped by anything the device sends.
+    QTimer m_silenceTimer;
     quint64 m_messageOrder = 0;
     Messages m_heldSets;
     // Sets whose replies timed out since the device last said anything.

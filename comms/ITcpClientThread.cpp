@@ -181,6 +181,7 @@ void ITcpClientThread::sendCurrentMessage()
     // In subscription mode too: a reply counts as missing only once its
     // time has passed.
     m_replyTimer.start(m_current.replyTimeMs);
+    emit replyAwaited(m_current);
 }
 
 // True once the message in flight has its answer or its refusal. Replies
@@ -199,8 +200,6 @@ bool ITcpClientThread::processReplies()
             m_replyTimer.stop();
             m_state = Idle;
             deliver(reply);
-            if (self)
-                emit messageAnswered();
             return true;
         }
         passOnStray(reply);

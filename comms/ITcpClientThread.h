@@ -16,7 +16,9 @@ class PProtocol;
 // a time (several at once in subscription mode), waits for each reply with
 // the reply timer, matches it to the message that asked, hands it to the
 // protocol, and writes a message again when it was refused or its reply did
-// not come in time, at most MaxWrites times in all. A reply that answers
+// not come in time, at most MaxWrites times in all; then it is given up and
+// the next one goes out. Whether the device is still there is not judged
+// here: the client judges it by what the device sends. A reply that answers
 // nothing in flight (a late one, a stray byte) leaves the message in flight
 // alone: it is handed to the protocol, which routes it by its key like a
 // pushed value or ignores it. With nothing queued and nothing in flight the
@@ -84,8 +86,8 @@ public slots:
 
 signals:
     void messageError(const QByteArray& payload);
-    // The message in flight got the reply it waited for.
-    void messageAnswered();
+    // The message was written and its reply is now awaited.
+    void replyAwaited(const ITcpClientThread::QueuedMessage& message);
     // The reply to the message did not come within its time (after the
     // protocol was told).
     void replyTimedOut(const ITcpClientThread::QueuedMessage& message);

@@ -98,6 +98,11 @@ bool IInterface::reportsConnection() const
     return true;
 }
 
+bool IInterface::isLinkUp() const
+{
+    return m_isConnected;
+}
+
 bool IInterface::isSubscriptionSupported() const
 {
     return false;

@@ -67,10 +67,16 @@ public:
     // (a datagram link that has not been asked anything since it opened):
     // the connection indicator leaves it out until it can.
     virtual bool reportsConnection() const;
+    // True while requests can go out to the device. A transport whose link
+    // is made before its device has said anything (TCP) is up before it
+    // counts as connected; for the others the two are one.
+    virtual bool isLinkUp() const;
 
     PProtocol* protocol() const;
     HChassis* chassis() const { return m_pChassis; }
     void setChassis(HChassis* pChassis) { m_pChassis = pChassis; }
+    // The device is there: it has answered on this link. What the
+    // connection indicator counts.
     bool isConnected() const { return m_isConnected; }
     int sendErrorCount() const { return m_sendErrorCount; }
 

@@ -86,7 +86,7 @@ MModelServices* PProtocol::getModel() const
 
 bool PProtocol::isConnected() const
 {
-    return m_pInterface && m_pInterface->isConnected();
+    return m_pInterface && m_pInterface->isLinkUp();
 }
 
 void PProtocol::restartPolling()

@@ -54,7 +54,9 @@ public:
     // transport of its own.
     void setAddressText(const QString& address) { m_addressText = address; }
 
-    // True when the protocol has a transport and the transport is connected.
+    // True when the protocol has a transport whose link is up: requests go
+    // out, and a device that has not said anything yet is asked, which is
+    // what makes it answer.
     bool isConnected() const;
     // Before a write: the model's next poll comes one full interval later,
     // so that no poll crosses the write.

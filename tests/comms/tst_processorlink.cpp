@@ -3,12 +3,14 @@
 #include "HNode.h"
 #include "ITcpClient.h"
 #include "MModel.h"
+#include "ProcessorLink.h"
 #include "PZPDProtocol.h"
 #include "ScriptedHostProbe.h"
 #include "TTransform.h"
 #include "TestEnvironment.h"
 
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -56,6 +58,8 @@ class TestProcessorLink : public QObject
 private slots:
     void setDuringAnOutageReachesTheProcessorOnceBack_data();
     void setDuringAnOutageReachesTheProcessorOnceBack();
+    void processorThatKeepsSendingStaysOnOneConnection_data();
+    void processorThatKeepsSendingStaysOnOneConnection();
 };
 
 void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack_data()
@@ -84,7 +88,7 @@ void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack()
     client.setAddress(QHostAddress(QHostAddress::LocalHost));
     client.setPort(processor.port());
     QVERIFY(client.open());
-    QTRY_VERIFY(client.isConnected());
+    QTRY_VERIFY(client.isLinkUp());
     Parameter mute(QStringLiteral("Mute"));
     Parameter level(QStringLiteral("Level"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
@@ -99,12 +103,89 @@ void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack()
     processor.peer().clearReceived();
     QVERIFY(processor.peer().listenAgain());
 
-    QTRY_VERIFY(client.isConnected());
+    QTRY_VERIFY(client.isLinkUp());
     // A later request: once it is answered, the set before it is in.
     QVERIFY(protocol.getParameterValue(&level.transform));
     QTRY_COMPARE(level.transform.replies, QStringList{ "-12.0" });
     const QByteArray last = "SA \"Mute\">1=" + presses.last().toUtf8();
     QCOMPARE(processor.peer().messages(), QList<QByteArray>({ last, "GA\"Level\">1" }));
+}
+
+// Slow, refusing or half-knowing processors still send something, which is
+// all that shows them alive: the panel is polled as the model polls it (and
+// in one case a fader of an object the processor does not have is dragged),
+// and the link must keep its one connection while the values it does answer
+// arrive, up to a value changed on the device afterwards.
+void TestProcessorLink::processorThatKeepsSendingStaysOnOneConnection_data()
+{
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<bool>("dragUnknownFader");
+    QTest::addColumn<QStringList>("unknownKeys");
+
+    QTest::newRow("answers 1 s late") << 1000 << false << QStringList();
+    QTest::newRow("answers 2 s late") << 2000 << false << QStringList();
+    QTest::newRow("refuses every set of one object") << 0 << true << QStringList();
+    QTest::newRow("ignores the keys it does not know") << 0 << false << QStringList{ "Stale 1", "Stale 2" };
+}
+
+void TestProcessorLink::processorThatKeepsSendingStaysOnOneConnection()
+{
+    QFETCH(int, replyDelayMs);
+    QFETCH(bool, dragUnknownFader);
+    QFETCH(QStringList, unknownKeys);
+    sra::test::FakeProcessor processor;
+    processor.setValue("GA\"Level\">1", "-12.0");
+    processor.setValue("GA\"Gain\">1", "3.0");
+    processor.setReplyDelayMs(replyDelayMs);
+    processor.refuseSetsOf("Ghost");
+    QVERIFY(processor.listen());
+    sra::test::ProcessorLink link;
+    QSignalSpy stateChanged(&link.client, &IInterface::interfaceStateChanged);
+    QVERIFY(link.open(processor.port()));
+    Parameter level(QStringLiteral("Level"));
+    Parameter gain(QStringLiteral("Gain"));
+    Parameter ghost(QStringLiteral("Ghost"));
+    std::vector<std::unique_ptr<Parameter>> stale;
+    for (const QString& key : std::as_const(unknownKeys))
+        stale.push_back(std::make_unique<Parameter>(key));
+
+    QTimer polling;
+    connect(&polling, &QTimer::timeout, this, [&] {
+        link.protocol.getParameterValue(&level.transform);
+        link.protocol.getParameterValue(&gain.transform);
+        for (const auto& pStale : stale)
+            link.protocol.getParameterValue(&pStale->transform);
+    });
+    polling.start(250);
+    int dragged = 0;
+    QTimer drag;
+    connect(&drag, &QTimer::timeout, this, [&] {
+        ghost.transform.value = QString::number(dragged++);
+        link.protocol.setParameterValue(&ghost.transform);
+        if (dragged == 50)
+            drag.stop();
+    });
+    if (dragUnknownFader)
+        drag.start(20);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!level.transform.replies.isEmpty() && !gain.transform.replies.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!drag.isActive(), 5000);
+    processor.setValue("GA\"Level\">1", "-6.0");
+    QTRY_COMPARE_WITH_TIMEOUT(level.transform.replies.last(), QString("-6.0"), 20000);
+
+    QCOMPARE(processor.peer().acceptedCount(), 1);
+    QCOMPARE(link.client.state(), int(IInterface::Running));
+    QVERIFY(link.client.isConnected());
+    QCOMPARE(stateChanged.count(), 1);
+    QCOMPARE(stateChanged.first().first().toBool(), true);
+    QCOMPARE(gain.transform.replies.first(), QString("3.0"));
+    for (const QString& key : std::as_const(unknownKeys))
+        QVERIFY(processor.count("GA\"" + key.toUtf8() + "\">1") >= ITcpClientThread::MaxWrites);
+    if (dragUnknownFader) {
+        // Every move was refused, the last one too: it was written all the same.
+        QVERIFY(processor.peer().messages().contains("SA \"Ghost\">1=49"));
+        QVERIFY(ghost.transform.replies.isEmpty());
+    }
 }
 
 SRA_TEST_MAIN(TestProcessorLink)

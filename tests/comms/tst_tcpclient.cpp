@@ -37,7 +37,7 @@ private slots:
     void init();
     void cleanup();
 
-    void connectingGoesRunningWithOneStateSignal();
+    void connectedOnceTheDeviceSendsSomething();
     void refusedConnectionGoesReconnecting();
     void secondOpenClosesTheFirstConnection();
     void slowHandshake_data();
@@ -51,8 +51,9 @@ private slots:
     void replyInPartsGivesOneRightValue();
 
     void peerRestartingOnItsPortIsRunningAgain();
-    void unansweringPeerIsLetGoAndReconnected_data();
-    void unansweringPeerIsLetGoAndReconnected();
+    void silentPeerIsNeverConnectedAndIsLetGo();
+    void peerThatSendsAnythingKeepsItsConnection_data();
+    void peerThatSendsAnythingKeepsItsConnection();
     void unansweredProbeIsNoSilence();
     void requestQueuedOnConnectingIsSent();
     void setsDuringAnOutageReachTheDeviceOnceBack_data();
@@ -87,8 +88,9 @@ private slots:
     void probeOfAnEarlierConnectionWritesNothing();
 
 private:
+    // Connects; true once the link is up (requests go out).
     bool connectClient();
-    bool waitForRunning();
+    bool waitForLinkUp();
     // The peer stops answering with what it would have answered.
     void holdPeer(const QByteArray& request);
     void request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
@@ -130,12 +132,12 @@ bool TestTcpClient::connectClient()
         return false;
     m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
     m_pClient->setPort(m_pPeer->port());
-    return m_pClient->open() && m_pPeer->waitForAccepted(m_pPeer->acceptedCount() + 1) && waitForRunning();
+    return m_pClient->open() && m_pPeer->waitForAccepted(m_pPeer->acceptedCount() + 1) && waitForLinkUp();
 }
 
-bool TestTcpClient::waitForRunning()
+bool TestTcpClient::waitForLinkUp()
 {
-    return QTest::qWaitFor([this] { return m_pClient->state() == IInterface::Running; }, 10000);
+    return QTest::qWaitFor([this] { return m_pClient->isLinkUp(); }, 10000);
 }
 
 void TestTcpClient::holdPeer(const QByteArray& request)
@@ -151,8 +153,9 @@ void TestTcpClient::request(IInterface::MessageKind kind, const QByteArray& payl
 
 bool TestTcpClient::exchangeSentinel()
 {
+    const qsizetype before = m_pProtocol->lines().count("SENTINEL=1");
     m_pClient->send("SENTINEL\r", -1, IInterface::PrefixReply, "SENTINEL", 2000);
-    return QTest::qWaitFor([this] { return m_pProtocol->lines().contains("SENTINEL=1"); }, 10000);
+    return QTest::qWaitFor([&] { return m_pProtocol->lines().count("SENTINEL=1") > before; }, 10000);
 }
 
 QTcpSocket* TestTcpClient::clientSocket() const
@@ -160,19 +163,28 @@ QTcpSocket* TestTcpClient::clientSocket() const
     return m_pClient->findChild<QTcpSocket*>();
 }
 
-void TestTcpClient::connectingGoesRunningWithOneStateSignal()
+// The handshake makes the link, on which requests go out; the device counts
+// as connected only once it has sent something.
+void TestTcpClient::connectedOnceTheDeviceSendsSomething()
 {
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
     QSignalSpy active(m_pClient, &ITcpClient::connectionActive);
 
     QVERIFY(connectClient());
 
+    QCOMPARE(m_pClient->state(), int(IInterface::Connecting));
+    QCOMPARE(m_pClient->stateText(), QString(" - Offline - Connecting"));
+    QVERIFY(!m_pClient->isConnected());
+    QVERIFY(m_pClient->dispatcher()->isDispatching());
+    QCOMPARE(clientSocket()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(stateChanged.size(), 0);
+
+    QVERIFY(exchangeSentinel());
+
     QCOMPARE(m_pClient->state(), int(IInterface::Running));
     QCOMPARE(m_pClient->stateText(), QString(" - Online - Running"));
     QVERIFY(m_pClient->isConnected());
-    QVERIFY(m_pClient->dispatcher()->isRunning());
-    QCOMPARE(clientSocket()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
-    QVERIFY(exchangeSentinel());
     QCOMPARE(stateChanged.size(), 1);
     QCOMPARE(stateChanged.first().first().toBool(), true);
     QCOMPARE(active.size(), 1);
@@ -206,16 +218,17 @@ void TestTcpClient::secondOpenClosesTheFirstConnection()
 {
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
     QVERIFY(connectClient());
+    QVERIFY(exchangeSentinel());
     QPointer<QTcpSocket> pFirst = clientSocket();
 
     QVERIFY(m_pClient->open());
 
     QVERIFY(m_pPeer->waitForAccepted(2));
     QVERIFY(!pFirst);
-    QVERIFY(waitForRunning());
+    QVERIFY(waitForLinkUp());
+    QVERIFY(exchangeSentinel());
     QCOMPARE(stateChanged.size(), 3);
     QCOMPARE(stateChanged.at(1).first().toBool(), false);
-    QVERIFY(exchangeSentinel());
 }
 
 void TestTcpClient::slowHandshake_data()
@@ -249,13 +262,15 @@ void TestTcpClient::slowHandshake()
     // The first SYN was dropped; the system sends it again after a second.
     listener.letThroughAfter(800);
 
-    QVERIFY(waitForRunning());
+    QVERIFY(waitForLinkUp());
     QStringList reasons;
     for (const QList<QVariant>& failure : std::as_const(failed))
         reasons << failure.first().toString();
     QCOMPARE(reasons, failures);
-    QCOMPARE(stateChanged.last().first().toBool(), true);
-    QCOMPARE(stateChanged.size(), failures.isEmpty() ? 1 : 2);
+    // The listener never says anything: connected, it is not.
+    QCOMPARE(m_pClient->state(), int(IInterface::Connecting));
+    QCOMPARE(stateChanged.size(), failures.size());
+    QVERIFY(!stateChanged.contains(QList<QVariant>{ true }));
 }
 
 void TestTcpClient::repliesHandedOverToProtocol_data()
@@ -368,6 +383,7 @@ void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
     QSignalSpy active(m_pClient, &ITcpClient::connectionActive);
     QVERIFY(connectClient());
+    QVERIFY(exchangeSentinel());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
 
     m_pPeer->stopListening();
@@ -377,8 +393,9 @@ void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
     request(IInterface::PrefixReply, "LOST\r", "LOST");
     QVERIFY(m_pPeer->listenAgain());
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->state(), int(IInterface::Running), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pClient->isLinkUp(), 2000);
     QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
     QCOMPARE(stateChanged.size(), 3);
     QCOMPARE(stateChanged.at(1).first().toBool(), false);
     QCOMPARE(stateChanged.at(2).first().toBool(), true);
@@ -386,77 +403,103 @@ void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
     QVERIFY(!m_pPeer->messages().contains("LOST"));
 }
 
-void TestTcpClient::unansweringPeerIsLetGoAndReconnected_data()
+// A device that takes the connection and never says anything is never
+// counted connected, however much it is asked, and is let go once it has
+// been silent for the bound after it was asked.
+void TestTcpClient::silentPeerIsNeverConnectedAndIsLetGo()
 {
-    QTest::addColumn<IInterface::MessageKind>("kind");
-    QTest::addColumn<bool>("refusing");
-    QTest::addColumn<int>("failuresWhenLetGo");
-
-    QTest::newRow("silent: reply time-outs in a row") << IInterface::PrefixReply << false
-                                                       << int(ITcpClient::MaxSilentReplies);
-    QTest::newRow("refusing: failed messages in a row") << IInterface::AckReply << true
-                                                         << int(ITcpClient::MaxFailuresInARow);
-}
-
-void TestTcpClient::unansweringPeerIsLetGoAndReconnected()
-{
-    QFETCH(IInterface::MessageKind, kind);
-    QFETCH(bool, refusing);
-    QFETCH(int, failuresWhenLetGo);
-    m_pPeer->addReply("GA", refusing ? Nak : Level + "=1\r");
+    m_pClient->setSilenceBoundMs(300);
     QVERIFY(connectClient());
-    m_pPeer->setMuted(!refusing);
-    int failuresAtLetGo = -1;
-    int writesAtLetGo = -1;
-    connect(m_pClient, &IInterface::interfaceStateChanged, this, [&](bool connected) {
-        if (connected || failuresAtLetGo >= 0)
-            return;
-        failuresAtLetGo = refusing ? m_pPeer->messages().size() : int(m_pProtocol->timeouts().size());
-        writesAtLetGo = m_pPeer->messages().size();
-    });
+    m_pPeer->setMuted(true);
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+    bool everRunning = false;
+    connect(m_pClient, &IInterface::interfaceStateChanged, this,
+            [&] { everRunning = everRunning || m_pClient->state() == IInterface::Running; });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1: nothing received for 300 ms"));
 
     for (int i = 0; i < 5; ++i)
-        request(kind, "GA \"Block " + QByteArray::number(i) + "\">1\r", "GA", 50);
+        request(IInterface::PrefixReply, "GA \"Block " + QByteArray::number(i) + "\">1\r", "GA", 50);
 
-    QTRY_VERIFY_WITH_TIMEOUT(failuresAtLetGo >= 0, 10000);
-    QCOMPARE(failuresAtLetGo, failuresWhenLetGo);
-    QVERIFY(m_pPeer->waitForAccepted(2));
+    QVERIFY(m_pPeer->waitForAccepted(2, 10000));
+    const int writesBeforeLetGo = int(m_pPeer->messages().size());
+    QVERIFY(waitForLinkUp());
+    QCOMPARE(m_pClient->state(), int(IInterface::Connecting));
+    QVERIFY(!m_pClient->isConnected());
+    QVERIFY(!stateChanged.contains(QList<QVariant>{ true }));
+    QVERIFY(!everRunning);
     m_pPeer->setMuted(false);
-    m_pPeer->clearReplies();
-    m_pPeer->addReply("SENTINEL", "\x06SENTINEL=1\r");
-    QVERIFY(waitForRunning());
     QVERIFY(exchangeSentinel());
-    QCOMPARE(stateChanged.first().first().toBool(), false);
-    QCOMPARE(stateChanged.last().first().toBool(), true);
-    // What was queued for the device that stopped answering is not written
-    // to the new connection.
-    QCOMPARE(m_pPeer->messages().size(), writesAtLetGo + 1);
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+    // What was queued for the silent device is not written to the new
+    // connection.
+    QCOMPARE(m_pPeer->messages().size(), writesBeforeLetGo + 1);
 }
 
-// A device without subscriptions leaves the probe unanswered; with it, one
-// more request it does not answer must not make it look gone.
-void TestTcpClient::unansweredProbeIsNoSilence()
+// Refusals and late answers show the device alive: with a short silence
+// bound, requests that take many bounds to be worked off leave the
+// connection as it is.
+void TestTcpClient::peerThatSendsAnythingKeepsItsConnection_data()
 {
+    QTest::addColumn<IInterface::MessageKind>("kind");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("replyDelayMs");
+
+    QTest::newRow("refuses every request") << IInterface::AckReply << Nak << 30;
+    QTest::newRow("answers each after its reply time") << IInterface::PrefixReply << QByteArray("GA late=1\r") << 80;
+    QTest::newRow("answers with what no request asked") << IInterface::PrefixReply << QByteArray("GB other=1\r") << 0;
+}
+
+void TestTcpClient::peerThatSendsAnythingKeepsItsConnection()
+{
+    QFETCH(IInterface::MessageKind, kind);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, replyDelayMs);
+    m_pClient->setSilenceBoundMs(200);
+    m_pPeer->addDelayedReply("GA", reply, replyDelayMs);
     QVERIFY(connectClient());
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
 
-    request(IInterface::PrefixReply, "SUB\r", ITcpClient::SubscriptionProbeReply, 50);
+    const int requests = 8;
+    for (int i = 0; i < requests; ++i)
+        request(kind, "GA \"Block " + QByteArray::number(i) + "\">1\r", "GA \"Block " + QByteArray::number(i), 50);
+
+    // Each request is written three times: the whole takes many bounds.
+    QTRY_COMPARE_WITH_TIMEOUT(m_pClient->sendErrorCount(), requests * ITcpClientThread::MaxWrites, 20000);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->acceptedCount(), 1);
+    QCOMPARE(m_pPeer->messages().size(), requests * ITcpClientThread::MaxWrites + 1);
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+    QCOMPARE(stateChanged.size(), 1);
+    QCOMPARE(stateChanged.first().first().toBool(), true);
+}
+
+// A device without subscriptions leaves the probe unanswered: that alone
+// never makes it look gone, nor does one more request it does not answer.
+void TestTcpClient::unansweredProbeIsNoSilence()
+{
+    m_pClient->setSilenceBoundMs(200);
+    QVERIFY(connectClient());
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+
+    // Three writes 150 ms apart: the bound has passed when the last times out.
+    request(IInterface::PrefixReply, "SUB\r", ITcpClient::SubscriptionProbeReply, 150);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pProtocol->timeouts().size(), 3, 10000);
+    QVERIFY(m_pClient->isLinkUp());
+    m_pClient->setSilenceBoundMs(ITcpClient::SilenceBoundMs);
     request(IInterface::PrefixReply, "GL 1\r", "GL 1", 50);
     QVERIFY(exchangeSentinel());
 
     QCOMPARE(m_pProtocol->timeouts().size(), 6);
-    QCOMPARE(stateChanged.count(), 0);
+    QCOMPARE(m_pPeer->acceptedCount(), 1);
+    QCOMPARE(stateChanged.size(), 1);
     QCOMPARE(m_pClient->state(), int(IInterface::Running));
 }
 
 // What a listener queues when it hears of the connection goes out.
 void TestTcpClient::requestQueuedOnConnectingIsSent()
 {
-    connect(m_pClient, &IInterface::interfaceStateChanged, this, [this](bool connected) {
-        if (connected)
-            m_pClient->send("SENTINEL\r", -1, IInterface::PrefixReply, "SENTINEL", 2000);
+    connect(m_pClient, &ITcpClient::connectionActive, this, [this] {
+        m_pClient->send("SENTINEL\r", -1, IInterface::PrefixReply, "SENTINEL", 2000);
     });
     QVERIFY(connectClient());
     QTRY_VERIFY(m_pProtocol->lines().contains("SENTINEL=1"));
@@ -487,7 +530,7 @@ void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack()
     QCOMPARE(m_pClient->heldSetCount(), 2);
     QVERIFY(m_pPeer->listenAgain());
 
-    QVERIFY(waitForRunning());
+    QVERIFY(waitForLinkUp());
     QVERIFY(exchangeSentinel());
     QCOMPARE(m_pPeer->messages(), Lines({ Mute + "=0", "SA \"Level 1\">3=-6.0", "SENTINEL" }));
     QCOMPARE(m_pClient->heldSetCount(), 0);
@@ -496,6 +539,7 @@ void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack()
 void TestTcpClient::unansweredSetIsSentAgainOnceBack()
 {
     m_pPeer->addReply("SA", Ack);
+    m_pClient->setSilenceBoundMs(300);
     QVERIFY(connectClient());
     m_pClient->setRetryIntervalMs(60000);
     m_pPeer->setMuted(true);
@@ -508,7 +552,8 @@ void TestTcpClient::unansweredSetIsSentAgainOnceBack()
     m_pPeer->setMuted(false);
     m_pClient->setRetryIntervalMs(10);
 
-    QVERIFY(waitForRunning());
+    QVERIFY(m_pPeer->waitForAccepted(2));
+    QVERIFY(waitForLinkUp());
     QVERIFY(exchangeSentinel());
     const Lines messages = m_pPeer->messages();
     QCOMPARE(messages.count(Mute + "=1"), ITcpClientThread::MaxWrites + 1);
@@ -519,8 +564,9 @@ void TestTcpClient::closeGoesOfflineOnce()
 {
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
     QVERIFY(connectClient());
+    QVERIFY(exchangeSentinel());
     request(IInterface::PrefixReply, "UNANSWERED\r", "UNANSWERED", 60000);
-    QVERIFY(m_pPeer->waitForMessages(1));
+    QVERIFY(m_pPeer->waitForMessages(2));
 
     QVERIFY(m_pClient->close());
 
@@ -540,6 +586,7 @@ void TestTcpClient::goingOfflineWithStalledPeer()
 {
     QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
     QVERIFY(connectClient());
+    QVERIFY(exchangeSentinel());
     m_pPeer->stopReading();
     const QByteArray block(1024 * 1024, 'x');
     for (int i = 0; i < 16; ++i)
@@ -915,7 +962,7 @@ void TestTcpClient::probeOfAnEarlierConnectionWritesNothing()
 
     m_pPeer->disconnectPeer();
     QVERIFY(m_pPeer->waitForAccepted(2));
-    QVERIFY(waitForRunning());
+    QVERIFY(waitForLinkUp());
     pScripted->answer();
 
     QVERIFY(exchangeSentinel());

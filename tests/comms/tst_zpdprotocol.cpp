@@ -144,7 +144,7 @@ struct Online
         client.setAddress(QHostAddress(QHostAddress::LocalHost));
         client.setPort(processor.port());
         return client.open() && processor.peer().waitForAccepted(1)
-            && QTest::qWaitFor([this] { return client.isConnected(); }, 10000);
+            && QTest::qWaitFor([this] { return client.isLinkUp(); }, 10000);
     }
 };
 

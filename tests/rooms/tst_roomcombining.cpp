@@ -105,7 +105,7 @@ void TestRoomCombining::initTestCase()
     QVERIFY(widgetOf<WComboSelection>(*m_pPanel, "Combination Control"));
 
     m_pChassis->setOnline(true);
-    QTRY_VERIFY(m_pChassis->isConnected());
+    QTRY_VERIFY(m_pChassis->getInterface()->isLinkUp());
 }
 
 void TestRoomCombining::cleanupTestCase()

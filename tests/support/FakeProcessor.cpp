@@ -1,5 +1,7 @@
 #include "FakeProcessor.h"
 
+#include <QTimer>
+
 namespace sra::test {
 
 FakeProcessor::FakeProcessor(QObject* parent)
@@ -18,6 +20,15 @@ void FakeProcessor::pushValue(const QByteArray& address, const QByteArray& value
 int FakeProcessor::count(const QByteArray& message) const
 {
     return static_cast<int>(m_peer.messages().count(message));
+}
+
+// The object's name in SA "name">...: what stands between the first two
+// double quotes.
+QByteArray FakeProcessor::quotedName(const QByteArray& message)
+{
+    const qsizetype open = message.indexOf('"');
+    const qsizetype close = open < 0 ? -1 : message.indexOf('"', open + 1);
+    return close < 0 ? QByteArray() : message.mid(open + 1, close - open - 1);
 }
 
 // The text between SUB " or UNS " and the final double quote.
@@ -64,6 +75,10 @@ void FakeProcessor::answerSet(const QByteArray& message)
         return;
     }
     const QByteArray address = "GA" + message.mid(3, equals - 3);
+    if (m_refusedObjects.contains(quotedName(message))) {
+        reply("\x15");
+        return;
+    }
     if (!m_subscriptionsSupported)
         reply("\x06");
     pushValue(address, message.mid(equals + 1));
@@ -113,7 +128,11 @@ void FakeProcessor::answerLineCommand(const QByteArray& message)
 
 void FakeProcessor::reply(const QByteArray& text)
 {
-    m_peer.write(text + '\r');
+    if (m_replyDelayMs <= 0) {
+        m_peer.write(text + '\r');
+        return;
+    }
+    QTimer::singleShot(m_replyDelayMs, this, [this, text] { m_peer.write(text + '\r'); });
 }
 
 } // namespace sra::test

@@ -18,6 +18,9 @@ namespace sra::test {
 // subscribed with SUB "address" and pushes their changes; meter requests
 // are answered with the readings set for them. Sets, room-combining sets
 // (SRC) among them, are acknowledged unless subscriptions are supported.
+// A get of an address it holds no value for, as a processor that does not
+// know the key, is not answered at all. Scripted, it answers everything
+// late, or refuses (NAK) the sets of an object it does not have.
 class FakeProcessor : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,13 @@ public:
     // The readings a meter request ("GL " and the meter number in hex) is
     // answered with, comma separated: "GL 1F [-40,-3]".
     void setMeter(const QByteArray& request, const QByteArray& readings) { m_meters.insert(request, readings); }
+    // Every reply, and every pushed value, goes out this long after what
+    // caused it; each request is answered on its own, as a device whose
+    // answers travel slowly.
+    void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
+    // Sets of the object (SA "name">...) are refused with NAK and change
+    // nothing: the device has no such parameter.
+    void refuseSetsOf(const QByteArray& name) { m_refusedObjects.insert(name); }
     // A value changed on the device: subscribed addresses are told at once.
     void pushValue(const QByteArray& address, const QByteArray& value);
 
@@ -55,13 +65,16 @@ private:
     void answerLineCommand(const QByteArray& message);
     void reply(const QByteArray& text);
     static QByteArray quotedPart(const QByteArray& message);
+    static QByteArray quotedName(const QByteArray& message);
 
     FakeTcpPeer m_peer;
     QHash<QByteArray, QByteArray> m_values;
     QHash<QByteArray, QByteArray> m_meters;
     QSet<QByteArray> m_subscribed;
     QHash<QByteArray, QByteArray> m_phoneStatus;
+    QSet<QByteArray> m_refusedObjects;
     bool m_subscriptionsSupported = false;
+    int m_replyDelayMs = 0;
 };
 
 } // namespace sra::test

@@ -27,7 +27,7 @@ bool OnlineProcessor::connect()
     client.setAddress(QHostAddress(QHostAddress::LocalHost));
     client.setPort(processor.port());
     return client.open() && processor.peer().waitForAccepted(1)
-        && QTest::qWaitFor([this] { return client.isConnected(); }, 10000);
+        && QTest::qWaitFor([this] { return client.isLinkUp(); }, 10000);
 }
 
 } // namespace sra::test
