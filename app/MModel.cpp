@@ -50,6 +50,17 @@ bool isUsableSize(float size)
     return std::isfinite(size) && size > 0.0f;
 }
 
+// A staged package's design is refused on the design reader's terms (a
+// version too old, damaged XML) while the open project is still whole.
+QString stagedDesignFailure(const QString& path)
+{
+    UArchive* pArchive = UArchive::instance();
+    if (!pArchive->isStaged(path))
+        return QString();
+    const QString design = pArchive->stagedFileContaining(QStringLiteral(".mvt"));
+    return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
+}
+
 bool containsBoundControl(const CControl* pControl)
 {
     const auto* pComposite = qobject_cast<const CComposite*>(pControl);
@@ -261,9 +272,16 @@ void MModel::openPanelFile(const QString& path)
 bool MModel::prepareOpen(const QString& path)
 {
     const QString failure = openFailure(path);
-    if (failure.isEmpty())
+    if (!failure.isEmpty()) {
+        showOpenFailure(failure);
+        return false;
+    }
+    const QString designFailure = stagedDesignFailure(path);
+    if (designFailure.isEmpty())
         return true;
-    showOpenFailure(failure);
+    UArchive::instance()->discardStaged();
+    qCWarning(lcApp).noquote() << designFailure;
+    UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
     return false;
 }
 

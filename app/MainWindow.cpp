@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDebug>
 #include <QMenu>
 #include <QMenuBar>
@@ -321,6 +322,11 @@ void MainWindow::helpTopics()
     const QString helpPath = QCoreApplication::applicationDirPath()
         + QStringLiteral("/Help/") + QStringLiteral("SRAdmin_Help") + QStringLiteral(".chm");
     qCDebug(lcApp) << "Help File Name: " << helpPath;
-    UPrompts::instance()->openUrl(QUrl::fromLocalFile(helpPath));
+    if (!UPrompts::instance()->openUrl(QUrl::fromLocalFile(helpPath))) {
+        UPrompts::instance()->warning(this, tr("Help Topics"),
+                                      tr("The help cannot be shown: %1\n\nThe file is missing, or no program "
+                                         "that shows it is installed.")
+                                          .arg(QDir::toNativeSeparators(helpPath)));
+    }
     resetQMLFocus();
 }

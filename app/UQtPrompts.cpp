@@ -1,19 +1,61 @@
 #include "UQtPrompts.h"
 
 #include "DDownloadDialog.h"
+#include "SraLog.h"
 #include "UQtProgress.h"
 #include "WDelegate.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+namespace {
+
+// A box asked for without a parent goes over the main window, not the
+// middle of the screen.
+QWidget* over(QWidget* parent)
+{
+    if (parent || !WDelegate::exists())
+        return parent;
+    return WDelegate::instance()->mainWindow();
+}
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The desktop hands a file to the program registered for its type; with
+// none, the opener still starts and fails later, unseen. False only when the
+// desktop answers that it has none; without the desktop's answer the
+// opener alone decides.
+bool desktopHasViewerFor(const QString& path)
+{
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return true;
+    QProcess process;
+    process.start(query, { QStringLiteral("query"), QStringLiteral("default"),
+                           QMimeDatabase().mimeTypeForFile(path).name() });
+    if (!process.waitForFinished(5000))
+        return true;
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+#else
+bool desktopHasViewerFor(const QString&)
+{
+    return true;
+}
+#endif
+
+} // namespace
 
 QString UQtPrompts::getOpenFileName(QWidget* parent, const QString& caption,
                                     const QString& folder, const QString& filter)
 {
-    QFileDialog dialog(parent, caption, QString(), filter);
+    QFileDialog dialog(over(parent), caption, QString(), filter);
     dialog.setDirectory(folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -23,31 +65,32 @@ QString UQtPrompts::getOpenFileName(QWidget* parent, const QString& caption,
 
 void UQtPrompts::warning(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    QMessageBox::warning(over(parent), title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 bool UQtPrompts::question(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No)
+    return QMessageBox::warning(over(parent), title, text, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 void UQtPrompts::message(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent,
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, over(parent),
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     box.exec();
 }
 
 void UQtPrompts::about(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::about(parent, title, text);
+    QMessageBox::about(over(parent), title, text);
 }
 
 bool UQtPrompts::askMobileAddress(QHostAddress& address)
 {
-    DDownloadDialog dialog(nullptr);
-    if (const QWidget* pWindow = WDelegate::instance()->mainWindow())
+    QWidget* pWindow = over(nullptr);
+    DDownloadDialog dialog(pWindow);
+    if (pWindow)
         dialog.fitWithin(pWindow->size());
     dialog.setAddress(address);
     if (dialog.exec() != QDialog::Accepted)
@@ -58,11 +101,22 @@ bool UQtPrompts::askMobileAddress(QHostAddress& address)
 
 bool UQtPrompts::openUrl(const QUrl& url)
 {
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isFile()) {
+            qCWarning(lcApp).noquote() << "No such file to show:" << path;
+            return false;
+        }
+        if (!desktopHasViewerFor(path)) {
+            qCWarning(lcApp).noquote() << "No program shows" << path;
+            return false;
+        }
+    }
     return QDesktopServices::openUrl(url);
 }
 
 std::unique_ptr<UProgress> UQtPrompts::progress(QWidget* parent, const QString& label,
                                                 const QString& cancelText, qint64 maximum)
 {
-    return std::make_unique<UQtProgress>(parent, label, cancelText, maximum);
+    return std::make_unique<UQtProgress>(over(parent), label, cancelText, maximum);
 }

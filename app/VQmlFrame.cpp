@@ -3,6 +3,7 @@
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "SraLog.h"
+#include "VModeManager.h"
 #include "WActiveCombo.h"
 #include "WButton.h"
 #include "WCmdButton.h"
@@ -25,6 +26,7 @@
 #include "WWidget.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -179,4 +181,14 @@ void VQmlFrame::resizeEvent(QResizeEvent* event)
         return;
     pRoot->setProperty("width", event->size().width());
     pRoot->setProperty("height", event->size().height());
+}
+
+void VQmlFrame::keyReleaseEvent(QKeyEvent* event)
+{
+    QQuickView::keyReleaseEvent(event);
+    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back;
+    if (event->isAccepted() || !back || !VModeManager::exists() || !VModeManager::instance()->modalObject())
+        return;
+    VModeManager::instance()->cancelModal();
+    event->accept();
 }

@@ -40,6 +40,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape (Back) that no element took closes the open modal element: it
+    // is the one on top, whichever item held the keys when it opened.
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     VQmlFrame(QQmlEngine* pEngine, QWindow* parent);

@@ -2,6 +2,7 @@
 
 #include "HChassis.h"
 #include "SraLog.h"
+#include "XDesignCheckHandler.h"
 #include "XMVTHandler.h"
 #include "coreString.h"
 
@@ -28,6 +29,24 @@ bool isKeptMainDevice(HNode* node)
     return chassis && chassis->isMainChassis();
 }
 
+QString unreadableText(const QString& path, const QFile& file)
+{
+    return IDS_DESIGN_FILE_UNREADABLE + QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + file.errorString();
+}
+
+// The version refusal when there is one, else where the XML broke.
+template<typename Handler>
+QString parseFailureText(const QString& path, const Handler& handler)
+{
+    if (!handler.refusalText().isEmpty())
+        return handler.refusalText();
+    return IDS_DESIGN_FILE_DAMAGED + QDir::toNativeSeparators(path)
+        + QString(IDS_DESIGN_ERROR_AT)
+              .arg(handler.parseErrorLine())
+              .arg(handler.parseErrorColumn())
+              .arg(handler.parseErrorMessage());
+}
+
 } // namespace
 
 HComposite::HComposite() = default;
@@ -50,22 +69,14 @@ bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* proje
     QString failure;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        failure = IDS_DESIGN_FILE_UNREADABLE + QDir::toNativeSeparators(path) + QStringLiteral("\n\n")
-            + file.errorString();
+        failure = unreadableText(path, file);
     } else {
         XMVTHandler handler;
         handler.setMergeMode(merge);
         handler.setRoot(this);
         handler.setProject(project);
-        if (!XmlHandler::parse(file, handler)) {
-            failure = handler.refusalText();
-            if (failure.isEmpty())
-                failure = IDS_DESIGN_FILE_DAMAGED + QDir::toNativeSeparators(path)
-                    + QString(IDS_DESIGN_ERROR_AT)
-                          .arg(handler.parseErrorLine())
-                          .arg(handler.parseErrorColumn())
-                          .arg(handler.parseErrorMessage());
-        }
+        if (!XmlHandler::parse(file, handler))
+            failure = parseFailureText(path, handler);
     }
     if (failure.isEmpty())
         return true;
@@ -76,6 +87,15 @@ bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* proje
     if (pFailure)
         *pFailure = failure;
     return false;
+}
+
+QString HComposite::designFileFailure(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return unreadableText(path, file);
+    XDesignCheckHandler handler;
+    return XmlHandler::parse(file, handler) ? QString() : parseFailureText(path, handler);
 }
 
 HNode* HComposite::findInChildren(const std::function<HNode*(HNode*)>& find) const

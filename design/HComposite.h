@@ -27,6 +27,9 @@ public:
     // node behind and puts the text the user is to read in pFailure; the
     // answer is whether the read succeeded.
     bool loadDesignFile(const QString& path, bool merge, MProject* project, QString* pFailure = nullptr);
+    // The text loadDesignFile would fail with for the file, found without
+    // building anything; empty when the file would be read.
+    static QString designFileFailure(const QString& path);
 
     bool writeXml(QXmlStreamWriter& writer) override;
     HNode* findByCategory(const QString& category) override;

@@ -201,12 +201,18 @@ bool XMVTHandler::processProjectInfo(const QString& name, const QXmlAttributes& 
         return true;
     }
     const QString versionText = attribute(attributes, "version");
-    if (OldestReadableVersion > versionNumber(versionText)) {
-        m_refusedVersion = versionText;
-        m_refusalText = IDS_DESIGN_VERSION_CANNOT_OPEN + versionText + IDS_DESIGN_VERSION_TOO_OLD;
-        return false;
-    }
-    return true;
+    m_refusalText = versionRefusal(versionText);
+    if (m_refusalText.isEmpty())
+        return true;
+    m_refusedVersion = versionText;
+    return false;
+}
+
+QString XMVTHandler::versionRefusal(const QString& versionText)
+{
+    if (OldestReadableVersion <= versionNumber(versionText))
+        return QString();
+    return IDS_DESIGN_VERSION_CANNOT_OPEN + versionText + IDS_DESIGN_VERSION_TOO_OLD;
 }
 
 void XMVTHandler::processNode(const QXmlAttributes& attributes)

@@ -41,6 +41,9 @@ public:
     // The message for the user when the design's version was refused;
     // empty otherwise.
     const QString& refusalText() const { return m_refusalText; }
+    // The message for a design of that version text; empty for a version
+    // this reader reads.
+    static QString versionRefusal(const QString& versionText);
     // Where and why the XML could not be read; empty when it could.
     bool hasParseError() const { return m_parseErrorLine >= 0; }
     int parseErrorLine() const { return m_parseErrorLine; }

@@ -1,5 +1,6 @@
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
+#include "MModel.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UQtPrompts.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -35,10 +37,13 @@ private slots:
     void escapeClosesTheTopmost_data();
     void escapeClosesTheTopmost();
     void emptyDropListOpensNothing();
+    void escapeClosesTheDashboardAfterAMenu_data();
+    void escapeClosesTheDashboardAfterAMenu();
     void escapeClosesAMessageBox();
 
 private:
     QQuickItem* openSetupMenu();
+    QQuickItem* openSceneMenu();
     QQuickItem* popupList(const QStringList& entries);
     void pressEscape();
 
@@ -71,6 +76,16 @@ QQuickItem* TestEscape::openSetupMenu()
     return pMenu;
 }
 
+QQuickItem* TestEscape::openSceneMenu()
+{
+    m_pDesktop->setScenes({ "Main", "Lobby", "Foyer" });
+    if (!m_pDesktop->settle())
+        return nullptr;
+    QQuickItem* pMenu = m_pDesktop->bottomRow()->findChild<QQuickItem*>("sceneMenu");
+    m_pDesktop->click(DesktopView::itemBelow(m_pDesktop->bottomRow(), "sceneTitleArea"));
+    return pMenu;
+}
+
 QQuickItem* TestEscape::popupList(const QStringList& entries)
 {
     QQmlComponent component(m_pDesktop->view()->engine(), QUrl("qrc:/qml/objects/QmlPopupList.qml"));
@@ -95,7 +110,7 @@ void TestEscape::escapeClosesTheTopmost_data()
     QTest::newRow("setup menu") << "setup menu" << false;
     QTest::newRow("scene menu") << "scene menu" << false;
     QTest::newRow("drop-list popup") << "drop-list popup" << false;
-    QTest::newRow("about, over the setup menu") << "about" << false;
+    QTest::newRow("about, over the setup menu") << "about" << true;
     QTest::newRow("GWX proxy dialog, over the setup menu") << "GWX proxy dialog" << true;
 }
 
@@ -108,10 +123,7 @@ void TestEscape::escapeClosesTheTopmost()
     QSignalSpy* pClicks = nullptr;
     std::unique_ptr<QSignalSpy> clicks;
     if (screen == "scene menu") {
-        m_pDesktop->setScenes({ "Main", "Lobby", "Foyer" });
-        QVERIFY(m_pDesktop->settle());
-        pTop = m_pDesktop->bottomRow()->findChild<QQuickItem*>("sceneMenu");
-        m_pDesktop->click(DesktopView::itemBelow(m_pDesktop->bottomRow(), "sceneTitleArea"));
+        pTop = openSceneMenu();
     } else if (screen == "drop-list popup") {
         pTop = popupList({ "Low", "Medium", "High" });
         QVERIFY(pTop);
@@ -159,6 +171,57 @@ void TestEscape::emptyDropListOpensNothing()
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(clicks.constFirst().constFirst().toInt(), -1);
     QVERIFY(!VModeManager::instance()->modalObject());
+}
+
+// A menu used before, however it was closed, keeps no hold on the keys:
+// the dashboard opened later is the topmost, and Escape closes it.
+void TestEscape::escapeClosesTheDashboardAfterAMenu_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("closedBy");
+    for (const char* menu : { "setup menu", "scene menu" })
+        for (const char* closedBy : { "Escape", "a click outside" })
+            QTest::newRow(qPrintable(QStringLiteral("%1 closed by %2").arg(menu, closedBy))) << menu << closedBy;
+    QTest::newRow("a field of the page took the keys") << "field" << QString();
+}
+
+void TestEscape::escapeClosesTheDashboardAfterAMenu()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, closedBy);
+    if (before == "field") {
+        QQmlComponent component(m_pDesktop->view()->engine());
+        component.setData("import QtQuick\nTextInput { width: 60; height: 20 }", QUrl());
+        m_pCreated.reset(component.create(m_pDesktop->view()->rootContext()));
+        auto* pField = qobject_cast<QQuickItem*>(m_pCreated.get());
+        QVERIFY(pField);
+        pField->setParentItem(m_pDesktop->canvas());
+        pField->forceActiveFocus();
+        QVERIFY(pField->hasActiveFocus());
+    } else {
+        QQuickItem* pMenu = before == "setup menu" ? openSetupMenu() : openSceneMenu();
+        QVERIFY(isShown(pMenu));
+        QVERIFY(m_pDesktop->settle());
+        if (closedBy == "Escape") {
+            pressEscape();
+        } else {
+            // The veil, beside the menu's body.
+            QTest::mouseClick(m_pDesktop->view(), Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        QVERIFY(!pMenu->isVisible());
+    }
+
+    QVERIFY(m_pDesktop->model()->onSetupMenuItem("Device Status"));
+    QPointer<QQuickItem> pDashboard = m_pDesktop->item("deviceStatusRootView");
+    QVERIFY(isShown(pDashboard));
+    QCOMPARE(VModeManager::instance()->modalObject(), pDashboard.data());
+    QVERIFY(m_pDesktop->settle());
+
+    pressEscape();
+
+    QVERIFY(!VModeManager::instance()->modalObject());
+    sra::test::runDeferredDeletes();
+    QVERIFY(!pDashboard);
 }
 
 // The boxes the screens show through the prompts.

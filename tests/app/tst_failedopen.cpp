@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 
 using sra::test::HallPackage;
@@ -125,6 +126,8 @@ class TestFailedOpen : public QObject
 private slots:
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
+    void refusedDesignIsToldBeforeThePageChanges_data();
+    void refusedDesignIsToldBeforeThePageChanges();
     void failedReceivedPackageChangesNothing_data();
     void failedReceivedPackageChangesNothing();
 };
@@ -222,6 +225,65 @@ void TestFailedOpen::failedReceivedPackageChangesNothing()
         QVERIFY(!sra::test::actionByText(window, QStringLiteral("&Go Online..."))->isChecked());
         QVERIFY(model.onArrow("rightarrow"));
         QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
+    }
+    sra::test::runDeferredDeletes();
+}
+
+// A package whose design the reader refuses: the box comes while the page
+// opened before is still shown whole, and that page stays.
+void TestFailedOpen::refusedDesignIsToldBeforeThePageChanges_data()
+{
+    QTest::addColumn<QByteArray>("design");
+    QTest::addColumn<QString>("reason");
+    const QByteArray hallDesign = HallPackage::fixture("hall.mvt");
+    QByteArray oldDesign = hallDesign;
+    oldDesign.replace("<Project version=\"4.2\">", "<Project version=\"4.1\">");
+    QTest::newRow("a design of an old version")
+        << oldDesign << "Sonmara Remote builder cannot open this file. (version: 4.1)\n\n";
+    QByteArray noVersion = hallDesign;
+    noVersion.replace("<Project version=\"4.2\">", "<Project>");
+    QTest::newRow("a design without version")
+        << noVersion << "Sonmara Remote builder cannot open this file. (version: )\n\n";
+    QTest::newRow("a design cut short") << hallDesign.left(hallDesign.size() / 2)
+                                        << "Sonmara Remote builder cannot read the design file, it is damaged:\n";
+}
+
+void TestFailedOpen::refusedDesignIsToldBeforeThePageChanges()
+{
+    QFETCH(QByteArray, design);
+    QFETCH(QString, reason);
+    shellSettings().clear();
+    ScriptedPrompts prompts;
+    UArchiveWriter refused;
+    refused.addMember(QStringLiteral("/hall.cpf"), HallPackage::fixture("hall.cpf"));
+    refused.addMember(QStringLiteral("/hall.mvt"), design);
+    prompts.fileNames.enqueue(writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes()));
+    prompts.fileNames.enqueue(writeFile(QStringLiteral("Elsewhere"), QStringLiteral("old.cpz"), refused.toByteArray()));
+    {
+        MainWindow window;
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
+        QCOMPARE(prompts.count("warning"), 0);
+        // The page the user sees, drawn, and what the model holds of it.
+        const Snapshot before = Snapshot::of(window);
+        const QImage pageBefore = window.view()->grabWindow();
+        Snapshot atTheBox;
+        QImage pageAtTheBox;
+        prompts.whenShown = [&](const ScriptedPrompts::Shown&) {
+            atTheBox = Snapshot::of(window);
+            pageAtTheBox = window.view()->grabWindow();
+        };
+
+        sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."))->trigger();
+
+        QCOMPARE(prompts.count("warning"), 1);
+        const ScriptedPrompts::Shown& shown = prompts.shown.constLast();
+        QCOMPARE(shown.title, QStringLiteral("Open Sonmara Designer File Error"));
+        QVERIFY2(shown.text.startsWith(reason), qPrintable(shown.text));
+        QCOMPARE(atTheBox, before);
+        QCOMPARE(pageAtTheBox, pageBefore);
+        QCOMPARE(Snapshot::of(window), before);
+        QCOMPARE(window.view()->grabWindow(), pageBefore);
+        QVERIFY(window.model()->hasBoundControl());
     }
     sra::test::runDeferredDeletes();
 }

@@ -25,35 +25,35 @@ int ScriptedPrompts::count(const QString& kind) const
 QString ScriptedPrompts::getOpenFileName(QWidget*, const QString& caption,
                                          const QString& folder, const QString& filter)
 {
-    shown.append({ QStringLiteral("open"), caption, filter });
+    record(QStringLiteral("open"), caption, filter);
     lastOpenFolder = folder;
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 
 void ScriptedPrompts::warning(QWidget*, const QString& title, const QString& text)
 {
-    shown.append({ QStringLiteral("warning"), title, text });
+    record(QStringLiteral("warning"), title, text);
 }
 
 bool ScriptedPrompts::question(QWidget*, const QString& title, const QString& text)
 {
-    shown.append({ QStringLiteral("question"), title, text });
+    record(QStringLiteral("question"), title, text);
     return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
 }
 
 void ScriptedPrompts::message(QWidget*, const QString& title, const QString& text)
 {
-    shown.append({ QStringLiteral("message"), title, text });
+    record(QStringLiteral("message"), title, text);
 }
 
 void ScriptedPrompts::about(QWidget*, const QString& title, const QString& text)
 {
-    shown.append({ QStringLiteral("about"), title, text });
+    record(QStringLiteral("about"), title, text);
 }
 
 bool ScriptedPrompts::askMobileAddress(QHostAddress& address)
 {
-    shown.append({ QStringLiteral("address"), QString(), address.toString() });
+    record(QStringLiteral("address"), QString(), address.toString());
     if (addresses.isEmpty())
         return false;
     address = addresses.dequeue();
@@ -63,13 +63,20 @@ bool ScriptedPrompts::askMobileAddress(QHostAddress& address)
 bool ScriptedPrompts::openUrl(const QUrl& url)
 {
     openedUrls.append(url);
-    return true;
+    return urlsOpen;
+}
+
+void ScriptedPrompts::record(const QString& kind, const QString& title, const QString& text)
+{
+    shown.append({ kind, title, text });
+    if (whenShown)
+        whenShown(shown.constLast());
 }
 
 std::unique_ptr<UProgress> ScriptedPrompts::progress(QWidget*, const QString& label,
                                                      const QString& cancelText, qint64 maximum)
 {
-    shown.append({ QStringLiteral("progress"), label, cancelText + QLatin1Char(' ') + QString::number(maximum) });
+    record(QStringLiteral("progress"), label, cancelText + QLatin1Char(' ') + QString::number(maximum));
     return std::make_unique<ScriptedProgress>(&progressValues, cancelProgressAfter, &openProgress);
 }
 

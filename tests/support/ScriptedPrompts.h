@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace sra::test {
 
 class ScriptedProgress;
@@ -45,7 +47,11 @@ public:
     bool cancelProgress();
 
     QList<Shown> shown;
+    // Called with each prompt as it is shown, while the program waits on it.
+    std::function<void(const Shown&)> whenShown;
     QList<QUrl> openedUrls;
+    // Whether the desktop shows the URLs handed to it.
+    bool urlsOpen = true;
     QString lastOpenFolder;
 
     int count(const QString& kind) const;
@@ -60,6 +66,9 @@ public:
     bool openUrl(const QUrl& url) override;
     std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label,
                                         const QString& cancelText, qint64 maximum) override;
+
+private:
+    void record(const QString& kind, const QString& title, const QString& text);
 };
 
 } // namespace sra::test

@@ -3,8 +3,9 @@ import mqmlinterface
 
 // The frame shared by the desktop's dialogs: a veil over the whole canvas
 // and a box 90 % of its width holding an optional header, the title, the
-// dialog's own content and a row of buttons.
-Item {
+// dialog's own content and a row of buttons. It is a focus scope: the
+// keys its fields took go with it when it closes.
+FocusScope {
     id: frame
 
     property string title
@@ -31,7 +32,8 @@ Item {
     z: 200
 
     onParentChanged: takeFocus()
-    onVisibleChanged: takeFocus()
+    // Closed, the dialog lets go of the keys, its fields' too.
+    onVisibleChanged: if (visible) takeFocus(); else focus = false
     Component.onCompleted: takeFocus()
     Keys.onReleased: function(event) {
         if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {

@@ -35,8 +35,10 @@ Item {
             listView.positionViewAtIndex(currentIndex, ListView.Center)
     }
 
+    // Closed, the list lets go of the keys.
     function hide() {
         visible = false
+        focus = false
         intrf.setObject("ModalObject", null)
     }
 

@@ -5,7 +5,8 @@ import mqmlinterface
 // A chosen entry runs `command` with its text. The setup menu ("system")
 // shows its first three entries here, recognised by position since their
 // texts are translated: the about element, the project information and the
-// network status. It alone also offers the GWX proxy settings.
+// network status. It alone also offers the GWX proxy settings. The about
+// element and the proxy dialog open over the menu and return to it.
 Item {
     id: menu
 
@@ -42,6 +43,8 @@ Item {
         forceActiveFocus()
     }
 
+    // Closed, the menu lets go of the keys: the next popup or dialog,
+    // whatever opens it, takes them.
     function hide() {
         holdTimer.stop()
         if (proxyDialog.item)
@@ -49,7 +52,14 @@ Item {
         if (about.item)
             about.item.visible = false
         visible = false
+        focus = false
         intrf.setObject("ModalObject", null)
+    }
+
+    // A dialog opened from the menu gives the keys back to it when it closes.
+    function dialogClosed(dialog) {
+        if (!dialog.visible && visible)
+            forceActiveFocus()
     }
 
     function choose(index, text) {
@@ -231,7 +241,7 @@ Item {
         sourceComponent: QmlAboutDialog {
             visible: false
             quitOnClose: false
-            onClosed: menu.hide()
+            onVisibleChanged: menu.dialogClosed(this)
         }
     }
 
@@ -242,8 +252,7 @@ Item {
         active: false
         sourceComponent: QmlGwxProxyDialog {
             visible: false
-            // Closed, it gives the keys back to the menu under it.
-            onVisibleChanged: if (!visible && menu.visible) menu.forceActiveFocus()
+            onVisibleChanged: menu.dialogClosed(this)
         }
     }
 }

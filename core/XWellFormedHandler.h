@@ -5,7 +5,7 @@
 
 // Keeps where a document first broke the rules of XML. On its own it builds
 // nothing: the check a panel file passes before it replaces the open one;
-// the panel reader builds on it.
+// the panel reader and the design check build on it.
 class XWellFormedHandler : public XmlHandler
 {
 public:
