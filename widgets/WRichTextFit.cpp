@@ -1,9 +1,12 @@
 #include "WRichTextFit.h"
 
+#include <QFontInfo>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,6 +28,20 @@ QList<bool> wrapsToTry(WRichTextFit::Wrapping wrapping)
     }
     return { false, true };
 }
+// The smallest size the document's text is drawn at: its own font sizes
+// shrink with it as much as the rest.
+qreal smallestPixelSize(const QTextDocument& document)
+{
+    qreal smallest = QFontInfo(document.defaultFont()).pixelSize();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QFont font = fragment.fragment().charFormat().font().resolve(document.defaultFont());
+            smallest = std::min<qreal>(smallest, QFontInfo(font).pixelSize());
+        }
+    }
+    return smallest;
+}
+
 } // namespace
 
 WRichTextFit::WRichTextFit(const QFont& font, const QSizeF& room)
@@ -41,9 +58,10 @@ WRichTextFit::Result WRichTextFit::fit(const QString& html, const QFont& font, c
     if (html.isEmpty() || room.width() <= 0.0 || room.height() <= 0.0)
         return result;
     const WRichTextFit fitter(font, room);
-    const qreal startSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    const qreal minimumScale = startSize > minimumPixelSize ? minimumPixelSize / startSize : 1.0;
     QTextDocument document;
+    fitter.prepare(document, false);
+    document.setHtml(html);
+    const qreal minimumScale = std::min(1.0, minimumPixelSize / std::max<qreal>(1.0, smallestPixelSize(document)));
     for (const bool wraps : wrapsToTry(wrapping)) {
         fitter.prepare(document, wraps);
         document.setHtml(html);
