@@ -1,6 +1,7 @@
 #include "WLabel.h"
 
 #include "CControl.h"
+#include "WRichTextFit.h"
 #include "SraLog.h"
 
 namespace {
@@ -21,6 +22,13 @@ int alignmentOf(const QString& value)
     if (word == QLatin1String("right"))
         return kAlignRight;
     return kAlignLeft;
+}
+
+WRichTextFit::Wrapping wrappingOf(bool wraps, bool oneLineFirst)
+{
+    if (!wraps)
+        return WRichTextFit::Wrapping::None;
+    return oneLineFirst ? WRichTextFit::Wrapping::WordsAtMinimum : WRichTextFit::Wrapping::Words;
 }
 
 } // namespace
@@ -86,6 +94,17 @@ QString WLabel::labelText() const
     }
     // A name from the design is text, never markup.
     return name.toHtmlEscaped();
+}
+
+QVariantMap WLabel::fitRichText(const QString& html, const QFont& font, qreal width, qreal height,
+                                qreal minimumPixelSize, bool wraps, bool oneLineFirst) const
+{
+    const WRichTextFit::Result fitted = WRichTextFit::fit(html, font, QSizeF(width, height), minimumPixelSize,
+                                                         wrappingOf(wraps, oneLineFirst));
+    return { { QStringLiteral("scale"), fitted.scale },
+             { QStringLiteral("text"), fitted.text },
+             { QStringLiteral("wraps"), fitted.wraps },
+             { QStringLiteral("elided"), fitted.elided } };
 }
 
 void WLabel::applyText(const QString& value)

@@ -3,6 +3,8 @@
 
 #include "WWidget.h"
 
+#include <QVariantMap>
+
 // Static rich text on a panel, optionally carrying the name of the device or
 // room its control is bound to ("*LABEL*"). It sends nothing and shows no
 // device value; everything it shows lives in its item's properties.
@@ -20,6 +22,14 @@ public:
     // What "*LABEL*" stands for: the bound node's name, escaped for rich
     // text; a "Room Name" control shows only the room part of "[Proc-Room]".
     QString labelText() const;
+
+    // Fits rich text that a Text cannot fit itself into the room the item
+    // gives it: "scale" to draw it at (the room divided by it), "text" to
+    // draw (elided below the minimum size), "wraps" whether its lines break
+    // at word boundaries. With oneLineFirst it stays on one line down to the
+    // minimum size before its lines break.
+    Q_INVOKABLE QVariantMap fitRichText(const QString& html, const QFont& font, qreal width, qreal height,
+                                        qreal minimumPixelSize, bool wraps, bool oneLineFirst) const;
 
 public slots:
     void properties();

@@ -29,20 +29,24 @@ Item {
     property Component drawing: Item {
         anchors.fill: parent
 
-        FittedText {
+        LabelText {
             id: shown
             objectName: "labelText"
+            widget: wwidget
             held: label.pageHidden
-            anchors.fill: parent
+            roomWidth: label.width
+            roomHeight: label.height
             visible: !label.editable
             content: label.text
-            textFormat: fittedFormat(label.shownFormat === Text.RichText)
+            richText: label.shownFormat === Text.RichText
             color: label.textColor
             font.pixelSize: label.pixelSize
             font.bold: label.sliderLabel
-            fontSizeMode: Text.Fit
             horizontalAlignment: label.horizontalAlignment
-            wrapMode: label.sliderLabel ? Text.NoWrap : Text.WordWrap
+            // Any label takes lines when it has the height for them; a
+            // fader's caption shrinks on one line first.
+            wraps: true
+            oneLineFirst: label.sliderLabel
         }
 
         // The editor is made only for a label that can be edited or

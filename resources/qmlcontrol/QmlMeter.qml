@@ -59,6 +59,7 @@ Item {
             content: item.text
             color: item.textColor
             font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.8)
+            fontSizeMode: Text.Fit
             horizontalAlignment: Text.AlignHCenter
         }
 
@@ -201,6 +202,7 @@ Item {
             content: wwidget.unitsText
             color: item.textColor
             font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.7)
+            fontSizeMode: Text.Fit
             horizontalAlignment: Text.AlignHCenter
         }
     }

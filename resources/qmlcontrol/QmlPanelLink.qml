@@ -60,19 +60,22 @@ Item {
             smooth: true
         }
 
-        FittedText {
+        LabelText {
             objectName: "linkText"
+            readonly property real margin: link.framed ? link.height * 0.1 : 0
+            widget: wwidget
             held: link.pageHidden
-            anchors.fill: parent
-            anchors.margins: link.framed ? link.height * 0.1 : 0
+            x: margin
+            y: margin
+            roomWidth: link.width - 2 * margin
+            roomHeight: link.height - 2 * margin
             visible: !link.imageValid
             content: link.text
-            textFormat: fittedFormat(link.textFormat === "RichText")
+            richText: link.textFormat === "RichText"
             color: mouse.pressed ? intrf.accentColor : link.textColor
             font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * link.textScale)
-            fontSizeMode: Text.Fit
             horizontalAlignment: link.horizontalAlignment
-            wrapMode: Text.WordWrap
+            wraps: true
         }
 
         Rectangle {

@@ -16,15 +16,26 @@ Rectangle {
     property Component drawing: Item {
         anchors.fill: parent
 
-        Text {
-            anchors.fill: parent
-            text: item.text
-            color: intrf.textColor
+        // A value is never drawn smaller than text can be read: a short
+        // item still gives it the height of one legible line, centred on it.
+        FontMetrics {
+            id: legibleLine
             font.family: "Helvetica"
-            font.pixelSize: item.textSize
+            font.pixelSize: intrf.minimumTextSize
+        }
+
+        FittedText {
+            objectName: "valueText"
+            held: item.pageHidden
+            width: parent.width
+            height: Math.max(parent.height, legibleLine.height)
+            y: (parent.height - height) / 2
+            content: item.text
+            textFormat: Text.PlainText
+            color: intrf.textColor
+            font.pixelSize: Math.max(intrf.minimumTextSize, item.textSize)
+            fontSizeMode: Text.Fit
             horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
         }
     }
 

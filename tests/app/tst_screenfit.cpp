@@ -15,6 +15,7 @@
 #include "VQmlFrame.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QScreen>
@@ -46,15 +47,25 @@ QQuickItem* createOnCanvas(DesktopView& desktop, const QString& url, const QVari
     pItem->setParentItem(desktop.canvas());
     return pItem;
 }
-// The landscape panel packed with the hall's design, so that its controls
-// are bound to the design's nodes as in a package a user opens.
-QString lobbyAcrossPackage()
+// A panel fixture packed with the hall's design, so that its controls are
+// bound to the design's nodes (and show values) as in a package a user
+// opens.
+QString withHallDesign(const QString& panelName)
 {
     UArchiveWriter writer;
-    writer.addMember(QStringLiteral("/lobby-across.cpf"), HallPackage::fixture(QStringLiteral("lobby-across.cpf")));
+    writer.addMember(QStringLiteral("/%1.cpf").arg(panelName),
+                     HallPackage::fixture(QStringLiteral("%1.cpf").arg(panelName)));
     writer.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture(QStringLiteral("hall.mvt")));
-    const QString path = sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/lobby-across.cpz");
+    const QString path =
+        sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/%1.cpz").arg(panelName);
     return writer.write(path) ? path : QString();
+}
+// With SRA_GRAB_DIR set, the desktop as drawn is kept there as a picture.
+void keepPicture(DesktopView& desktop, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("SRA_GRAB_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(desktop.view()->grabWindow().save(folder + QLatin1Char('/') + name));
 }
 } // namespace
 
@@ -98,7 +109,9 @@ void TestScreenFit::panelPagesFit_data()
         { "demo", demoPackage, true },
         { "hall", QStringLiteral(SRA_TEST_DATA_DIR "/hall.cpf"), true },
         { "two processors", QStringLiteral(SRA_TEST_DATA_DIR "/two-processors.cpf"), true },
-        { "lobby across", lobbyAcrossPackage(), false },
+        { "lobby across", withHallDesign(QStringLiteral("lobby-across")), false },
+        // Captions too long for one line on a small screen.
+        { "stage", withHallDesign(QStringLiteral("stage")), true },
     };
     for (const auto& file : files)
         for (const auto& size : LayoutCheck::canvasSizes())
@@ -139,6 +152,12 @@ void TestScreenFit::panelPagesFit()
             LayoutCheck check(QRectF(QPointF(0, 0), size));
             check.checkItems(desktop.canvas());
             const QString where = QStringLiteral("scene %1 page %2: ").arg(scene).arg(page);
+            keepPicture(desktop, QStringLiteral("screens-%1-%2x%3-%4-%5.png")
+                                     .arg(QFileInfo(file).baseName())
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scene)
+                                     .arg(page));
             for (const QString& fault : check.textFaults())
                 textFaults << where + fault;
             for (const QString& fault : check.otherFaults())

@@ -14,9 +14,10 @@ namespace {
 // Sub-pixel differences come from rounding, not from a layout.
 constexpr qreal tolerance = 1.0;
 
+// A Text, or a QML type made from one.
 bool isText(const QQuickItem* pItem)
 {
-    return qstrcmp(pItem->metaObject()->className(), "QQuickText") == 0;
+    return pItem->inherits("QQuickText");
 }
 
 QString rectText(const QRectF& rect)

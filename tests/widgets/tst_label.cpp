@@ -1,11 +1,13 @@
 #include "CControl.h"
 #include "FrameWait.h"
 #include "HNode.h"
+#include "MQmlInterface.h"
 #include "TestEnvironment.h"
 #include "WLabel.h"
 #include "WidgetHarness.h"
 
 #include <QColor>
+#include <QImage>
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -43,9 +45,13 @@ private slots:
     void keysOfOtherWidgetsAreRefused();
     void everyWrittenPropertyIsDeclared();
     void redrawRepaintsTheGivenItem();
+    void styledTextKeepsItsStyle_data();
+    void styledTextKeepsItsStyle();
 
 private:
     WLabel* createLabel(CControl* pControl);
+    // A label or panel link of that text and size, drawn in the shown view.
+    WLabel* showText(CControl* pControl, const QString& type, const QString& text, const QSizeF& size);
 
     std::unique_ptr<WidgetHarness> m_pHarness;
 };
@@ -267,6 +273,99 @@ void TestLabel::redrawRepaintsTheGivenItem()
     QTest::ignoreMessage(QtDebugMsg, "No parent lebel for WLabel");
     pLabel->redraw(nullptr);
     QCOMPARE(pText->property("text").toString(), QStringLiteral("Hall"));
+}
+
+WLabel* TestLabel::showText(CControl* pControl, const QString& type, const QString& text, const QSizeF& size)
+{
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(300, 120);
+    pView->show();
+    if (!QTest::qWaitForWindowExposed(pView))
+        return nullptr;
+    auto* pLabel = qobject_cast<WLabel*>(m_pHarness->create(type, pControl));
+    if (!pLabel)
+        return nullptr;
+    for (const auto& [key, value] : Keys { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
+                                           { "height", QString::number(size.height()) }, { "imagevalid", "Text" },
+                                           { "text", text } })
+        pLabel->parseWidgetProperty(key, value);
+    pLabel->setItemVisible(true);
+    return sra::test::waitForFrame(pView) ? pLabel : nullptr;
+}
+
+namespace {
+// Pixels of the red the texts below are written in, antialiased edges
+// included.
+int redPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            count += colour.red() > 180 && colour.green() < 100 && colour.blue() < 100 ? 1 : 0;
+        }
+    return count;
+}
+} // namespace
+
+// Inline styles that only the rich-text engine draws keep their colour and
+// size; the text still shrinks to fit its item, to no less than the legible
+// minimum, and only below that is it cut, with the ellipsis in the style of
+// the text before it.
+void TestLabel::styledTextKeepsItsStyle_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("elided");
+
+    const QString redSpan = QStringLiteral("<span style=\"color:#ff0000\">%1</span>");
+    const QString redParagraph = QStringLiteral("<p style=\"color:#ff0000\">%1</p>");
+    QTest::newRow("label, span") << "label" << redSpan.arg("Stage") << QSizeF(120, 24) << false << false;
+    QTest::newRow("label, light subset") << "label" << QStringLiteral("<font color=\"#ff0000\">Stage</font>")
+                                         << QSizeF(120, 24) << false << false;
+    QTest::newRow("label, paragraph shrinks") << "label" << redParagraph.arg("Wireless Microphone")
+                                              << QSizeF(100, 16) << true << false;
+    QTest::newRow("label, own font size shrinks")
+        << "label" << QStringLiteral("<p style=\"color:#ff0000; font-size:20px\">Lobby</p>") << QSizeF(80, 26)
+        << true << false;
+    QTest::newRow("label, span elided") << "label" << redSpan.arg("Background Music for the Lobby")
+                                        << QSizeF(70, 14) << false << true;
+    QTest::newRow("label, document shrinks")
+        << "label" << QStringLiteral("<html><body>%1</body></html>").arg(redParagraph.arg("Wireless Microphone"))
+        << QSizeF(100, 16) << true << false;
+    QTest::newRow("link, span") << "panellink" << redSpan.arg("Lobby") << QSizeF(120, 24) << false << false;
+    QTest::newRow("link, span shrinks") << "panellink" << redSpan.arg("Wireless Microphone") << QSizeF(100, 16)
+                                        << true << false;
+    QTest::newRow("link, span elided") << "panellink" << redSpan.arg("Background Music for the Lobby")
+                                       << QSizeF(70, 14) << false << true;
+}
+
+void TestLabel::styledTextKeepsItsStyle()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(QSizeF, size);
+    QFETCH(bool, shrinks);
+    QFETCH(bool, elided);
+    CControl control;
+    WLabel* pLabel = showText(&control, type, text, size);
+    QVERIFY(pLabel);
+    auto* pItem = qobject_cast<QQuickItem*>(pLabel->qmlItem());
+    auto* pText = pItem->findChild<QQuickItem*>(type == QLatin1String("label") ? "labelText" : "linkText");
+    QVERIFY(pText);
+
+    const QRectF drawn = pItem->mapRectToScene(QRectF(0, 0, pItem->width(), pItem->height()));
+    QVERIFY2(redPixels(m_pHarness->view()->grabWindow().copy(drawn.toRect())) > 10, "drawn without its colour");
+
+    const qreal scale = pText->scale();
+    const qreal minimum = m_pHarness->bridge()->property("minimumTextSize").toReal();
+    QCOMPARE(scale < 1.0, shrinks || elided);
+    QVERIFY(pText->property("font").value<QFont>().pixelSize() * scale >= minimum - 0.01);
+    QVERIFY(pText->property("contentWidth").toReal() * scale <= size.width() + 1.0);
+    QVERIFY(pText->property("contentHeight").toReal() * scale <= size.height() + 1.0);
+    QCOMPARE(pText->property("text").toString().contains(QChar(0x2026)), elided);
 }
 
 SRA_TEST_MAIN(TestLabel)
