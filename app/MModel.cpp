@@ -61,6 +61,16 @@ QString stagedDesignFailure(const QString& path)
     return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
 }
 
+// The height a panel just read takes in its file's units, with its top
+// margin again below it; 0 when it has none to fit (no controls, or
+// controls placed above the top).
+float fileHeight(const CComposite* pPanelRoot)
+{
+    const QRectF bounds = pPanelRoot->boundingRect();
+    const float height = bounds.height() > 0.0 ? float(bounds.height() + 2.0 * bounds.top()) : 0.0f;
+    return isUsableSize(height) ? height : 0.0f;
+}
+
 bool containsBoundControl(const CControl* pControl)
 {
     const auto* pComposite = qobject_cast<const CComposite*>(pControl);
@@ -226,6 +236,7 @@ void MModel::openPanelFile(const QString& path)
         return;
     m_pDesignRoot->clearSelection();
     m_pPanelRoot->clearAll();
+    m_panelHeight = 0.0f;
     m_pCurrentPanel = nullptr;
     // What the new file says about its project replaces, never adds to,
     // what the last one said.
@@ -249,6 +260,7 @@ void MModel::openPanelFile(const QString& path)
     }
     clock.restart();
     m_pPanelRoot->setName(QFileInfo(path).fileName());
+    m_panelHeight = fileHeight(m_pPanelRoot.get());
 
     // Every widget is made visible; only the first scene's page shows.
     m_pPanelRoot->setVisible(false);
@@ -406,6 +418,7 @@ void MModel::closeProject()
     releaseDeviceStatusList();
     if (m_pPanelRoot)
         m_pPanelRoot->clearAll();
+    m_panelHeight = 0.0f;
     if (m_pDesignRoot)
         m_pDesignRoot->deleteUnprotected();
     m_pCurrentPanel = nullptr;
@@ -610,17 +623,9 @@ bool MModel::computeViewScale()
 {
     if (!m_pInterface)
         return false;
-    const float maxControlHeight = viewProperty("maxControlHeight").toFloat();
-    float reference = maxControlHeight;
-    if (m_pPanelRoot) {
-        const QRectF bounds = m_pPanelRoot->boundingRect();
-        if (bounds.height() > 0.0) {
-            const float fitted = float(bounds.height() + 2.0 * bounds.top()) / m_scale;
-            // Controls placed above the top can leave nothing to fit.
-            if (isUsableSize(fitted))
-                reference = fitted;
-        }
-    }
+    // The open panel's own height, as its file gives it: the scale never
+    // builds on the one the last file or the last resize left.
+    const float reference = isUsableSize(m_panelHeight) ? m_panelHeight : viewProperty("maxControlHeight").toFloat();
     if (const QObject* pView = m_pInterface->viewItem()) {
         m_viewHeight = pView->property("height").toFloat();
         m_viewWidth = pView->property("width").toFloat();

@@ -269,6 +269,9 @@ private:
     QString m_panelPath;
     bool m_modified = false;
     float m_scale = 1.0f;
+    // The open panel's height in its file's units, taken when it was read;
+    // 0 with no panel open.
+    float m_panelHeight = 0.0f;
     float m_viewHeight = 0.0f;
     float m_viewWidth = 0.0f;
     OpenTimes m_openTimes;

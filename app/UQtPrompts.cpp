@@ -27,26 +27,28 @@ QWidget* over(QWidget* parent)
 }
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-// The desktop hands a file to the program registered for its type; with
-// none, the opener still starts and fails later, unseen. False only when the
-// desktop answers that it has none; without the desktop's answer the
-// opener alone decides.
-bool desktopHasViewerFor(const QString& path)
+// The freedesktop tools hand a file to the program registered for its type.
+// Without one, the opener would still start and fail unseen: the desktop is
+// asked first, and false means it has no program for the file.
+bool openLocalFile(const QString& path)
 {
     const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (query.isEmpty())
-        return true;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (query.isEmpty() || opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QProcess process;
     process.start(query, { QStringLiteral("query"), QStringLiteral("default"),
                            QMimeDatabase().mimeTypeForFile(path).name() });
-    if (!process.waitForFinished(5000))
-        return true;
-    return !process.readAllStandardOutput().trimmed().isEmpty();
+    if (process.waitForFinished(5000) && process.readAllStandardOutput().trimmed().isEmpty()) {
+        qCWarning(lcApp).noquote() << "No program shows" << path;
+        return false;
+    }
+    return QProcess::startDetached(opener, { path });
 }
 #else
-bool desktopHasViewerFor(const QString&)
+bool openLocalFile(const QString& path)
 {
-    return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 #endif
 
@@ -101,18 +103,14 @@ bool UQtPrompts::askMobileAddress(QHostAddress& address)
 
 bool UQtPrompts::openUrl(const QUrl& url)
 {
-    if (url.isLocalFile()) {
-        const QString path = url.toLocalFile();
-        if (!QFileInfo(path).isFile()) {
-            qCWarning(lcApp).noquote() << "No such file to show:" << path;
-            return false;
-        }
-        if (!desktopHasViewerFor(path)) {
-            qCWarning(lcApp).noquote() << "No program shows" << path;
-            return false;
-        }
+    if (!url.isLocalFile())
+        return QDesktopServices::openUrl(url);
+    const QString path = url.toLocalFile();
+    if (!QFileInfo(path).isFile()) {
+        qCWarning(lcApp).noquote() << "No such file to show:" << path;
+        return false;
     }
-    return QDesktopServices::openUrl(url);
+    return openLocalFile(path);
 }
 
 std::unique_ptr<UProgress> UQtPrompts::progress(QWidget* parent, const QString& label,

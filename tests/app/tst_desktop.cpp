@@ -387,10 +387,12 @@ void TestDesktop::aboutElementShowsVersionUntilClicked()
     QVERIFY(DesktopView::itemBelow(about, "productLogo")->property("status").toInt() == 1);
     QVERIFY(DesktopView::itemBelow(about, "makerLogo")->property("status").toInt() == 1);
 
+    // Closed, it gives the keys back to the menu it was opened from.
     m_pDesktop->click(DesktopView::itemBelow(about, "aboutText"));
     QVERIFY(!about->isVisible());
-    QVERIFY(!menu->isVisible());
-    QVERIFY(!VModeManager::instance()->modalObject());
+    QVERIFY(menu->isVisible());
+    QVERIFY(menu->hasActiveFocus());
+    QCOMPARE(VModeManager::instance()->modalObject(), menu);
 }
 
 void TestDesktop::holdingSetupTitleClearsProxy_data()

@@ -2,6 +2,7 @@
 #include "FakeTcpPeer.h"
 #include "FileMenuOpen.h"
 #include "HallPackage.h"
+#include "LoopbackPorts.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
@@ -10,11 +11,21 @@
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "TwoProcessorPanel.h"
+#include "UQtPrompts.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QScreen>
 #include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QMenuBar>
 #include <QQmlContext>
@@ -22,6 +33,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <memory>
 
 namespace {
 QStringList actionTexts(const QList<QAction*>& actions)
@@ -85,14 +98,24 @@ private slots:
     void goOnlineTwiceEndsOffline();
     void openRemembersFolderAndShowsFileName();
     void cancelledOpenChangesNothing();
-    void helpOpensLocalHelpFile();
+    void helpTopics_data();
+    void helpTopics();
+    void desktopOpensOnlyWhatItCanShow_data();
+    void desktopOpensOnlyWhatItCanShow();
+    void sendFailureBoxIsOverTheWindow();
     void aboutShowsVersion();
     void closingTheWindowDuringADialogEndsTheProgram();
     void leavingDuringASendEndsItAndTheProgram_data();
     void leavingDuringASendEndsItAndTheProgram();
     void receiveModeMarksGoOnlineAndNamesTheFile();
+    void reopeningDrawsTheSame_data();
+    void reopeningDrawsTheSame();
 
 private:
+    // Opens the file through the File menu and waits for the view to draw
+    // it; the picture drawn.
+    QImage openAndGrab(const QString& path);
+
     MainWindow* m_pWindow = nullptr;
     sra::test::ScriptedPrompts* m_pPrompts = nullptr;
 };
@@ -303,12 +326,139 @@ void TestMainWindow::cancelledOpenChangesNothing()
     QCOMPARE(shellSettings().value("Path/Panels").toString(), QStringLiteral("/somewhere/"));
 }
 
-void TestMainWindow::helpOpensLocalHelpFile()
+void TestMainWindow::helpTopics_data()
 {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the desktop shows the help") << true;
+    QTest::newRow("the desktop cannot show the help") << false;
+}
+
+// The help file goes to the desktop; when the desktop cannot show it, the
+// user is told so, once.
+void TestMainWindow::helpTopics()
+{
+    QFETCH(bool, shown);
+    m_pPrompts->urlsOpen = shown;
+    const QString helpPath = QCoreApplication::applicationDirPath() + "/Help/SRAdmin_Help.chm";
     sra::test::actionByText(*m_pWindow, "&Help Topics...")->trigger();
-    QCOMPARE(m_pPrompts->openedUrls.size(), 1);
-    QCOMPARE(m_pPrompts->openedUrls.constFirst(),
-             QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Help/SRAdmin_Help.chm"));
+    QCOMPARE(m_pPrompts->openedUrls, QList<QUrl> { QUrl::fromLocalFile(helpPath) });
+    QCOMPARE(m_pPrompts->count("warning"), shown ? 0 : 1);
+    if (!shown) {
+        QCOMPARE(m_pPrompts->shown.constLast().title, QStringLiteral("Help Topics"));
+        QVERIFY(m_pPrompts->shown.constLast().text.startsWith(
+            "The help cannot be shown: " + QDir::toNativeSeparators(helpPath) + "\n\n"));
+    }
+}
+
+void TestMainWindow::desktopOpensOnlyWhatItCanShow_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a missing file") << false << "viewer.desktop" << false;
+    QTest::newRow("no program for the file's type") << true << "" << false;
+    QTest::newRow("a program for the file's type") << true << "viewer.desktop" << true;
+}
+
+// The desktop's own tools, stood in for on the path: the one that names the
+// program for a type, and the one that opens a file with it.
+void TestMainWindow::desktopOpensOnlyWhatItCanShow()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    QSKIP("The desktop is asked through the freedesktop tools only on Linux.");
+#endif
+    QFETCH(bool, fileExists);
+    QFETCH(QString, viewer);
+    QFETCH(bool, opened);
+    const QDir work(sra::test::TestEnvironment::current()->workFolder());
+    QVERIFY(work.mkpath("bin"));
+    const QString opener = work.filePath("opened.txt");
+    QFile::remove(opener);
+    const auto writeTool = [&work](const QString& name, const QByteArray& body) {
+        QFile tool(work.filePath("bin/" + name));
+        return tool.open(QIODevice::WriteOnly | QIODevice::Truncate) && tool.write("#!/bin/sh\n" + body) > 0
+            && tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    QVERIFY(writeTool("xdg-mime", "echo '" + viewer.toUtf8() + "'\n"));
+    QVERIFY(writeTool("xdg-open", "echo \"$1\" > '" + opener.toUtf8() + "'\n"));
+    const QString help = work.filePath("Help.chm");
+    QFile::remove(help);
+    if (fileExists) {
+        QFile file(help);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("ITSF") == 4);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", work.filePath("bin").toLocal8Bit());
+
+    const bool answer = UQtPrompts().openUrl(QUrl::fromLocalFile(help));
+
+    qputenv("PATH", path);
+    QCOMPARE(answer, opened);
+    if (opened)
+        QTRY_VERIFY(QFile::exists(opener));
+    else
+        QVERIFY(!QFile::exists(opener));
+}
+
+namespace {
+// The program's own boxes, with the file and the address given as a user
+// would choose them.
+class BoxesOnly : public UQtPrompts
+{
+public:
+    QString file;
+
+    QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    bool askMobileAddress(QHostAddress& address) override
+    {
+        address = QHostAddress(QHostAddress::LocalHost);
+        return true;
+    }
+};
+} // namespace
+
+// Far from the middle of the screen, the window still has the box that
+// tells of a failed send over it.
+void TestMainWindow::sendFailureBoxIsOverTheWindow()
+{
+    delete m_pPrompts;
+    m_pPrompts = nullptr;
+    BoxesOnly prompts;
+    UPrompts::setInstance(&prompts);
+    const std::unique_ptr<UPrompts, void (*)(UPrompts*)> installed(&prompts,
+                                                                   [](UPrompts*) { UPrompts::setInstance(nullptr); });
+    prompts.file = writeHallPackage(sra::test::TestEnvironment::current()->workFolder());
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    const QRect screen = m_pWindow->screen()->availableGeometry();
+    m_pWindow->move(screen.right() - m_pWindow->frameGeometry().width(), screen.top());
+    QVERIFY(!m_pWindow->frameGeometry().contains(screen.center()));
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    m_pWindow->model()->setTransferPort(sra::test::closedLoopbackPort());
+
+    // The box as the user finds it.
+    QString boxTitle;
+    const QWidget* pBoxParent = nullptr;
+    QRect boxGeometry;
+    QTimer user;
+    user.setInterval(10);
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isVisible())
+            return;
+        user.stop();
+        boxTitle = pBox->windowTitle();
+        pBoxParent = pBox->parentWidget();
+        boxGeometry = pBox->frameGeometry();
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+    sra::test::actionByText(*m_pWindow, "&Send to Mobile Device...")->trigger();
+
+    QCOMPARE(boxTitle, QStringLiteral("Connection"));
+    QCOMPARE(pBoxParent, m_pWindow);
+    QVERIFY2(m_pWindow->frameGeometry().contains(boxGeometry.center()),
+             qPrintable(QStringLiteral("box at %1,%2").arg(boxGeometry.center().x()).arg(boxGeometry.center().y())));
 }
 
 void TestMainWindow::aboutShowsVersion()
@@ -417,6 +567,48 @@ void TestMainWindow::receiveModeMarksGoOnlineAndNamesTheFile()
     QVERIFY(processors.stage.peer().waitForAccepted(1));
     model->setOnline(false);
     QVERIFY(!goOnline->isChecked());
+}
+
+QImage TestMainWindow::openAndGrab(const QString& path)
+{
+    m_pPrompts->fileNames.enqueue(path);
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    QSignalSpy frames(m_pWindow->view(), &QQuickWindow::frameSwapped);
+    m_pWindow->view()->update();
+    if (!frames.wait())
+        return QImage();
+    return m_pWindow->view()->grabWindow();
+}
+
+void TestMainWindow::reopeningDrawsTheSame_data()
+{
+    QTest::addColumn<QStringList>("files");
+    const QString hall = QStringLiteral("Hall.cpz");
+    const QString demo = QStringLiteral(":/data/Sonmara/Demo.cpz");
+    QTest::newRow("the same file three times") << QStringList { demo, demo, demo };
+    QTest::newRow("two files in turn") << QStringList { demo, hall, demo, hall, demo };
+}
+
+// A file is drawn the same whether it is the first of the session or it
+// comes after others, the same or not.
+void TestMainWindow::reopeningDrawsTheSame()
+{
+    QFETCH(QStringList, files);
+    const QString folder = sra::test::TestEnvironment::current()->workFolder();
+    writeHallPackage(folder);
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow->view()));
+    QHash<QString, QImage> first;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i).startsWith(':') ? files.at(i) : QDir(folder).filePath(files.at(i));
+        const QImage picture = openAndGrab(path);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(m_pPrompts->count("warning"), 0);
+        if (!first.contains(path))
+            first.insert(path, picture);
+        else
+            QVERIFY2(picture == first.value(path), qPrintable(QStringLiteral("open %1 of %2").arg(i + 1).arg(path)));
+    }
 }
 
 SRA_TEST_MAIN(TestMainWindow)
