@@ -1,5 +1,6 @@
 #include "CControl.h"
 #include "HNode.h"
+#include "MQmlInterface.h"
 #include "MModelServices.h"
 #include "SkinnedModel.h"
 #include "TestEnvironment.h"
@@ -21,6 +22,18 @@ namespace {
 
 using Keys = QList<std::pair<QString, QString>>;
 
+// Items of that name drawn below the given one, repeated ones included.
+QList<QQuickItem*> itemsNamed(QQuickItem* pFrom, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* pChild : pFrom->childItems()) {
+        if (pChild->objectName() == name)
+            found << pChild;
+        found << itemsNamed(pChild, name);
+    }
+    return found;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Keys)
@@ -37,6 +50,8 @@ private slots:
     void panelOfWidgets();
     void textsFitTheirItems_data();
     void textsFitTheirItems();
+    void meterNumbersItsScaleEnds_data();
+    void meterNumbersItsScaleEnds();
 
 private:
     CControl* control(const QString& name, const QString& type);
@@ -308,6 +323,59 @@ void TestWidgetLook::textsFitTheirItems()
             QVERIFY(drawn.right() <= pImage->x() + 0.5);
     }
     QVERIFY(!texts.isEmpty());
+    m_controls.clear();
+    m_pHarness.reset();
+}
+
+// A meter with the room numbers its scale at both ends, and between them
+// as many ticks as do not crowd one another; one too narrow or too short
+// for both ends keeps the top alone. No number is drawn under the legible
+// minimum, and every number lies inside the meter.
+void TestWidgetLook::meterNumbersItsScaleEnds_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<bool>("bothEnds");
+    QTest::addColumn<int>("atLeast");
+    QTest::newRow("narrow meter on a small screen") << QSizeF(27, 158) << true << 2;
+    QTest::newRow("meter of a landscape page") << QSizeF(39, 103) << true << 2;
+    QTest::newRow("tall meter") << QSizeF(52, 300) << true << 6;
+    QTest::newRow("too narrow") << QSizeF(16, 281) << false << 0;
+    QTest::newRow("too short") << QSizeF(40, 30) << false << 1;
+}
+
+void TestWidgetLook::meterNumbersItsScaleEnds()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(bool, bothEnds);
+    QFETCH(int, atLeast);
+    m_pHarness = std::make_unique<WidgetHarness>();
+    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(200, 340);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    WWidget* pMeter = widget(control("Program", "Meter"), "meter",
+                             { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
+                               { "height", QString::number(size.height()) } });
+    QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
+    pView->update();
+    QVERIFY(frames.wait());
+
+    auto* pItem = qobject_cast<QQuickItem*>(pMeter->qmlItem());
+    QStringList numbers;
+    const qreal minimum = m_pHarness->bridge()->property("minimumTextSize").toReal();
+    const QRectF meterRect(0, 0, pItem->width(), pItem->height());
+    for (QQuickItem* pNumber : itemsNamed(pItem, QStringLiteral("scaleNumber"))) {
+        numbers << pNumber->property("text").toString();
+        QVERIFY(pNumber->property("font").value<QFont>().pixelSize() >= minimum);
+        const QRectF drawn = pNumber->mapRectToItem(pItem, QRectF(pNumber->x() - pNumber->x(), 0,
+                                                                  pNumber->width(), pNumber->height()));
+        QVERIFY2(pNumber->property("contentWidth").toReal() <= pNumber->width() + 0.5
+                     && meterRect.contains(drawn.adjusted(0, 1, 0, -1)),
+                 qPrintable(pNumber->property("text").toString()));
+    }
+    QCOMPARE(numbers.contains("0") && numbers.contains("-60"), bothEnds);
+    QVERIFY2(numbers.size() >= atLeast, qPrintable(numbers.join(' ')));
     m_controls.clear();
     m_pHarness.reset();
 }
