@@ -54,6 +54,8 @@ private slots:
     void meterNumbersItsScaleEnds();
 
 private:
+    // A fresh harness with the light skin, its view shown at that size.
+    QQuickView* showView(const QSize& size);
     CControl* control(const QString& name, const QString& type);
     WWidget* widget(CControl* pControl, const QString& type, const Keys& keys);
     // Every widget made, with the rectangle its keys gave it.
@@ -65,6 +67,16 @@ private:
     std::vector<std::unique_ptr<CControl>> m_controls;
     QList<std::pair<WWidget*, QRectF>> m_placed;
 };
+
+QQuickView* TestWidgetLook::showView(const QSize& size)
+{
+    m_pHarness = std::make_unique<WidgetHarness>();
+    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(size);
+    pView->show();
+    return QTest::qWaitForWindowExposed(pView) ? pView : nullptr;
+}
 
 CControl* TestWidgetLook::control(const QString& name, const QString& type)
 {
@@ -280,12 +292,8 @@ void TestWidgetLook::textsFitTheirItems()
     QFETCH(QVariantMap, shown);
     QFETCH(QStringList, elided);
     QFETCH(QString, controlType);
-    m_pHarness = std::make_unique<WidgetHarness>();
-    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
-    QQuickView* pView = m_pHarness->view();
-    pView->resize(282, 502);
-    pView->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    QQuickView* pView = showView(QSize(282, 502));
+    QVERIFY(pView);
 
     WWidget* pWidget = widget(control("Fitted", controlType.isEmpty() ? type : controlType), type,
                               Keys { { "x", "10" }, { "y", "10" } } + keys);
@@ -348,12 +356,8 @@ void TestWidgetLook::meterNumbersItsScaleEnds()
     QFETCH(QSizeF, size);
     QFETCH(bool, bothEnds);
     QFETCH(int, atLeast);
-    m_pHarness = std::make_unique<WidgetHarness>();
-    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
-    QQuickView* pView = m_pHarness->view();
-    pView->resize(200, 340);
-    pView->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    QQuickView* pView = showView(QSize(200, 340));
+    QVERIFY(pView);
     WWidget* pMeter = widget(control("Program", "Meter"), "meter",
                              { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
                                { "height", QString::number(size.height()) } });
