@@ -271,6 +271,17 @@ void TestWidgetLook::textsFitTheirItems_data()
                                                     { "text", "Program Level" } }
                                           << QVariantMap() << QStringList { "Program Level" }
                                           << QStringLiteral("Slider");
+    // Too long for one line at the minimum size: two lines, broken between
+    // its words.
+    QTest::newRow("two-line fader caption") << "label"
+                                            << Keys { { "width", "64" }, { "height", "34" },
+                                                      { "text", "Wireless Microphone" } }
+                                            << QVariantMap() << QStringList() << QStringLiteral("Slider");
+    QTest::newRow("fader caption too low for two lines") << "label"
+                                                         << Keys { { "width", "64" }, { "height", "20" },
+                                                                   { "text", "Wireless Microphone" } }
+                                                         << QVariantMap() << QStringList { "Wireless Microphone" }
+                                                         << QStringLiteral("Slider");
     QTest::newRow("rich caption") << "label"
                                   << Keys { { "width", "100" }, { "height", "14" }, { "text", "Program Level" },
                                             { "face", "italic" } }
