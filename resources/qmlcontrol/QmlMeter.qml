@@ -70,23 +70,83 @@ Item {
             height: parent.height - caption.height - units.height - parent.height * 0.01
             // Scale numbers are never drawn smaller than text can be read: a
             // narrow or short gauge numbers fewer ticks instead.
-            readonly property real labelSize: Math.max(intrf.minimumTextSize,
-                                                       Math.min(width * 0.13, height / Math.max(majorCount, 1) * 0.8))
+            readonly property real labelSize: Math.round(Math.max(intrf.minimumTextSize,
+                                                                  Math.min(width * 0.13, height / Math.max(majorCount, 1) * 0.8)))
+            // The scale's end numbers, each with a gap and the shortest
+            // tick: where the usual proportions leave them too little room,
+            // the ticks move up to the bar and the margin and then the bar
+            // (down to 5 pixels) give up theirs; a gauge too narrow even
+            // then keeps the usual proportions.
+            readonly property real endNumberWidth: Math.max(numberWidth(item.scaleMinimum), numberWidth(item.scaleMaximum))
+            readonly property real usualBarWidth: Math.max(6, width * 0.3)
+            readonly property real usualColumn: width - usualBarWidth - width * 0.15 - 2
+            readonly property bool usualFits: usualColumn - Math.max(4, usualColumn * 0.25) - 1 >= endNumberWidth
+            readonly property real spare: width - (endNumberWidth + 1 + 3)
+            readonly property bool squeezed: !usualFits && spare >= 5
+            readonly property real barMargin: squeezed ? Math.max(0, Math.min(width * 0.15, spare - usualBarWidth))
+                                                       : width * 0.15
+            readonly property real barWidth: squeezed ? Math.min(usualBarWidth, spare - barMargin) : usualBarWidth
+            readonly property real scaleGap: squeezed ? 0 : 2
 
-            // Ticks every 6 dB with five minor ticks between them, and their
-            // numbers. Painted once per size or scale change: one node for the
-            // renderer whatever the number of ticks.
+            FontMetrics {
+                id: numberMetrics
+                font.family: "Helvetica"
+                font.pixelSize: gauge.labelSize
+            }
+
+            // Bindings that measure numbers follow the measuring font.
+            function numberWidth(value) {
+                return numberMetrics.font.pixelSize > 0 ? numberMetrics.advanceWidth(String(Math.round(value))) : 0
+            }
+
+            // The scale values that get a number in a column of that width,
+            // top first: the two ends of the scale when their numbers fit,
+            // and between them every so many ticks, from the top, as far
+            // apart as numbers need and not crowding the bottom one. A gauge
+            // too narrow or too short for both ends numbers its top alone.
+            function numberedValues(room, length) {
+                if (item.majorCount <= 0 || length <= 0)
+                    return []
+                var fits = function(value) { return numberWidth(value) <= room + 0.5 }
+                var top = item.scaleMinimum + (item.majorCount - 1) * item.tickStep
+                if (!fits(top))
+                    return []
+                var apart = labelSize * 1.2
+                if (item.majorCount < 2 || length < apart || !fits(item.scaleMinimum))
+                    return [top]
+                var majorStep = length * item.tickStep / (item.scaleMaximum - item.scaleMinimum)
+                var every = Math.max(1, Math.ceil(apart / majorStep))
+                var values = []
+                for (var fromTop = 0; item.majorCount - 1 - fromTop >= (fromTop > 0 ? every : 1); fromTop += every) {
+                    var value = top - fromTop * item.tickStep
+                    if (fits(value))
+                        values.push(value)
+                }
+                values.push(item.scaleMinimum)
+                return values
+            }
+
+            // Ticks every 6 dB with five minor ticks between them. Painted
+            // once per size or scale change: one node for the renderer
+            // whatever the number of ticks.
             Canvas {
                 id: scaleColumn
                 objectName: "scale"
                 anchors.left: parent.left
                 anchors.right: bar.left
-                anchors.rightMargin: 2
+                anchors.rightMargin: gauge.scaleGap
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 readonly property real barTop: bar.y
                 readonly property real barHeight: bar.height
                 readonly property color tickColour: item.textColor
+                // A column that holds the end numbers but not the usual
+                // tick shortens the tick, down to 3 pixels.
+                readonly property real majorLength: Math.max(3, Math.min(Math.max(4, width * 0.25),
+                                                                         width - gauge.endNumberWidth - 1))
+                // The numbered values, top first: both ends when the column
+                // holds them, and between them as many as do not crowd.
+                readonly property var numbers: gauge.numberedValues(width - majorLength - 1, barHeight)
                 onWidthChanged: requestPaint()
                 onBarHeightChanged: requestPaint()
                 onTickColourChanged: requestPaint()
@@ -102,30 +162,12 @@ Item {
                     if (item.majorCount <= 0 || barHeight <= 0)
                         return
                     context.fillStyle = tickColour
-                    context.font = Math.round(gauge.labelSize) + "px sans-serif"
-                    context.textAlign = "right"
-                    context.textBaseline = "middle"
-                    var majorLength = Math.max(4, width * 0.25)
                     var minorLength = Math.max(2, width * 0.12)
                     var span = item.scaleMaximum - item.scaleMinimum
                     var minorStep = barHeight * item.tickStep / (span * (item.minorTicks + 1))
-                    var majorStep = barHeight * item.tickStep / span
-                    var numberEvery = Math.max(1, Math.ceil(gauge.labelSize * 1.2 / Math.max(majorStep, 1)))
-                    var numberRight = width - majorLength - 1
-                    // A column too narrow for the longest number keeps only the top one.
-                    var longest = Math.max(context.measureText(String(Math.round(item.scaleMinimum))).width,
-                                           context.measureText(String(Math.round(item.scaleMaximum))).width)
-                    var numbered = longest <= numberRight
                     for (var i = 0; i < item.majorCount; ++i) {
-                        var value = item.scaleMinimum + i * item.tickStep
-                        var y = Math.round(barTop + item.offsetOf(value, barHeight))
+                        var y = Math.round(barTop + item.offsetOf(item.scaleMinimum + i * item.tickStep, barHeight))
                         context.fillRect(width - majorLength, y, majorLength, 1)
-                        var number = String(Math.round(value))
-                        // Counted from the top, so that the top of the scale is always numbered.
-                        var fromTop = item.majorCount - 1 - i
-                        if ((numbered ? fromTop % numberEvery === 0 : fromTop === 0)
-                                && context.measureText(number).width <= numberRight)
-                            context.fillText(number, numberRight, y)
                         if (i + 1 >= item.majorCount)
                             continue
                         context.globalAlpha = 0.6
@@ -134,17 +176,33 @@ Item {
                         context.globalAlpha = 1
                     }
                 }
+
+                Repeater {
+                    model: scaleColumn.numbers
+                    Text {
+                        objectName: "scaleNumber"
+                        width: scaleColumn.width - scaleColumn.majorLength - 1
+                        height: gauge.labelSize * 1.5
+                        y: Math.round(scaleColumn.barTop + item.offsetOf(modelData, scaleColumn.barHeight)) - height / 2
+                        text: String(Math.round(modelData))
+                        color: scaleColumn.tickColour
+                        font.family: "Helvetica"
+                        font.pixelSize: gauge.labelSize
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
             }
 
             Rectangle {
                 id: bar
                 anchors.right: parent.right
-                anchors.rightMargin: parent.width * 0.15
+                anchors.rightMargin: gauge.barMargin
                 anchors.top: parent.top
                 anchors.topMargin: gauge.labelSize / 2
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: gauge.labelSize / 2
-                width: Math.max(6, parent.width * 0.3)
+                width: gauge.barWidth
                 color: "#C3C3C3"
                 border.color: intrf.borderColor
                 border.width: 1

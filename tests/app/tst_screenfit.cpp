@@ -82,6 +82,8 @@ private slots:
     void panelPagesFit();
     void desktopScreensFit_data();
     void desktopScreensFit();
+    void toolRowButtonsKeepTheirSize_data();
+    void toolRowButtonsKeepTheirSize();
     void sendDialogFits_data();
     void sendDialogFits();
     void programWindowWithTheDemo();
@@ -242,6 +244,53 @@ void TestScreenFit::desktopScreensFit()
                            desktop.item("pageIndicator") },
                          QStringLiteral("the status bar"));
     QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
+}
+
+void TestScreenFit::toolRowButtonsKeepTheirSize_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QSize>("size");
+    for (const char* row : { "QmlToolBarObject", "QmlMinToolBarObject" })
+        for (const auto& size : LayoutCheck::canvasSizes())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(row, size.first))) << QString(row) << size.second;
+}
+
+namespace {
+// The dark bands down the middle of a picture: the lines of the menu
+// button's image.
+int darkBands(const QImage& picture)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const bool dark = qGray(picture.pixel(picture.width() / 2, y)) < 128;
+        bands += dark && !inBand ? 1 : 0;
+        inBand = dark;
+    }
+    return bands;
+}
+} // namespace
+
+// However low the canvas makes the tool row, its buttons stay large enough
+// to hit, and the menu button's three lines stay apart.
+void TestScreenFit::toolRowButtonsKeepTheirSize()
+{
+    QFETCH(QString, row);
+    QFETCH(QSize, size);
+    DesktopView desktop(size);
+    desktop.canvas()->setProperty("topRow", QStringLiteral("qrc:/qml/objects/%1.qml").arg(row));
+    QMetaObject::invokeMethod(desktop.canvas(), "reloadCanvas");
+    QVERIFY(desktop.settle());
+
+    for (const char* name : { "setupButton", "dashboardIcon" }) {
+        const QQuickItem* pButton = DesktopView::itemBelow(desktop.topRow(), name);
+        QVERIFY(pButton);
+        QVERIFY2(pButton->width() >= 16 && pButton->height() >= 16,
+                 qPrintable(QStringLiteral("%1 is %2x%3").arg(name).arg(pButton->width()).arg(pButton->height())));
+    }
+    const QQuickItem* pMenu = DesktopView::itemBelow(desktop.topRow(), "setupButton");
+    const QRectF drawn = pMenu->mapRectToScene(QRectF(0, 0, pMenu->width(), pMenu->height()));
+    QCOMPARE(darkBands(desktop.view()->grabWindow().copy(drawn.toRect())), 3);
 }
 
 void TestScreenFit::sendDialogFits_data()

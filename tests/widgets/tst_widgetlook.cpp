@@ -1,5 +1,6 @@
 #include "CControl.h"
 #include "HNode.h"
+#include "MQmlInterface.h"
 #include "MModelServices.h"
 #include "SkinnedModel.h"
 #include "TestEnvironment.h"
@@ -21,6 +22,18 @@ namespace {
 
 using Keys = QList<std::pair<QString, QString>>;
 
+// Items of that name drawn below the given one, repeated ones included.
+QList<QQuickItem*> itemsNamed(QQuickItem* pFrom, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* pChild : pFrom->childItems()) {
+        if (pChild->objectName() == name)
+            found << pChild;
+        found << itemsNamed(pChild, name);
+    }
+    return found;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Keys)
@@ -37,8 +50,12 @@ private slots:
     void panelOfWidgets();
     void textsFitTheirItems_data();
     void textsFitTheirItems();
+    void meterNumbersItsScaleEnds_data();
+    void meterNumbersItsScaleEnds();
 
 private:
+    // A fresh harness with the light skin, its view shown at that size.
+    QQuickView* showView(const QSize& size);
     CControl* control(const QString& name, const QString& type);
     WWidget* widget(CControl* pControl, const QString& type, const Keys& keys);
     // Every widget made, with the rectangle its keys gave it.
@@ -50,6 +67,16 @@ private:
     std::vector<std::unique_ptr<CControl>> m_controls;
     QList<std::pair<WWidget*, QRectF>> m_placed;
 };
+
+QQuickView* TestWidgetLook::showView(const QSize& size)
+{
+    m_pHarness = std::make_unique<WidgetHarness>();
+    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(size);
+    pView->show();
+    return QTest::qWaitForWindowExposed(pView) ? pView : nullptr;
+}
 
 CControl* TestWidgetLook::control(const QString& name, const QString& type)
 {
@@ -244,6 +271,17 @@ void TestWidgetLook::textsFitTheirItems_data()
                                                     { "text", "Program Level" } }
                                           << QVariantMap() << QStringList { "Program Level" }
                                           << QStringLiteral("Slider");
+    // Too long for one line at the minimum size: two lines, broken between
+    // its words.
+    QTest::newRow("two-line fader caption") << "label"
+                                            << Keys { { "width", "64" }, { "height", "34" },
+                                                      { "text", "Wireless Microphone" } }
+                                            << QVariantMap() << QStringList() << QStringLiteral("Slider");
+    QTest::newRow("fader caption too low for two lines") << "label"
+                                                         << Keys { { "width", "64" }, { "height", "20" },
+                                                                   { "text", "Wireless Microphone" } }
+                                                         << QVariantMap() << QStringList { "Wireless Microphone" }
+                                                         << QStringLiteral("Slider");
     QTest::newRow("rich caption") << "label"
                                   << Keys { { "width", "100" }, { "height", "14" }, { "text", "Program Level" },
                                             { "face", "italic" } }
@@ -265,12 +303,8 @@ void TestWidgetLook::textsFitTheirItems()
     QFETCH(QVariantMap, shown);
     QFETCH(QStringList, elided);
     QFETCH(QString, controlType);
-    m_pHarness = std::make_unique<WidgetHarness>();
-    m_pModel = std::make_unique<SkinnedModel>(QStringLiteral("Light"));
-    QQuickView* pView = m_pHarness->view();
-    pView->resize(282, 502);
-    pView->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    QQuickView* pView = showView(QSize(282, 502));
+    QVERIFY(pView);
 
     WWidget* pWidget = widget(control("Fitted", controlType.isEmpty() ? type : controlType), type,
                               Keys { { "x", "10" }, { "y", "10" } } + keys);
@@ -308,6 +342,55 @@ void TestWidgetLook::textsFitTheirItems()
             QVERIFY(drawn.right() <= pImage->x() + 0.5);
     }
     QVERIFY(!texts.isEmpty());
+    m_controls.clear();
+    m_pHarness.reset();
+}
+
+// A meter with the room numbers its scale at both ends, and between them
+// as many ticks as do not crowd one another; one too narrow or too short
+// for both ends keeps the top alone. No number is drawn under the legible
+// minimum, and every number lies inside the meter.
+void TestWidgetLook::meterNumbersItsScaleEnds_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<bool>("bothEnds");
+    QTest::addColumn<int>("atLeast");
+    QTest::newRow("narrow meter on a small screen") << QSizeF(27, 158) << true << 2;
+    QTest::newRow("meter of a landscape page") << QSizeF(39, 103) << true << 2;
+    QTest::newRow("tall meter") << QSizeF(52, 300) << true << 6;
+    QTest::newRow("too narrow") << QSizeF(16, 281) << false << 0;
+    QTest::newRow("too short") << QSizeF(40, 30) << false << 1;
+}
+
+void TestWidgetLook::meterNumbersItsScaleEnds()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(bool, bothEnds);
+    QFETCH(int, atLeast);
+    QQuickView* pView = showView(QSize(200, 340));
+    QVERIFY(pView);
+    WWidget* pMeter = widget(control("Program", "Meter"), "meter",
+                             { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
+                               { "height", QString::number(size.height()) } });
+    QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
+    pView->update();
+    QVERIFY(frames.wait());
+
+    auto* pItem = qobject_cast<QQuickItem*>(pMeter->qmlItem());
+    QStringList numbers;
+    const qreal minimum = m_pHarness->bridge()->property("minimumTextSize").toReal();
+    const QRectF meterRect(0, 0, pItem->width(), pItem->height());
+    for (QQuickItem* pNumber : itemsNamed(pItem, QStringLiteral("scaleNumber"))) {
+        numbers << pNumber->property("text").toString();
+        QVERIFY(pNumber->property("font").value<QFont>().pixelSize() >= minimum);
+        const QRectF drawn = pNumber->mapRectToItem(pItem, QRectF(pNumber->x() - pNumber->x(), 0,
+                                                                  pNumber->width(), pNumber->height()));
+        QVERIFY2(pNumber->property("contentWidth").toReal() <= pNumber->width() + 0.5
+                     && meterRect.contains(drawn.adjusted(0, 1, 0, -1)),
+                 qPrintable(pNumber->property("text").toString()));
+    }
+    QCOMPARE(numbers.contains("0") && numbers.contains("-60"), bothEnds);
+    QVERIFY2(numbers.size() >= atLeast, qPrintable(numbers.join(' ')));
     m_controls.clear();
     m_pHarness.reset();
 }

@@ -18,6 +18,9 @@ Rectangle {
     property bool minimal: false
     property bool dashboardIconShown: false
     readonly property real imageSize: intrf.toolBarImageSize
+    // A button is never smaller than a finger can hit and its image can be
+    // told apart: a low row still gives its buttons 16 pixels.
+    readonly property real buttonSize: Math.max(16, imageSize)
 
     anchors.fill: parent
     color: intrf.toolBarColor
@@ -84,8 +87,8 @@ Rectangle {
             id: dashboardIcon
             objectName: "dashboardIcon"
             anchors.verticalCenter: parent.verticalCenter
-            width: toolBar.imageSize
-            height: toolBar.imageSize
+            width: toolBar.buttonSize
+            height: toolBar.buttonSize
             visible: toolBar.dashboardIconShown
             // Read once it shows: most panels never show it.
             source: visible ? intrf.deviceStatusDashboardIcon : ""
@@ -119,8 +122,8 @@ Rectangle {
             id: setupButton
             objectName: "setupButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: toolBar.imageSize
-            height: toolBar.imageSize
+            width: toolBar.buttonSize
+            height: toolBar.buttonSize
             source: intrf.setupButton
             sourceSize: Qt.size(width * 2, height * 2)
             fillMode: Image.PreserveAspectFit
