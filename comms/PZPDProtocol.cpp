@@ -3,6 +3,7 @@
 #include "CAttributes.h"
 #include "HNode.h"
 #include "IInterface.h"
+#include "ITcpClientThread.h"
 #include "MModelServices.h"
 #include "RoutingInfo.h"
 #include "SraLog.h"
@@ -139,7 +140,10 @@ bool chooseMeterValue(const HNode& node, const TTransform& transform, const QStr
 
 } // namespace
 
-PZPDProtocol::PZPDProtocol() = default;
+PZPDProtocol::PZPDProtocol()
+    : m_staleReplies(ITcpClientThread::MaxWrites)
+{
+}
 
 PZPDProtocol::~PZPDProtocol() = default;
 
@@ -225,67 +229,56 @@ bool PZPDProtocol::sendByStruct(TTransform* pTransform, bool get, int structType
     }
 }
 
+// The parameter a struct type 0 to 3, 7 or 8 command addresses, after its
+// command word: the quoted object and its indices. A set writes the
+// alternative indices, a get reads the own ones.
+QString PZPDProtocol::addressOf(const TTransform* pTransform, int structType, bool get)
+{
+    const CAttributes* pAttributes = pTransform->attributes();
+    const QString name = quoted(pTransform->node()->label());
+    const int index1 = get ? pTransform->getIndex1() : pTransform->getAltIndex1();
+    const int index2 = get ? pTransform->getIndex2() : pTransform->getAltIndex2();
+    switch (structType) {
+    case 2:
+        return name + QLatin1Char('>') + dec(index1) + QLatin1Char('>') + dec(index2);
+    case 3:
+        return name + QLatin1Char('>') + dataTextOf(pTransform->partner()) + QLatin1Char('>')
+            + dec(get ? pTransform->getIndex2() : pAttributes->index2());
+    case 7:
+        return quoted(pAttributes->channelLabel()) + QLatin1Char('>')
+            + dec(get ? pTransform->getIndex2() : pAttributes->index2());
+    case 8:
+        return name + QStringLiteral(">0>") + dec(pTransform->getIndex2());
+    default:
+        return name + QLatin1Char('>') + dec(index1);
+    }
+}
+
 // Struct types 0 to 3, 7 and 8: the "SA"/"GA"/"MA" commands on a named
 // object.
 bool PZPDProtocol::sendAddressed(TTransform* pTransform, bool get, int structType)
 {
-    const CAttributes* pAttributes = pTransform->attributes();
-    const HNode* pNode = pTransform->node();
-    if (!pAttributes || !pNode || !m_pInterface)
+    if (!pTransform->attributes() || !pTransform->node() || !m_pInterface)
         return true;
-    const QString name = pNode->label();
     const QString value = dataTextOf(pTransform);
-    if (!get) {
-        QString command;
-        switch (structType) {
-        case 2:
-            command = QStringLiteral("SA ") + quoted(name) + QLatin1Char('>') + dec(pTransform->getAltIndex1())
-                + QLatin1Char('>') + dec(pTransform->getAltIndex2()) + QLatin1Char('=') + value;
-            break;
-        case 3:
-            command = QStringLiteral("SA ") + quoted(name) + QLatin1Char('>') + dataTextOf(pTransform->partner())
-                + QLatin1Char('>') + dec(pAttributes->index2()) + QLatin1Char('=') + value;
-            break;
-        case 7:
-            command = QStringLiteral("SA") + quoted(pAttributes->channelLabel()) + QLatin1Char('>')
-                + dec(pAttributes->index2()) + QLatin1Char('=') + value;
-            break;
-        case 8:
-            command = QStringLiteral("MA ") + quoted(name) + QLatin1Char('>') + dec(pTransform->getAltIndex1());
-            if (!value.isEmpty())
-                command += QLatin1Char('=') + value;
-            break;
-        default:
-            command = QStringLiteral("SA ") + quoted(name) + QLatin1Char('>') + dec(pTransform->getAltIndex1())
-                + QLatin1Char('=') + value;
-            break;
-        }
-        sendSet(command + QLatin1Char('\r'), structType == 8 ? kMacroReplyTimeMs : kReplyTimeMs);
+    if (!get && structType == 8) {
+        QString command = QStringLiteral("MA ") + quoted(pTransform->node()->label()) + QLatin1Char('>')
+            + dec(pTransform->getAltIndex1());
+        if (!value.isEmpty())
+            command += QLatin1Char('=') + value;
+        sendSet(command + QLatin1Char('\r'), kMacroReplyTimeMs);
         return true;
     }
-    QString address;
-    switch (structType) {
-    case 2:
-        address = QStringLiteral("GA") + quoted(name) + QLatin1Char('>') + dec(pTransform->getIndex1())
-            + QLatin1Char('>') + dec(pTransform->getIndex2());
-        break;
-    case 3:
-        address = QStringLiteral("GA ") + quoted(name) + QLatin1Char('>') + dataTextOf(pTransform->partner())
-            + QLatin1Char('>') + dec(pTransform->getIndex2());
-        break;
-    case 7:
-        address = QStringLiteral("GA") + quoted(pAttributes->channelLabel()) + QLatin1Char('>')
-            + dec(pTransform->getIndex2());
-        break;
-    case 8:
-        address = QStringLiteral("GA") + quoted(name) + QStringLiteral(">0>") + dec(pTransform->getIndex2());
-        break;
-    default:
-        address = QStringLiteral("GA") + quoted(name) + QLatin1Char('>') + dec(pTransform->getIndex1());
-        break;
+    const QString getWord = structType == 3 ? QStringLiteral("GA ") : QStringLiteral("GA");
+    const QString address = addressOf(pTransform, structType, get);
+    if (!get) {
+        const QString setWord = structType == 7 ? QStringLiteral("SA") : QStringLiteral("SA ");
+        sendSet(setWord + address + QLatin1Char('=') + value + QLatin1Char('\r'), kReplyTimeMs);
+        shareSetValue(getWord + address + QLatin1Char('=') + value);
+        return true;
     }
-    const QString getCommand = address + QLatin1Char('\r');
-    requestValue(pTransform, structType, getCommand, getCommand, address + QLatin1Char('='),
+    const QString getCommand = getWord + address + QLatin1Char('\r');
+    requestValue(pTransform, structType, getCommand, getCommand, getWord + address + QLatin1Char('='),
                  structType == 8 && pTransform->getIndex2() == 2);
     return true;
 }
@@ -298,6 +291,7 @@ bool PZPDProtocol::sendStatus(TTransform* pTransform, bool get)
         int value = 0;
         pTransform->getDataInt(value);
         sendSet(QStringLiteral("SS ") + QString::number(value, 16) + QStringLiteral(" \r"), kReplyTimeMs, true);
+        shareSetValue(QStringLiteral("S ") + QString::number(value, 16));
         return true;
     }
     requestValue(pTransform, 4, QStringLiteral("S"), QStringLiteral("GS \r"), QStringLiteral("S "));
@@ -311,9 +305,9 @@ bool PZPDProtocol::sendGroup(TTransform* pTransform, bool get, const QString& se
         return false;
     const int structType = setWord.startsWith(QLatin1String("SG")) ? 5 : 6;
     if (!get) {
-        sendSet(setWord + QString::number(pAttributes->index1(), 16) + QLatin1Char(',') + dataTextOf(pTransform)
-                    + QLatin1Char('\r'),
-                kReplyTimeMs, true);
+        const QString parameter = QString::number(pAttributes->index1(), 16) + QLatin1Char(',') + dataTextOf(pTransform);
+        sendSet(setWord + parameter + QLatin1Char('\r'), kReplyTimeMs, true);
+        shareSetValue(getWord + parameter);
         return true;
     }
     const QString address = getWord + QString::number(pTransform->getIndex1(), 16);
@@ -392,6 +386,8 @@ void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QS
     if (forcePoll)
         mode = kPoll;
     sendCommand(mode, getCommand, replyPrefix, subscribeText);
+    if (mode == kPoll)
+        m_staleReplies.onAsked(SMSubscriptionManager::keyOf(keyCommand, structType));
 }
 
 void PZPDProtocol::sendCommand(const QString& mode, const QString& getCommand, const QString& replyPrefix,
@@ -422,7 +418,18 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
     const QString text = QString::fromUtf8(line);
     if (text.isEmpty())
         return false;
-    const QList<RoutingInfo*> records = m_subscriptionManager.parseNotification(text);
+    const QString key = m_subscriptionManager.keyOfNotification(text);
+    if (!key.isEmpty() && !m_staleReplies.take(key)) {
+        qCDebug(lcComms) << "Reply from before the latest set, not shown:" << text;
+        return false;
+    }
+    routeLine(line);
+    return false;
+}
+
+void PZPDProtocol::routeLine(const QByteArray& line)
+{
+    const QList<RoutingInfo*> records = m_subscriptionManager.parseNotification(QString::fromUtf8(line));
     // Copy what is needed first: a transform's listener may change the
     // registry while the reply is handed on.
     QList<QPair<int, QPointer<TTransform>>> subscribers;
@@ -434,7 +441,18 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
         else if (subscriber.second)
             handleReplyItem(line, subscriber.first, subscriber.second);
     }
-    return false;
+}
+
+// The device holds the user's value from now on: every control bound to the
+// parameter shows it at once, as if the device had answered with it, and the
+// answers to gets that went out before the set are not shown.
+void PZPDProtocol::shareSetValue(const QString& replyText)
+{
+    const QString key = m_subscriptionManager.keyOfNotification(replyText);
+    if (key.isEmpty())
+        return;
+    m_staleReplies.onSet(key);
+    routeLine(replyText.toUtf8());
 }
 
 void PZPDProtocol::takeProbeAnswer(const QByteArray& line)
@@ -443,6 +461,10 @@ void PZPDProtocol::takeProbeAnswer(const QByteArray& line)
     if (answer.endsWith('\r'))
         answer.chop(1);
     m_subscriptionMode = answer.endsWith("yes");
+    // Pushed changes answer no poll: what the polling left open counts no
+    // more.
+    if (m_subscriptionMode)
+        m_staleReplies.clear();
     if (m_pInterface)
         m_pInterface->setSubscriptionSupported(m_subscriptionMode);
     m_subscriptionManager.setActive(m_subscriptionMode);
@@ -564,12 +586,23 @@ void PZPDProtocol::parseMeterReply(const QByteArray& line, TTransform* pTransfor
 
 void PZPDProtocol::onReplyTimeout(const QString& expectedReply)
 {
+    m_staleReplies.onTimedOut(keyOfReplyPrefix(expectedReply));
     if (expectedReply == kSub && m_pInterface && m_pInterface->state() != IInterface::Running)
         m_pInterface->setSubscriptionSupported(false);
 }
 
+// The key of a get whose reply begins with the prefix.
+QString PZPDProtocol::keyOfReplyPrefix(const QString& prefix)
+{
+    QString key = prefix;
+    if (key.endsWith(QLatin1Char('=')) || key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
 void PZPDProtocol::resetSubscriptions()
 {
+    m_staleReplies.clear();
     m_subscriptionManager.unsubscribeAll(true);
     m_subscriptionManager.setActive(false);
     m_subscriptionMode = false;
@@ -578,6 +611,7 @@ void PZPDProtocol::resetSubscriptions()
 bool PZPDProtocol::onOnlineStateChanged(bool online)
 {
     if (!online) {
+        m_staleReplies.clear();
         m_subscriptionManager.unsubscribeAll(false);
         m_subscriptionManager.setActive(false);
         m_subscriptionMode = false;

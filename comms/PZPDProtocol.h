@@ -2,6 +2,7 @@
 #define PZPDPROTOCOL_H
 
 #include "PProtocol.h"
+#include "PStaleReplyFilter.h"
 #include "SMSubscriptionManager.h"
 
 #include <QPointer>
@@ -37,10 +38,14 @@ public:
     bool onOnlineStateChanged(bool online) override;
 
     SMSubscriptionManager& subscriptionManager() { return m_subscriptionManager; }
+    const PStaleReplyFilter& staleReplies() const { return m_staleReplies; }
 
 private:
     static constexpr int kReplyTimeMs = 200;
     static constexpr int kMacroReplyTimeMs = 1000;
+
+    static QString addressOf(const TTransform* pTransform, int structType, bool get);
+    static QString keyOfReplyPrefix(const QString& prefix);
 
     bool sendByStruct(TTransform* pTransform, bool get, int structType);
     bool sendAddressed(TTransform* pTransform, bool get, int structType);
@@ -57,6 +62,8 @@ private:
     void sendText(const QString& text, int kind, const QString& expectedReply, int replyTimeMs);
     void connectManagerToClient();
 
+    void routeLine(const QByteArray& line);
+    void shareSetValue(const QString& replyText);
     void handleReplyItem(const QByteArray& line, int structType, TTransform* pTransform);
     void parseDefaultReply(const QByteArray& line, int structType, TTransform* pTransform);
     void parseGroupReply(const QByteArray& line, TTransform* pTransform);
@@ -67,6 +74,7 @@ private:
 
     QPointer<TTransform> m_pCurrentParameter;
     SMSubscriptionManager m_subscriptionManager;
+    PStaleReplyFilter m_staleReplies;
     bool m_subscriptionMode = false;
 };
 

@@ -155,36 +155,40 @@ void SMSubscriptionManager::sendUnsubscribe(const QString& key, const RoutingInf
 
 QList<RoutingInfo*> SMSubscriptionManager::parseNotification(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('='));
-    if (parts.size() == 2)
-        return liveRecords(parts.first());
-    if (parts.size() == 1)
-        return recordsOfReplyWithoutValue(text);
-    return {};
+    const QString key = keyOfNotification(text);
+    return key.isEmpty() ? QList<RoutingInfo*>() : liveRecords(key);
 }
 
-QList<RoutingInfo*> SMSubscriptionManager::recordsOfReplyWithoutValue(const QString& text)
+QString SMSubscriptionManager::keyOfNotification(const QString& text) const
+{
+    const QStringList parts = text.split(QLatin1Char('='));
+    if (parts.size() == 2)
+        return parts.first();
+    if (parts.size() == 1)
+        return keyOfReplyWithoutValue(text);
+    return QString();
+}
+
+QString SMSubscriptionManager::keyOfReplyWithoutValue(const QString& text) const
 {
     if (text.startsWith(QLatin1String("GRC "))) {
         const int comma = text.indexOf(QLatin1Char(','));
-        if (comma < 0)
-            return {};
-        return liveRecords(text.left(comma + 1));
+        return comma < 0 ? QString() : text.left(comma + 1);
     }
     if (text.startsWith(QLatin1String("GL"))) {
         const QStringList pieces = text.split(whiteSpace());
         if (pieces.size() < 2)
-            return {};
+            return QString();
         const QString key = pieces.at(0) + QLatin1Char(' ') + pieces.at(1);
-        return m_subscriptions.contains(key) ? liveRecords(key) : liveRecords(key.toUpper());
+        return m_subscriptions.contains(key) ? key : key.toUpper();
     }
     const QStringList commaParts = text.split(QLatin1Char(','));
     if (commaParts.size() == 2 && m_subscriptions.contains(commaParts.first()))
-        return liveRecords(commaParts.first());
+        return commaParts.first();
     if (commaParts.size() == 1) {
         const QStringList pieces = text.split(whiteSpace());
         if (pieces.size() >= 2 && m_subscriptions.contains(pieces.first()))
-            return liveRecords(pieces.first());
+            return pieces.first();
     }
-    return {};
+    return QString();
 }

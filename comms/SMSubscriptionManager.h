@@ -40,6 +40,9 @@ public:
     // The live records of the key that the text names; the list does not
     // own them.
     QList<RoutingInfo*> parseNotification(const QString& text);
+    // The key that a reply or pushed notification names; empty when it
+    // names none.
+    QString keyOfNotification(const QString& text) const;
 
     bool hasKey(const QString& key) const { return m_subscriptions.contains(key); }
     QStringList keys() const { return m_subscriptions.uniqueKeys(); }
@@ -56,7 +59,7 @@ private:
     QList<RoutingInfo*> liveRecords(const QString& key);
     void insertRecord(const QString& key, int type, TTransform* pTarget, const QString& text);
     void sendUnsubscribe(const QString& key, const RoutingInfo* pFirst);
-    QList<RoutingInfo*> recordsOfReplyWithoutValue(const QString& text);
+    QString keyOfReplyWithoutValue(const QString& text) const;
 
     QMultiMap<QString, RoutingInfo*> m_subscriptions;
     QPointer<ITcpClient> m_pClient;

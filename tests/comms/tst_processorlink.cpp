@@ -6,6 +6,7 @@
 #include "ProcessorLink.h"
 #include "PZPDProtocol.h"
 #include "ScriptedHostProbe.h"
+#include "SlowLink.h"
 #include "TTransform.h"
 #include "TestEnvironment.h"
 
@@ -15,6 +16,9 @@
 #include <QtTest>
 
 namespace {
+
+// A bound on waiting for a device that answers in 0.4 s, on a busy machine.
+constexpr int kSlowWaitMs = 20000;
 
 // A control's value as the user set it, and what the processor answered.
 class UserValue : public TTransform
@@ -60,6 +64,7 @@ private slots:
     void setDuringAnOutageReachesTheProcessorOnceBack();
     void processorThatKeepsSendingStaysOnOneConnection_data();
     void processorThatKeepsSendingStaysOnOneConnection();
+    void lateAnswerFromBeforeASetIsNotShown();
 };
 
 void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack_data()
@@ -186,6 +191,68 @@ void TestProcessorLink::processorThatKeepsSendingStaysOnOneConnection()
         QVERIFY(processor.peer().messages().contains("SA \"Ghost\">1=49"));
         QVERIFY(ghost.transform.replies.isEmpty());
     }
+}
+
+// A processor that takes 0.4 s to answer, longer than the link waits for a
+// reply: a get asked just before the user's set is answered (twice, as it
+// is written again) after the set went out, with the value from before it.
+// The control keeps the user's value, then shows the answers of gets asked
+// after the set.
+void TestProcessorLink::lateAnswerFromBeforeASetIsNotShown()
+{
+    const QByteArray get = "GA\"Level\">1";
+    MModel model;
+    sra::test::FakeProcessor processor;
+    processor.setValue(get, "-10.0");
+    QVERIFY(processor.listen());
+    sra::test::SlowLink link(processor.port(), 400);
+    QVERIFY(link.listen());
+    ITcpClient client;
+    PZPDProtocol protocol;
+    client.setHostProbe(std::make_unique<sra::test::ScriptedHostProbe>(true));
+    client.setProtocol(&protocol);
+    protocol.setInterface(&client);
+    protocol.setModel(&model);
+    client.setAddress(QHostAddress(QHostAddress::LocalHost));
+    client.setPort(link.port());
+    QVERIFY(client.open());
+    QTRY_VERIFY(client.isConnected());
+    Parameter level(QStringLiteral("Level"));
+    QVERIFY(protocol.getParameterValue(&level.transform));
+    QTRY_VERIFY(!level.transform.replies.isEmpty());
+    // Every write of that get (it is written again after 200 ms) answered.
+    QTRY_COMPARE_WITH_TIMEOUT(link.delivered().count(get + "=-10.0"), processor.count(get), kSlowWaitMs);
+
+    // Held on the way until the set has gone out, so that however slow
+    // this machine, the answer comes after it.
+    link.pause();
+    const int asked = processor.count(get);
+    QVERIFY(protocol.getParameterValue(&level.transform));
+    QTRY_VERIFY(processor.count(get) > asked);
+    const qsizetype shownBeforeTheSet = level.transform.replies.size();
+    level.transform.value = QStringLiteral("-4.0");
+    QVERIFY(protocol.setParameterValue(&level.transform));
+    const qsizetype answersBeforeTheSet = link.delivered().size();
+    link.resume();
+
+    QTRY_VERIFY_WITH_TIMEOUT(link.delivered().mid(answersBeforeTheSet).contains(get + "=-10.0"), kSlowWaitMs);
+    // Polled as the panel polls, until an answer to a get asked after the
+    // set shows: the set, written before that get, is in.
+    const auto pollUntil = [&](const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                protocol.getParameterValue(&level.transform);
+                return done();
+            },
+            kSlowWaitMs);
+    };
+    QVERIFY(pollUntil([&] { return level.transform.replies.size() > shownBeforeTheSet + 1; }));
+    processor.setValue(get, "-30.0");
+    QVERIFY(pollUntil([&] { return level.transform.replies.last() == QLatin1String("-30.0"); }));
+    // The user's value showed at once; no answer from before the set showed.
+    const QStringList shown = level.transform.replies.mid(shownBeforeTheSet);
+    QCOMPARE(shown.first(), QString("-4.0"));
+    QVERIFY2(!shown.contains("-10.0"), qPrintable(shown.join(' ')));
 }
 
 SRA_TEST_MAIN(TestProcessorLink)

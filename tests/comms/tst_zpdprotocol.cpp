@@ -3,6 +3,7 @@
 #include "HNode.h"
 #include "ITcpClient.h"
 #include "MModel.h"
+#include "ITcpClientThread.h"
 #include "PZPDProtocol.h"
 #include "RoutingInfo.h"
 #include "ScriptedHostProbe.h"
@@ -183,6 +184,12 @@ private slots:
     void pollingAgainstProcessorSendsOneRequestPerKey();
     void subscriptionsAgainstProcessor();
     void roomCombiningSetIsAcknowledgedCommandByCommand();
+    void answersFromBeforeASetAreNotShown_data();
+    void answersFromBeforeASetAreNotShown();
+    void setReachesEveryTransformOfItsParameter_data();
+    void setReachesEveryTransformOfItsParameter();
+    void setOfAnotherParameterOrACommandReachesNobody_data();
+    void setOfAnotherParameterOrACommandReachesNobody();
 };
 
 void TestZpdProtocol::commandsOfEveryStructType_data()
@@ -800,6 +807,148 @@ void TestZpdProtocol::roomCombiningSetIsAcknowledgedCommandByCommand()
     // An unacknowledged command would have been written again.
     QCOMPARE(online.processor.count("SRC 2,2,3,J"), 1);
     QCOMPARE(online.processor.count("SRC 2,4,3,J"), 1);
+}
+
+// One control's parameter; each step is what the control or the transport
+// does: "ask" (a poll), "set v" (the user's value), "reply v" (the device
+// answers, in the order it was asked), "timeout" (a get went unanswered in
+// time and is written again), "subscribe" (a first poll, then the device
+// pushes its changes).
+// The transform shows the set value at once, as the device now has it, and
+// no answer to a get asked before the latest set.
+void TestZpdProtocol::answersFromBeforeASetAreNotShown_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("answer asked before the set")
+        << QStringList{ "ask", "set -4.0", "reply -10.0", "ask", "reply -4.0" } << QStringList{ "-4.0", "-4.0" };
+    QTest::newRow("answer asked after the set, whatever it carries")
+        << QStringList{ "ask", "reply -10.0", "set -4.0", "ask", "reply -30.0" }
+        << QStringList{ "-10.0", "-4.0", "-30.0" };
+    QTest::newRow("get written again before the set answers twice")
+        << QStringList{ "ask", "timeout", "set -4.0", "reply -10.0", "reply -10.0", "ask", "reply -30.0" }
+        << QStringList{ "-4.0", "-30.0" };
+    QTest::newRow("a get's last time-out writes nothing more")
+        << QStringList{ "ask", "timeout", "timeout", "timeout", "set -4.0", "reply -10.0", "reply -10.0",
+                        "reply -10.0", "ask", "reply -30.0" }
+        << QStringList{ "-4.0", "-30.0" };
+    QTest::newRow("get written again after the set answers twice")
+        << QStringList{ "ask", "set -4.0", "timeout", "reply -10.0", "reply -10.0", "ask", "reply -30.0" }
+        << QStringList{ "-4.0", "-30.0" };
+    QTest::newRow("two gets open")
+        << QStringList{ "ask", "ask", "set -4.0", "reply -10.0", "reply -10.0", "ask", "reply -30.0" }
+        << QStringList{ "-4.0", "-30.0" };
+    QTest::newRow("the latest set counts")
+        << QStringList{ "ask", "set -4.0", "ask", "set -6.0", "reply -10.0", "reply -4.0", "ask", "reply -6.0" }
+        << QStringList{ "-4.0", "-6.0", "-6.0" };
+    QTest::newRow("nothing open: the next answer shows")
+        << QStringList{ "ask", "reply -10.0", "set -4.0", "ask", "reply -4.0", "ask", "reply -30.0" }
+        << QStringList{ "-10.0", "-4.0", "-4.0", "-30.0" };
+    QTest::newRow("open answers are bounded")
+        << (QStringList{ "ask", "ask", "ask", "ask", "ask", "ask", "ask", "ask", "set -4.0" }
+            + QStringList(2 * ITcpClientThread::MaxWrites, "reply -10.0") + QStringList{ "reply -30.0" })
+        << QStringList{ "-4.0", "-30.0" };
+    QTest::newRow("pushed values after a set")
+        << QStringList{ "subscribe", "ask", "reply -10.0", "set -4.0", "reply -6.0", "reply -30.0" }
+        << QStringList{ "-10.0", "-4.0", "-6.0", "-30.0" };
+}
+
+void TestZpdProtocol::answersFromBeforeASetAreNotShown()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, shown);
+    Fixture fixture;
+    Binding binding(0, 3, 0);
+    for (const QString& step : std::as_const(steps)) {
+        const QString argument = step.section(QLatin1Char(' '), 1);
+        if (step == QLatin1String("ask")) {
+            fixture.protocol.getParameterValue(&binding.transform);
+        } else if (step == QLatin1String("timeout")) {
+            fixture.protocol.onReplyTimeout(QStringLiteral("GA\"Level 1\">3="));
+        } else if (step == QLatin1String("subscribe")) {
+            fixture.protocol.getParameterValue(&binding.transform); // registers the probe
+            fixture.enterSubscriptionMode();
+        } else if (step.startsWith(QLatin1String("set "))) {
+            binding.transform.dataText = argument;
+            QVERIFY(fixture.protocol.setParameterValue(&binding.transform));
+        } else {
+            fixture.reply("GA\"Level 1\">3=" + argument.toUtf8() + '\r');
+        }
+    }
+    QCOMPARE(binding.transform.replyValues, shown);
+}
+
+// Controls bound to one parameter of the device, each with its transform,
+// both having asked for it: the user's set on one shows on the other at
+// once, as the device's answer would, in polling and in subscription mode.
+void TestZpdProtocol::setReachesEveryTransformOfItsParameter_data()
+{
+    QTest::addColumn<int>("structType");
+    QTest::addColumn<bool>("subscriptions");
+    QTest::addColumn<QString>("shown");
+
+    for (const bool subscriptions : { false, true }) {
+        const char* mode = subscriptions ? "subscriptions" : "polling";
+        QTest::addRow("0, %s", mode) << 0 << subscriptions << "-10.5";
+        QTest::addRow("2, %s", mode) << 2 << subscriptions << "-10.5";
+        QTest::addRow("3, %s", mode) << 3 << subscriptions << "-10.5";
+        QTest::addRow("4, %s", mode) << 4 << subscriptions << "0x1f";
+        QTest::addRow("5, %s", mode) << 5 << subscriptions << "-10.5";
+        QTest::addRow("6, %s", mode) << 6 << subscriptions << "-10.5";
+        QTest::addRow("7, %s", mode) << 7 << subscriptions << "-10.5";
+    }
+}
+
+void TestZpdProtocol::setReachesEveryTransformOfItsParameter()
+{
+    QFETCH(int, structType);
+    QFETCH(bool, subscriptions);
+    QFETCH(QString, shown);
+    Fixture fixture;
+    Binding user(structType, 3, 4);
+    Binding other(structType, 3, 4);
+    for (Binding* pBinding : { &user, &other }) {
+        pBinding->attributes.setAttribute(QStringLiteral("list"), QStringLiteral("channelLabel"),
+                                          QStringLiteral("Mic 2"));
+        fixture.protocol.getParameterValue(&pBinding->transform);
+        if (subscriptions && pBinding == &user) {
+            fixture.enterSubscriptionMode();
+            QVERIFY(fixture.protocol.isSubscriptionMode());
+        }
+    }
+    user.transform.dataText = QStringLiteral("-10.5");
+    user.transform.dataInt = 31;
+    fixture.client.sent.clear();
+
+    QVERIFY(fixture.protocol.setParameterValue(&user.transform));
+    QCOMPARE(other.transform.replyValues, QStringList{ shown });
+    // The device got the set and nothing else.
+    QCOMPARE(fixture.client.sent.size(), 1);
+}
+
+void TestZpdProtocol::setOfAnotherParameterOrACommandReachesNobody_data()
+{
+    QTest::addColumn<int>("structType");
+    QTest::addColumn<int>("userIndex1");
+
+    QTest::newRow("another index") << 0 << 4;
+    QTest::newRow("another group") << 5 << 4;
+    QTest::newRow("line command") << 8 << 3;
+}
+
+void TestZpdProtocol::setOfAnotherParameterOrACommandReachesNobody()
+{
+    QFETCH(int, structType);
+    QFETCH(int, userIndex1);
+    Fixture fixture;
+    Binding user(structType, userIndex1, 4);
+    Binding other(structType, 3, 4);
+    fixture.protocol.getParameterValue(&user.transform);
+    fixture.protocol.getParameterValue(&other.transform);
+    user.transform.dataText = QStringLiteral("-10.5");
+    QVERIFY(fixture.protocol.setParameterValue(&user.transform));
+    QCOMPARE(other.transform.replyValues, QStringList{});
 }
 
 SRA_TEST_MAIN(TestZpdProtocol)
