@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace GwxLivePreset;
 
 // One query under way: whom to tell, and the record a status query fills.
@@ -27,6 +29,9 @@ struct PGWXProtocol::Chain
     bool ended = false;
     // The query opened the WebSocket: its first readings are on their way.
     bool socketOpened = false;
+    // A standby cycle from its standby-on until the answer to its
+    // standby-off: the amplifier may be in standby meanwhile.
+    bool mayLeaveStandbyOn = false;
 };
 
 // The REST client is a child: it goes with the protocol, at once, together
@@ -41,12 +46,9 @@ PGWXProtocol::PGWXProtocol()
 PGWXProtocol::~PGWXProtocol()
 {
     // The amplifier must not stay in standby because the file was closed
-    // or the design read again during the pause.
-    const QList<QTimer*> timers = findChildren<QTimer*>(QStringLiteral("standbyPause"));
-    for (const QTimer* pPause : timers) {
-        if (pPause->isActive())
-            sendStandbyOffOnLeaving();
-    }
+    // or the design read again while a standby cycle was under way.
+    if (standbyCycleUnfinished())
+        sendStandbyOffOnLeaving();
     // Before the protocol is taken apart: no reply may reach a chain then.
     delete m_pRestClient;
     m_pRestClient = nullptr;
@@ -265,6 +267,8 @@ bool PGWXProtocol::sendRead(const ChainPtr& chain, const QString& key, const QSt
 // amplifier must not be left in standby.
 bool PGWXProtocol::setStandby(const ChainPtr& chain, bool on)
 {
+    if (on)
+        trackStandbyCycle(chain);
     const QString key = QLatin1String(on ? kStandbyOnKey : kStandbyOffKey);
     enqueueApiCall(buildRequest(makeBoolWriteValue(on), false, key), key, chain);
     return true;
@@ -276,12 +280,40 @@ void PGWXProtocol::enqueueApiCall(const QJsonDocument& request, const QString& k
 {
     m_pRestClient->post(
         addressText(), request,
-        [this, chain, key](const QJsonDocument& reply) { dispatchReply(chain, key, reply); },
+        [this, chain, key](const QJsonDocument& reply) {
+            noteAnswer(chain, key);
+            dispatchReply(chain, key, reply);
+        },
         [this, chain, key](const QString& text) {
+            noteAnswer(chain, key);
             qCDebug(lcGwx).noquote() << "API Call Failed:" << text;
             fail(chain, key, text);
         });
     qCDebug(lcGwx).noquote() << "API Call Enqueued:" << request.object().value(QLatin1String("clientId")).toString();
+}
+
+void PGWXProtocol::trackStandbyCycle(const ChainPtr& chain)
+{
+    chain->mayLeaveStandbyOn = true;
+    m_standbyCycles.erase(std::remove_if(m_standbyCycles.begin(), m_standbyCycles.end(),
+                                         [](const std::weak_ptr<Chain>& cycle) { return cycle.expired(); }),
+                          m_standbyCycles.end());
+    m_standbyCycles.push_back(chain);
+}
+
+// Whatever the answer to standby-off, the cycle has had its standby-off.
+void PGWXProtocol::noteAnswer(const ChainPtr& chain, const QString& key)
+{
+    if (key == QLatin1String(kStandbyOffKey))
+        chain->mayLeaveStandbyOn = false;
+}
+
+bool PGWXProtocol::standbyCycleUnfinished() const
+{
+    return std::any_of(m_standbyCycles.cbegin(), m_standbyCycles.cend(), [](const std::weak_ptr<Chain>& cycle) {
+        const ChainPtr chain = cycle.lock();
+        return chain && chain->mayLeaveStandbyOn;
+    });
 }
 
 // A reply must answer the request its handler sent: one that names another

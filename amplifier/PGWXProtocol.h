@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class IRestAPIClient;
 class QTimer;
@@ -76,7 +77,7 @@ public:
     void closeQueryWebSocket();
     IRestAPIClient* restClient() const { return m_pRestClient; }
 
-    // A protocol that went during a standby pause sends standby-off on its
+    // A protocol that went during a standby cycle sends standby-off on its
     // way out; when the program ends, its event loop is gone before that
     // request is out. Runs the events until every such request has had its
     // answer, or for at most timeoutMs; false when some had none by then.
@@ -123,9 +124,13 @@ private:
     // Opens the WebSocket for a query unless it is open or opening; true
     // when it opened it.
     bool openWebSocketForQuery();
-    // A standby pause cut short by the protocol's end: standby off is sent
+    // A standby cycle cut short by the protocol's end (standby-on or
+    // standby-off unanswered, or the pause under way): standby off is sent
     // on a client of its own, which goes once the answer is in.
     void sendStandbyOffOnLeaving() const;
+    void trackStandbyCycle(const ChainPtr& chain);
+    static void noteAnswer(const ChainPtr& chain, const QString& key);
+    bool standbyCycleUnfinished() const;
     void parseWebSocketFrame(const QString& text);
 
     bool requestBackupStrategy(const ChainPtr& chain);
@@ -162,6 +167,8 @@ private:
     bool m_webSocketOpenedForQueries = false;
     int m_readingsWaitLimitMs = kReadingsWaitLimitMs;
     int m_standbyPauseMs = kStandbyPauseMs;
+    // Standby cycles under way; their handlers hold them.
+    std::vector<std::weak_ptr<Chain>> m_standbyCycles;
 };
 
 #endif // PGWXPROTOCOL_H

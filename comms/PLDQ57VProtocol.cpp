@@ -329,8 +329,33 @@ void PLDQ57VProtocol::setModel(MModelServices* pModel)
         m_pModel = pModel;
 }
 
+bool PLDQ57VProtocol::openLinkForQueries()
+{
+    auto* pClient = qobject_cast<IUDPClient*>(m_pInterface.data());
+    if (!pClient)
+        return false;
+    if (pClient->isOpen())
+        return true;
+    if (!pClient->open())
+        return false;
+    if (!m_online)
+        m_linkOpenedForQueries = true;
+    return pClient->isOpen();
+}
+
+void PLDQ57VProtocol::closeQueryLink()
+{
+    if (!m_linkOpenedForQueries)
+        return;
+    m_linkOpenedForQueries = false;
+    if (m_pInterface && !m_online)
+        m_pInterface->close();
+}
+
 bool PLDQ57VProtocol::onOnlineStateChanged(bool online)
 {
+    m_online = online;
+    m_linkOpenedForQueries = false;
     if (m_pInterface) {
         if (online)
             m_pInterface->open();

@@ -54,6 +54,13 @@ public:
     int replyTimeMs() const { return m_replyTimeMs; }
     void setReplyTimeMs(int ms) { m_replyTimeMs = ms; }
 
+    // A requester that asks the array before it goes online opens the link
+    // for its queries (true when the link is open), and closes it again when
+    // done. Going online or offline takes the link over.
+    bool openLinkForQueries();
+    void closeQueryLink();
+    bool isLinkOpenForQueries() const { return m_linkOpenedForQueries; }
+
 public slots:
     bool onOnlineStateChanged(bool online) override;
 
@@ -88,6 +95,8 @@ private:
     QMap<QString, QSharedPointer<RoutingInfo>> m_pendingRequests;
     QMap<int, CommandBuilder> m_commandTable;
     int m_replyTimeMs = ReplyTimeMs;
+    bool m_online = false;
+    bool m_linkOpenedForQueries = false;
 };
 
 #endif // PLDQ57VPROTOCOL_H

@@ -49,8 +49,7 @@ bool DQmlDeviceStatusDialog::DoModal(const QList<DeviceStatusInterfaceObject*>& 
         m_proxyModel.setSourceModel(&m_deviceListModel);
         ReloadData();
     }
-    loadComponent();
-    return true;
+    return loadComponent();
 }
 
 void DQmlDeviceStatusDialog::setDeviceObjects(const QList<DeviceStatusInterfaceObject*>& devices)
@@ -79,14 +78,18 @@ QList<DeviceStatusInterfaceObject*> DQmlDeviceStatusDialog::liveDevices() const
     return live;
 }
 
-void DQmlDeviceStatusDialog::loadComponent()
+// A view that cannot be made closes the dashboard again: nothing would be
+// left to close it, and its devices would go on being asked. Without an
+// engine (no screen) there is no view to make.
+bool DQmlDeviceStatusDialog::loadComponent()
 {
     if (!m_pContext || !m_pContext->engine())
-        return;
+        return true;
     if (!m_devices.isEmpty())
         m_pContext->setContextProperty(QStringLiteral("deviceStatusListProxyModel"), &m_proxyModel);
     QQmlComponent component(m_pContext->engine(), QUrl(m_viewUrl));
-    m_pView = component.create(m_pContext);
+    if (!component.isError())
+        m_pView = component.create(m_pContext);
     if (m_pView) {
         m_pView->setProperty("visible", true);
         QObject* pCanvas = VModeManager::instance()->canvasObject();
@@ -100,6 +103,10 @@ void DQmlDeviceStatusDialog::loadComponent()
     qCDebug(lcStatus) << "component status" << component.status();
     if (component.status() == QQmlComponent::Error)
         qCWarning(lcStatus) << "Error loading component:" << component.errorString();
+    if (m_pView)
+        return true;
+    shutDown();
+    return false;
 }
 
 void DQmlDeviceStatusDialog::ReloadData()
@@ -114,6 +121,8 @@ void DQmlDeviceStatusDialog::ReloadData()
 void DQmlDeviceStatusDialog::startCycle()
 {
     const QList<DeviceStatusInterfaceObject*> devices = liveDevices();
+    m_rebootRefreshRunning = m_rebootRefreshDue;
+    m_rebootRefreshDue = false;
     if (!devices.isEmpty()) {
         m_isReloading = true;
         emit isReloadingChanged();
@@ -173,7 +182,14 @@ void DQmlDeviceStatusDialog::finishCycle()
     emit lastUpdatedTimeChanged();
     emit isReloadingChanged();
     emit deviceListReloadingCompleted();
-    if (getCurrentPollingSwitchState())
+    if (m_rebootRefreshRunning) {
+        m_rebootRefreshRunning = false;
+        emit rebootRefreshCompleted();
+    }
+    // A reboot's refresh that came while this cycle ran is not dropped.
+    if (m_rebootRefreshDue)
+        ReloadData();
+    else if (getCurrentPollingSwitchState())
         m_refreshTimer.start();
 }
 
@@ -191,7 +207,15 @@ void DQmlDeviceStatusDialog::onDeviceRebooted(bool isSuccess)
         emit deviceRebootedSuccessfully();
     else
         emit deviceRebootingFailed();
-    QTimer::singleShot(m_refreshAfterRebootMs, this, &DQmlDeviceStatusDialog::refreshDataNow);
+    QTimer::singleShot(m_refreshAfterRebootMs, this, &DQmlDeviceStatusDialog::refreshAfterReboot);
+}
+
+void DQmlDeviceStatusDialog::refreshAfterReboot()
+{
+    if (!m_pView)
+        return;
+    m_rebootRefreshDue = true;
+    refreshDataNow();
 }
 
 bool DQmlDeviceStatusDialog::getCurrentPollingSwitchState() const
@@ -222,8 +246,12 @@ void DQmlDeviceStatusDialog::onDeviceDestroyed()
 
 void DQmlDeviceStatusDialog::closeDeviceStatusDialog()
 {
-    if (!m_pView)
-        return;
+    if (m_pView)
+        shutDown();
+}
+
+void DQmlDeviceStatusDialog::shutDown()
+{
     for (DeviceStatusInterfaceObject* pDevice : liveDevices()) {
         pDevice->resetData();
         pDevice->releaseLinks();
@@ -232,14 +260,18 @@ void DQmlDeviceStatusDialog::closeDeviceStatusDialog()
     m_refreshTimer.stop();
     m_isReloading = false;
     m_answerCounter = 0;
+    m_rebootRefreshDue = false;
+    m_rebootRefreshRunning = false;
     // Only the connections the controller made; its own listeners stay.
     disconnect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                &DQmlDeviceStatusDialog::closeDeviceStatusDialog);
     m_isRebootDialogOpen = false;
-    m_pView->deleteLater();
-    m_pView = nullptr;
-    if (VModeManager::exists())
-        VModeManager::instance()->setModalObject(nullptr);
+    if (m_pView) {
+        m_pView->deleteLater();
+        m_pView = nullptr;
+        if (VModeManager::exists())
+            VModeManager::instance()->setModalObject(nullptr);
+    }
     m_devices.clear();
     m_proxyModel.setDeviceObjects({}, true);
 }

@@ -38,7 +38,8 @@ public:
     QString viewUrl() const { return m_viewUrl; }
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
 
-    // Opens the dashboard on the devices and starts their first refresh.
+    // Opens the dashboard on the devices and starts their first refresh;
+    // false, and closed again, when its view could not be made.
     bool DoModal(const QList<DeviceStatusInterfaceObject*>& devices);
     void ReloadData();
     // Replaces the devices and refreshes them.
@@ -72,6 +73,9 @@ signals:
     void deviceRebootedSuccessfully();
     void deviceRebootingFailed();
     void isRebootDialogOpenChanged();
+    // The refresh that follows a reboot is complete: what the view said
+    // about the reboot is told by the cards now.
+    void rebootRefreshCompleted();
 
 public slots:
     void onInterfaceObjectDataReady();
@@ -79,12 +83,15 @@ public slots:
     void onPollingTimerDispatch();
 
 private:
-    void loadComponent();
+    bool loadComponent();
+    // Closes whatever is open: the devices' cycles, the timer, the view.
+    void shutDown();
     void startCycle();
     void connectDevice(DeviceStatusInterfaceObject* pDevice);
     void onDeviceDestroyed();
     void deferReload();
     void finishCycle();
+    void refreshAfterReboot();
     QList<DeviceStatusInterfaceObject*> liveDevices() const;
 
     QPointer<QObject> m_pView;
@@ -100,6 +107,9 @@ private:
     bool m_isReloading = false;
     MModel* m_pModel = nullptr;
     int m_refreshAfterRebootMs = RefreshAfterRebootMs;
+    // A reboot's refresh is due, and whether the cycle under way is it.
+    bool m_rebootRefreshDue = false;
+    bool m_rebootRefreshRunning = false;
 };
 
 #endif // DQMLDEVICESTATUSDIALOG_H

@@ -3,8 +3,10 @@
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceLDQ57VModuleObject.h"
 #include "GwxDeviceStatus.h"
+#include "HChassis.h"
 #include "IWebSocketClient.h"
 #include "PGWXProtocol.h"
+#include "PLDQ57VProtocol.h"
 #include "PProtocol.h"
 #include "SraLog.h"
 #include "TStatusQuery.h"
@@ -107,6 +109,7 @@ void DeviceStatusInterfaceObject::requestData()
 {
     clearCycle();
     m_isCycleRunning = true;
+    openArrayLink();
     if (m_deviceType == LDQ57VDevice || m_deviceType == GWXDevice)
         sendTransform(makeQuery(ArrayStatusQuery));
     else
@@ -115,6 +118,7 @@ void DeviceStatusInterfaceObject::requestData()
 
 void DeviceStatusInterfaceObject::requestReboot()
 {
+    openArrayLink();
     if (m_deviceType == LDQ57VDevice)
         sendTransform(makeQuery(ArrayRebootQuery));
     else if (m_deviceType == GWXDevice)
@@ -203,10 +207,35 @@ void DeviceStatusInterfaceObject::dropPicture()
         emit featureRowsChanged();
 }
 
+void DeviceStatusInterfaceObject::setChassis(HChassis* pChassis)
+{
+    m_pChassis = pChassis;
+}
+
+HChassis* DeviceStatusInterfaceObject::chassis() const
+{
+    return m_pChassis ? m_pChassis.data() : qobject_cast<HChassis*>(parent());
+}
+
+// Before the design ever went online its array has no link yet: its
+// chassis makes it, as going online would. The amplifier's protocol opens
+// its WebSocket for itself.
+void DeviceStatusInterfaceObject::openArrayLink()
+{
+    auto* pArray = qobject_cast<PLDQ57VProtocol*>(m_pChannel.data());
+    if (!pArray)
+        return;
+    if (HChassis* pChassis = chassis())
+        pChassis->setupInterface();
+    pArray->openLinkForQueries();
+}
+
 void DeviceStatusInterfaceObject::releaseLinks()
 {
     if (auto* pGwx = qobject_cast<PGWXProtocol*>(m_pChannel.data()))
         pGwx->closeQueryWebSocket();
+    if (auto* pArray = qobject_cast<PLDQ57VProtocol*>(m_pChannel.data()))
+        pArray->closeQueryLink();
 }
 
 TStatusQuery* DeviceStatusInterfaceObject::makeQuery(int queryType, const QString& argument)

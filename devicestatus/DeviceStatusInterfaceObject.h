@@ -8,6 +8,7 @@
 #include <QString>
 
 class DeviceStatusInterfaceFeatureDisplayObject;
+class HChassis;
 class DeviceStatusInterfaceLDQ57VModuleObject;
 class PProtocol;
 class TStatusQuery;
@@ -68,6 +69,10 @@ public:
     QString ipAddress() const { return m_ipAddress; }
     void setChannel(PProtocol* pChannel);
     PProtocol* channel() const;
+    // The device's node in the design; its parent unless set. An array's
+    // card asks it for the link when the design has never been online.
+    void setChassis(HChassis* pChassis);
+    HChassis* chassis() const;
 
     // Starts a query cycle (after resetting the previous one). The card
     // keeps showing the last complete cycle until this one is complete.
@@ -156,6 +161,8 @@ public slots:
     void responseReceivedForTransform();
 
 private:
+    // Offline, an array is asked over a link opened for the dashboard.
+    void openArrayLink();
     TStatusQuery* makeQuery(int queryType, const QString& argument = QString());
     void sendTransform(TStatusQuery* pQuery);
     void handleReply(TText* pReply);
@@ -187,6 +194,7 @@ private:
     QString m_ipAddress;
     QString m_title;
     QPointer<PProtocol> m_pChannel;
+    QPointer<HChassis> m_pChassis;
     QList<DeviceStatusInterfaceFeatureDisplayObject*> m_featureRows;
     int m_state = Connecting;
     int m_deviceType = OtherDevice;

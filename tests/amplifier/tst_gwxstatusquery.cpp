@@ -697,6 +697,8 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain_data()
     QTest::newRow("read under way, protocol then socket client") << "read" << true;
     QTest::newRow("standby pause, protocol then socket client") << "pause" << true;
     QTest::newRow("standby pause, socket client then protocol") << "pause" << false;
+    QTest::newRow("standby-on unanswered") << "on" << true;
+    QTest::newRow("standby-off unanswered") << "off" << true;
 }
 
 void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
@@ -704,7 +706,8 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
     QFETCH(QString, when);
     QFETCH(bool, protocolFirst);
 
-    const auto pText = query(when == "pause" ? PGWXProtocol::kStandbyCycle : PGWXProtocol::kStatusQuery);
+    const bool standbyCycle = when != "wait" && when != "read";
+    const auto pText = query(standbyCycle ? PGWXProtocol::kStandbyCycle : PGWXProtocol::kStatusQuery);
     QSignalSpy reports(pText.get(), &TText::replyValueReady);
     // Ended long before the wait or the pause could run out.
     m_pProtocol->setReadingsWaitLimitMs(PGWXProtocol::kReadingsWaitLimitMs);
@@ -713,10 +716,16 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
         QVERIFY(push({QString::fromUtf8(fixture("meters-frame.txt"))}));
         QVERIFY(m_pProtocol->setParameterValue(pText.get()));
         QVERIFY(QTest::qWaitFor([&] { return newestTimer("readingsWaitLimit") != nullptr; }));
-    } else if (when == "read") {
+    } else if (when == "read" || when == "on") {
         m_pHttpPeer->setSilent(true);
         QVERIFY(m_pProtocol->setParameterValue(pText.get()));
         QVERIFY(m_pHttpPeer->waitForRequests(1));
+    } else if (when == "off") {
+        m_pProtocol->setStandbyPauseMs(kShortPauseMs);
+        QVERIFY(m_pProtocol->setParameterValue(pText.get()));
+        QVERIFY(QTest::qWaitFor([&] { return newestTimer("standbyPause") != nullptr; }));
+        m_pHttpPeer->setSilent(true);
+        QVERIFY(m_pHttpPeer->waitForRequests(2));
     } else {
         QVERIFY(m_pProtocol->setParameterValue(pText.get()));
         QVERIFY(QTest::qWaitFor([&] { return newestTimer("standbyPause") != nullptr; }));
@@ -734,9 +743,10 @@ void TestGwxStatusQuery::deletingProtocolOrClientMidChain()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_pHttpPeer->answerHeld();
     m_pHttpPeer->setSilent(false);
-    // A protocol that goes during the standby pause switches the amplifier
-    // back on its way out; nothing else reaches the amplifier.
-    const int standbyOffs = when == "pause" ? 1 : 0;
+    // A protocol that goes during a standby cycle switches the amplifier
+    // back on its way out, also when its own standby-off may not have
+    // arrived; nothing else reaches the amplifier.
+    const int standbyOffs = when == "off" ? 2 : (standbyCycle ? 1 : 0);
     QTRY_COMPARE(m_pHttpPeer->clientIds().filter(clientId(kStandbyOff)).size(), standbyOffs);
     // Whatever was under way has had its turn once a later request is
     // answered: no report, and no second standby-off.

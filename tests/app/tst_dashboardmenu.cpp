@@ -100,9 +100,15 @@ Cards cardsOf(QQuickItem* pRootView)
     QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
     if (!pList)
         return {};
-    for (QQuickItem* pItem : pList->property("contentItem").value<QQuickItem*>()->childItems()) {
-        if (pItem->property("displayTitle").isValid() && pItem->isVisible())
+    QList<QQuickItem*> pending { pList };
+    while (!pending.isEmpty()) {
+        QQuickItem* pItem = pending.takeFirst();
+        if (!pItem->isVisible())
+            continue;
+        if (pItem->property("displayTitle").isValid())
             items.append(pItem);
+        else
+            pending.append(pItem->childItems());
     }
     std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
     Cards cards;

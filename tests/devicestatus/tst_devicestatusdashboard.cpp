@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -102,6 +103,8 @@ private slots:
     void reboot_data();
     void reboot();
     void rebootOfUnknownDeviceDoesNothing();
+    void rebootRefreshDuringACycleFollowsIt();
+    void viewThatCannotLoadCloses();
     void closeAndReopenKeepsAutomaticRefresh();
     void objectCountStaysFlat();
     void deviceGoingClosesTheDashboard();
@@ -232,8 +235,10 @@ void TestDeviceStatusDashboard::reboot()
     dashboard.controller.rebootDevice(pDevice);
     QTRY_COMPARE(succeeded.count() + failed.count(), 1);
     QCOMPARE(succeeded.count(), success ? 1 : 0);
-    // Then one refresh.
+    // Then one refresh, after which the view may drop what it said.
+    QSignalSpy rebootRefreshed(&dashboard.controller, &Dialog::rebootRefreshCompleted);
     QVERIFY(completed.wait(5000));
+    QCOMPARE(rebootRefreshed.count(), 1);
     QCOMPARE(dashboard.statusQueries(), 2);
     QCOMPARE(dashboard.protocols.front()->queryTypes().count(34), 1);
 }
@@ -252,6 +257,80 @@ void TestDeviceStatusDashboard::rebootOfUnknownDeviceDoesNothing()
     dashboard.controller.rebootDevice(&stranger);
     QVERIFY(elsewhere.queryTypes().isEmpty());
     QCOMPARE(dashboard.protocols.front()->queryTypes().count(34), 0);
+}
+
+// The refresh a reboot announces comes while another cycle runs, with
+// automatic refresh off: it follows that cycle instead of being dropped.
+void TestDeviceStatusDashboard::rebootRefreshDuringACycleFollowsIt()
+{
+    Dashboard dashboard;
+    auto holding = std::make_shared<bool>(false);
+    const ArrayHealthScript script = ArrayHealthScript::healthy(1);
+    Device* pDevice = dashboard.addArray(script);
+    dashboard.protocols.front()->setResponder([script, holding](const TText& query) {
+        if (*holding && query.getQueryType() == Device::ArrayStatusQuery)
+            return ScriptedStatusProtocol::Reply{ QString(), QString(), QString(), true };
+        return script.replyTo(query);
+    });
+    QVERIFY(dashboard.open());
+    QVERIFY(cycleCompleted(dashboard.controller));
+
+    *holding = true;
+    dashboard.controller.refreshDataNow();
+    QSignalSpy rebooted(&dashboard.controller, &Dialog::deviceRebootedSuccessfully);
+    dashboard.controller.rebootDevice(pDevice);
+    QVERIFY(rebooted.wait(5000));
+    // Well after the reboot's refresh was due (20 ms).
+    QTimer sentinel;
+    sentinel.setSingleShot(true);
+    QSignalSpy sentinelFired(&sentinel, &QTimer::timeout);
+    sentinel.start(200);
+    QVERIFY(sentinelFired.wait(5000));
+    QVERIFY(dashboard.controller.isReloading());
+    QCOMPARE(dashboard.statusQueries(), 2);
+
+    *holding = false;
+    QSignalSpy completed(&dashboard.controller, &Dialog::deviceListReloadingCompleted);
+    QSignalSpy rebootRefreshed(&dashboard.controller, &Dialog::rebootRefreshCompleted);
+    QPointer<TText> pHeld;
+    for (const QPointer<TText>& pQuery : dashboard.protocols.front()->queries()) {
+        if (pQuery && pQuery->getQueryType() == Device::ArrayStatusQuery)
+            pHeld = pQuery;
+    }
+    QVERIFY(pHeld);
+    ScriptedStatusProtocol::answer(pHeld, script.replyTo(*pHeld));
+    QTRY_COMPARE_WITH_TIMEOUT(rebootRefreshed.count(), 1, 10000);
+    QCOMPARE(completed.count(), 2);
+    QCOMPARE(dashboard.statusQueries(), 3);
+}
+
+// A view that cannot be made leaves nothing open: no modal element, no
+// cycle under way, no timer, and DoModal says so.
+void TestDeviceStatusDashboard::viewThatCannotLoadCloses()
+{
+    Dashboard dashboard;
+    dashboard.controller.setViewUrl(QUrl::fromLocalFile(QStringLiteral(SRA_TEST_DATA_DIR "/NoSuchView.qml")).toString());
+    dashboard.controller.setPollingSwitchState(true);
+    Device* pDevice = dashboard.addArray(ArrayHealthScript::healthy(1));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading component:.*NoSuchView")));
+    QVERIFY(!dashboard.open());
+    QVERIFY(!dashboard.controller.isOpen());
+    QVERIFY(!dashboard.controller.isReloading());
+    QVERIFY(!dashboard.controller.refreshTimer()->isActive());
+    QVERIFY(!VModeManager::instance()->modalObject());
+    QCOMPARE(dashboard.controller.proxyModel()->rowCount(), 0);
+    QVERIFY(pDevice->ownedTransforms().isEmpty());
+    // The question it had asked finds no one when its answer comes.
+    QSignalSpy completed(&dashboard.controller, &Dialog::deviceListReloadingCompleted);
+    QVERIFY(dashboard.protocols.front()->queries().size() == 1);
+    sra::test::runDeferredDeletes();
+    QVERIFY(!dashboard.protocols.front()->queries().front());
+    QCOMPARE(completed.count(), 0);
+
+    // The right view opens afterwards.
+    dashboard.controller.setViewUrl(PlainViewUrl);
+    QVERIFY(dashboard.open());
+    QVERIFY(cycleCompleted(dashboard.controller));
 }
 
 void TestDeviceStatusDashboard::closeAndReopenKeepsAutomaticRefresh()

@@ -85,8 +85,8 @@ struct Dashboard
         add(QStringLiteral("LDQ57V"), title, protocols.back().get(), address);
     }
 
-    // Opens the dashboard on the devices and waits for their answers.
-    bool open()
+    // Opens the dashboard on the devices; their answers come later.
+    bool start()
     {
         if (!QTest::qWaitForWindowExposed(&window) || !amplifier.start())
             return false;
@@ -102,11 +102,53 @@ struct Dashboard
         QList<Device*> list;
         for (const auto& pDevice : devices)
             list << pDevice.get();
+        return controller.DoModal(list) && view();
+    }
+
+    // Opens the dashboard and waits for the devices' answers.
+    bool open()
+    {
         QSignalSpy done(&controller, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
-        return controller.DoModal(list) && done.wait(20000) && view();
+        return start() && done.wait(20000);
     }
 
     QQuickItem* view() const { return qobject_cast<QQuickItem*>(controller.view()); }
+
+    // The cards shown, wherever the list keeps them.
+    QList<QQuickItem*> cards() const
+    {
+        QList<QQuickItem*> shown;
+        QList<QQuickItem*> pending{ view() };
+        while (!pending.isEmpty()) {
+            QQuickItem* pItem = pending.takeFirst();
+            if (!pItem->isVisible())
+                continue;
+            if (pItem->property("displayTitle").isValid())
+                shown << pItem;
+            else
+                pending << pItem->childItems();
+        }
+        return shown;
+    }
+
+    // The heading and the family buttons, each drawn whole.
+    QStringList familiesHidden() const
+    {
+        QStringList hidden;
+        const QRectF shown(QPointF(0, 0), window.size());
+        for (const char* name : { "devicesHeading", "ldq57vFilter", "gwxFilter" }) {
+            if (!LayoutCheck::showsWhole(view()->findChild<QQuickItem*>(QLatin1String(name)), shown))
+                hidden << QLatin1String(name);
+        }
+        return hidden;
+    }
+
+    bool nextFrame()
+    {
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        return frames.wait();
+    }
 };
 } // namespace
 
@@ -117,10 +159,45 @@ class TestDeviceStatusLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void opensAtItsTop_data();
+    void opensAtItsTop();
     void dashboardFitsTheWindow_data();
     void dashboardFitsTheWindow();
     void escapeClosesTheTopmost();
 };
+
+void TestDeviceStatusLayout::opensAtItsTop_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const auto& size : windowSizes())
+        QTest::newRow(size.first) << size.second;
+}
+
+// The first frame shows where to choose a family, and it stays in view while
+// the answers come and the charts above the cards grow.
+void TestDeviceStatusLayout::opensAtItsTop()
+{
+    QFETCH(QSize, size);
+    Dashboard dashboard(size);
+    QVERIFY(dashboard.start());
+    QSignalSpy done(&dashboard.controller, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
+    QVERIFY(dashboard.nextFrame());
+    QCOMPARE(dashboard.familiesHidden(), QStringList());
+
+    QVERIFY(done.wait(20000));
+    for (QQuickItem* pChart : dashboard.view()->findChildren<QQuickItem*>(QStringLiteral("pieView")))
+        QTRY_VERIFY(!pChart->isVisible() || pChart->parentItem()->property("sliceCount").toInt() > 0);
+    QVERIFY(dashboard.nextFrame());
+    QCOMPARE(dashboard.familiesHidden(), QStringList());
+    auto* pCards = dashboard.view()->findChild<QQuickItem*>(QStringLiteral("deviceCards"));
+    QCOMPARE(pCards->property("contentY").toReal(), pCards->property("originY").toReal());
+
+    // Another family chosen: still at the top, its cards under the buttons.
+    QVERIFY(QMetaObject::invokeMethod(dashboard.view(), "showFamily", Q_ARG(QVariant, QVariant("GWX"))));
+    QVERIFY(dashboard.nextFrame());
+    QCOMPARE(dashboard.familiesHidden(), QStringList());
+    QTRY_COMPARE(dashboard.cards().size(), 1);
+}
 
 void TestDeviceStatusLayout::dashboardFitsTheWindow_data()
 {
@@ -149,20 +226,12 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
     pProxy->updateCollapsePropertyForIndex(pProxy->index(expanded, 0));
     auto* pCards = pView->findChild<QQuickItem*>(QStringLiteral("deviceCards"));
     QVERIFY(pCards);
-    QQuickItem* pContent = pCards->property("contentItem").value<QQuickItem*>();
-    const auto cards = [pContent] {
-        QList<QQuickItem*> shown;
-        for (QQuickItem* pItem : pContent->childItems())
-            if (pItem->property("displayTitle").isValid() && pItem->isVisible())
-                shown << pItem;
-        return shown;
-    };
+    const auto cards = [&dashboard] { return dashboard.cards(); };
     const auto oneExpanded = [&cards] {
         const QList<QQuickItem*> shown = cards();
         return std::any_of(shown.cbegin(), shown.cend(),
                            [](QQuickItem* pCard) { return pCard->property("isExpanded").toBool(); });
     };
-    QMetaObject::invokeMethod(pCards, "positionViewAtIndex", Q_ARG(int, expanded), Q_ARG(int, 0 /* Beginning */));
     QTRY_VERIFY(oneExpanded());
 
     // On a real display (SRA_GRAB_DIR set) each view is kept as a picture.

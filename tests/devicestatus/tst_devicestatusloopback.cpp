@@ -3,6 +3,8 @@
 #include "DeviceStatusInterfaceObject.h"
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
+#include "HChassis.h"
+#include "MeterChannel.h"
 #include "IUDPClient.h"
 #include "PLDQ57VProtocol.h"
 #include "TText.h"
@@ -48,7 +50,9 @@ class TestDeviceStatusLoopback : public QObject
 private slots:
     void threeModuleArrayCycle();
     void arrayFaultsOverTheWire();
-    void arrayOfflineIsUnreachable();
+    void arrayBeforeGoingOnline_data();
+    void arrayBeforeGoingOnline();
+    void arrayOfADesignNeverOnline();
     void closingMidCycleThenLateReplies();
     void amplifierCycle();
 };
@@ -89,13 +93,70 @@ void TestDeviceStatusLoopback::arrayFaultsOverTheWire()
     QVERIFY(rows.contains("2:Fault at Module: 3|0|c=1104|o14"));
 }
 
-void TestDeviceStatusLoopback::arrayOfflineIsUnreachable()
+void TestDeviceStatusLoopback::arrayBeforeGoingOnline_data()
 {
-    ArrayLink link(false);
-    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+    QTest::addColumn<QString>("link"); // "offline", "online meanwhile" or "none"
+    QTest::addColumn<QString>("state");
+    QTest::newRow("asked over a link of its own") << "offline" << "Connected";
+    QTest::newRow("online before the dashboard is done") << "online meanwhile" << "Connected";
+    QTest::newRow("no link to open") << "none" << "Device Unreachable";
+}
+
+// Before going online the card asks the array over a link opened for it,
+// and the dashboard closes that link when it is done, unless the design went
+// online meanwhile and the link is its own.
+void TestDeviceStatusLoopback::arrayBeforeGoingOnline()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, state);
+    ArrayLink arrayLink(false);
+    ArrayHealthScript::healthy(2).applyTo(arrayLink.array);
+    if (link == "none")
+        arrayLink.protocol.setInterface(nullptr);
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &arrayLink.protocol);
     QVERIFY(runCycle(*pDevice));
-    QCOMPARE(pDevice->networkStateText(), QString("Device Unreachable"));
-    QCOMPARE(link.array.datagramCount(), 0);
+    QCOMPARE(pDevice->networkStateText(), state);
+    QCOMPARE(arrayLink.array.datagrams().isEmpty(), link == "none");
+    if (link == "online meanwhile")
+        arrayLink.protocol.onOnlineStateChanged(true);
+
+    pDevice->releaseLinks();
+    QCOMPARE(arrayLink.client.isOpen(), link == "online meanwhile");
+    QVERIFY(!arrayLink.protocol.isLinkOpenForQueries());
+    if (link != "offline")
+        return;
+    // The next refresh opens it again.
+    QVERIFY(runCycle(*pDevice));
+    QCOMPARE(pDevice->networkStateText(), state);
+    QVERIFY(arrayLink.client.isOpen());
+    pDevice->releaseLinks();
+    QVERIFY(!arrayLink.client.isOpen());
+}
+
+// A design that was never online has no link to its array yet: the card
+// has its chassis make it, asks over it and closes it when done.
+void TestDeviceStatusLoopback::arrayOfADesignNeverOnline()
+{
+    FakeLoudspeakerArray array;
+    QVERIFY(array.listen());
+    ArrayHealthScript::healthy(3).applyTo(array);
+    HChassis chassis(QStringLiteral("Zel"));
+    sra::test::setDesignProperty(chassis, QStringLiteral("title"), QStringLiteral("LDQ57V"));
+    sra::test::setDesignProperty(chassis, QStringLiteral("ipAddress"), FakeLoudspeakerArray::address().toString());
+    sra::test::setDesignProperty(chassis, QStringLiteral("serialPortNumber"), QString::number(array.port()));
+    QVERIFY(chassis.completeParse());
+    QVERIFY(chassis.protocol() && !chassis.getInterface());
+
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), chassis.protocol());
+    pDevice->setChassis(&chassis);
+    QVERIFY(runCycle(*pDevice));
+    QCOMPARE(pDevice->networkStateText(), QString("Connected"));
+    QCOMPARE(pDevice->moduleCount(), 3);
+    QCOMPARE(array.datagrams().constFirst(), QByteArray("ARRAY\r"));
+    auto* pLink = qobject_cast<IUDPClient*>(chassis.getInterface());
+    QVERIFY(pLink && pLink->isOpen());
+    pDevice->releaseLinks();
+    QVERIFY(!pLink->isOpen());
 }
 
 void TestDeviceStatusLoopback::closingMidCycleThenLateReplies()

@@ -16,6 +16,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -100,11 +101,17 @@ struct Screen
     {
         QList<QQuickItem*> items;
         auto* pList = rootView()->findChild<QQuickItem*>(QStringLiteral("deviceCards"));
-        if (!pList)
-            return items;
-        for (QQuickItem* pItem : pList->property("contentItem").value<QQuickItem*>()->childItems()) {
-            if (pItem->property("displayTitle").isValid() && pItem->isVisible())
+        QList<QQuickItem*> pending;
+        if (pList)
+            pending.append(pList);
+        while (!pending.isEmpty()) {
+            QQuickItem* pItem = pending.takeFirst();
+            if (!pItem->isVisible())
+                continue;
+            if (pItem->property("displayTitle").isValid())
                 items.append(pItem);
+            else
+                pending.append(pItem->childItems());
         }
         std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
         return items;
@@ -195,6 +202,16 @@ QList<QQuickItem*> rowItems(QQuickItem* pCard)
     }
     std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
     return rows;
+}
+
+qreal contrastWithWhite(const QColor& colour)
+{
+    const auto linear = [](qreal part) {
+        return part <= 0.04045 ? part / 12.92 : std::pow((part + 0.055) / 1.055, 2.4);
+    };
+    const qreal luminance = 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+    return 1.05 / (luminance + 0.05);
 }
 
 QStringList rowNames(const QList<QQuickItem*>& rows)
@@ -291,7 +308,17 @@ void TestDeviceStatusView::dashboardOverTheCanvas()
     QTRY_VERIFY(screen.cardItems().size() == 4 && screen.cardItems().at(1)->property("isExpanded").toBool());
     auto* pReboot = screen.cardItems().at(1)->findChild<QQuickItem*>(QStringLiteral("rebootButton"));
     QVERIFY(pReboot && pReboot->isVisible());
-    QCOMPARE(screen.rootView()->findChild<QQuickItem*>(QStringLiteral("ldq57vChart"))->property("slices").toList().size(), 4);
+    const QVariantList slices = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("ldq57vChart"))->property("slices").toList();
+    QCOMPARE(slices.size(), 4);
+    // The grey slice of the unreachable array shows on the white panel: at
+    // least the contrast asked of graphics (3:1).
+    QColor unreachableGrey;
+    for (const QVariant& slice : slices) {
+        if (slice.toMap().value(QStringLiteral("label")) == QStringLiteral("Device Unreachable"))
+            unreachableGrey = QColor(slice.toMap().value(QStringLiteral("color")).toString());
+    }
+    QVERIFY(unreachableGrey.isValid());
+    QVERIFY2(contrastWithWhite(unreachableGrey) >= 3.0, qPrintable(unreachableGrey.name()));
     // The chart draws its scene on a later frame: wait until the ring no
     // longer shows the first answer's picture (all but one connecting).
     auto* pPie = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("pieView"));
@@ -362,6 +389,12 @@ void TestDeviceStatusView::rebootPressedAndConfirmedInTheView()
     QTRY_VERIFY(screen.item(QStringLiteral("rebootPopup"))->isVisible());
     QVERIFY(screen.controller.isRebootDialogOpen());
     QSignalSpy refreshed(&screen.controller, &Dialog::deviceListReloadingCompleted);
+    // The notice as the view has it when the reboot is told and when its
+    // refresh is complete (the view hears each signal first).
+    QStringList notices;
+    const auto noteNotice = [&] { notices << screen.rootView()->property("notice").toString(); };
+    connect(&screen.controller, &Dialog::deviceRebootedSuccessfully, &screen.controller, noteNotice);
+    connect(&screen.controller, &Dialog::rebootRefreshCompleted, &screen.controller, noteNotice);
     QVERIFY(screen.click(screen.item(confirm ? QStringLiteral("rebootConfirmButton")
                                              : QStringLiteral("rebootCancelButton"))));
     QTRY_VERIFY(!screen.item(QStringLiteral("rebootPopup"))->isVisible());
@@ -375,12 +408,15 @@ void TestDeviceStatusView::rebootPressedAndConfirmedInTheView()
         return;
     }
     QTRY_COMPARE(array.reboots(), 1);
-    QTRY_COMPARE(screen.rootView()->property("notice").toString(),
-                 QStringLiteral("The device is restarting; its status is refreshed shortly."));
-    // The refresh that follows the reboot is complete: the array was asked
-    // once.
-    QVERIFY(refreshed.wait(20000));
+    // Told, then gone once the refresh that follows the reboot is complete;
+    // the array was asked to restart once.
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 2, 20000);
+    QCOMPARE(notices, (QStringList{ QStringLiteral("The device is restarting; its status is refreshed shortly."),
+                                    QString() }));
+    QVERIFY(refreshed.count() >= 1);
     QCOMPARE(array.reboots(), 1);
+    QVERIFY(screen.drawn());
+    QVERIFY(!screen.item(QStringLiteral("noticeBar"))->isVisible());
 }
 
 void TestDeviceStatusView::expandedCardStaysExpanded_data()

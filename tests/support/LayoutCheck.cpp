@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QQuickItem>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace sra::test {
 
@@ -49,6 +53,77 @@ QRectF sceneRect(const QQuickItem* pItem)
 {
     return pItem->mapRectToScene(QRectF(0, 0, pItem->width(), pItem->height()));
 }
+
+// The values of QQuickText's enums that matter here.
+constexpr int plainTextFormat = 0;
+constexpr int autoTextFormat = 2;
+constexpr int alignVCenter = 0x80;
+constexpr int alignBottom = 0x40;
+constexpr int nativeRendering = 1;
+
+bool isPlainText(const QQuickItem* pText)
+{
+    const int format = pText->property("textFormat").toInt();
+    return format == plainTextFormat
+        || (format == autoTextFormat && !Qt::mightBeRichText(pText->property("text").toString()));
+}
+
+// Where a text's lines are drawn, in scene coordinates: the box of its
+// content inside its item, one line high per line.
+QRectF contentRect(const QQuickItem* pText)
+{
+    const qreal contentHeight = pText->property("contentHeight").toReal();
+    const qreal top = pText->property("topPadding").toReal();
+    const qreal room = pText->height() - top - pText->property("bottomPadding").toReal();
+    const int alignment = pText->property("verticalAlignment").toInt();
+    qreal y = top;
+    if (alignment & alignVCenter)
+        y += (room - contentHeight) / 2;
+    else if (alignment & alignBottom)
+        y += room - contentHeight;
+    return pText->mapRectToScene(QRectF(0, y, pText->width(), contentHeight));
+}
+
+qreal lineHeightOf(const QQuickItem* pText)
+{
+    const int lines = std::max(1, pText->property("lineCount").toInt());
+    return contentRect(pText).height() / lines;
+}
+
+// A text's lines as its item lays them out: the same text, font, width and
+// wrapping in a layout of our own. Empty when ours does not come to the
+// item's line count, so that nothing is said of a layout we did not copy.
+QList<QPair<int, int>> wrappedLines(const QQuickItem* pText, const QString& text)
+{
+    QTextLayout layout(text, pText->property("font").value<QFont>());
+    QTextOption option;
+    option.setWrapMode(static_cast<QTextOption::WrapMode>(pText->property("wrapMode").toInt()));
+    option.setUseDesignMetrics(pText->property("renderType").toInt() != nativeRendering);
+    layout.setTextOption(option);
+    const qreal width = pText->width() - pText->property("leftPadding").toReal()
+        - pText->property("rightPadding").toReal();
+    QList<QPair<int, int>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append({ line.textStart(), line.textLength() });
+    }
+    layout.endLayout();
+    if (lines.size() != pText->property("lineCount").toInt())
+        lines.clear();
+    return lines;
+}
+
+QString wordAround(const QString& text, int at)
+{
+    int from = at;
+    while (from > 0 && text.at(from - 1).isLetterOrNumber())
+        --from;
+    int to = at;
+    while (to < text.size() && text.at(to).isLetterOrNumber())
+        ++to;
+    return text.mid(from, at - from) + QLatin1Char('/') + text.mid(at, to - at);
+}
 } // namespace
 
 LayoutCheck::LayoutCheck(const QRectF& window)
@@ -86,8 +161,26 @@ void LayoutCheck::add(const QString& kind, const QString& what)
 
 void LayoutCheck::checkItems(QQuickItem* pRoot)
 {
-    if (pRoot)
-        walk(pRoot, QRectF());
+    if (!pRoot)
+        return;
+    m_texts.clear();
+    walk(pRoot, QRectF());
+    checkNamesAndValues(m_texts);
+    m_texts.clear();
+}
+
+bool LayoutCheck::showsWhole(const QQuickItem* pItem, const QRectF& window)
+{
+    if (!pItem || !pItem->isVisible() || pItem->opacity() <= 0.0)
+        return false;
+    const QRectF rect = sceneRect(pItem);
+    if (!contains(window, rect))
+        return false;
+    for (const QQuickItem* pAncestor = pItem->parentItem(); pAncestor; pAncestor = pAncestor->parentItem()) {
+        if (pAncestor->clip() && !contains(sceneRect(pAncestor), rect))
+            return false;
+    }
+    return true;
 }
 
 void LayoutCheck::walk(QQuickItem* pItem, const QRectF& clip)
@@ -103,8 +196,10 @@ void LayoutCheck::walk(QQuickItem* pItem, const QRectF& clip)
         if (!contains(m_window, shown))
             add(isText(pItem) ? QStringLiteral("text outside the window") : QStringLiteral("outside the window"),
                 describe(pItem) + QLatin1Char(' ') + rectText(shown));
-        if (isText(pItem))
+        if (isText(pItem)) {
             checkText(pItem);
+            m_texts.append(pItem);
+        }
     }
     const QRectF childClip = pItem->clip() ? (clip.isNull() ? rect : clip.intersected(rect)) : clip;
     if (pItem->clip() && childClip.isEmpty())
@@ -133,6 +228,54 @@ void LayoutCheck::checkText(QQuickItem* pItem)
     const qreal drawnSize = pixelSizeOf(pItem->property("font").value<QFont>()) * scale;
     if (drawnSize < legiblePixelSize - 0.01)
         add(QStringLiteral("text too small"), name + QStringLiteral(" at %1 px").arg(drawnSize, 0, 'f', 1));
+    checkWordBreaks(pItem);
+}
+
+// A line that ends inside a word: a letter or digit on both sides of the
+// break.
+void LayoutCheck::checkWordBreaks(QQuickItem* pItem)
+{
+    if (pItem->property("wrapMode").toInt() == QTextOption::NoWrap || pItem->property("lineCount").toInt() < 2
+        || !isPlainText(pItem))
+        return;
+    QString text = pItem->property("text").toString();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QList<QPair<int, int>> lines = wrappedLines(pItem, text);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const int end = lines.at(i).first + lines.at(i).second;
+        if (end > 0 && end < text.size() && text.at(end - 1).isLetterOrNumber() && text.at(end).isLetterOrNumber())
+            add(QStringLiteral("text word broken"), describe(pItem) + QStringLiteral(" at \"%1\"").arg(wordAround(text, end)));
+    }
+}
+
+void LayoutCheck::checkNamesAndValues(const QList<QQuickItem*>& texts)
+{
+    for (QQuickItem* pFirst : texts) {
+        for (QQuickItem* pSecond : texts) {
+            if (pFirst == pSecond || pFirst->parentItem() != pSecond->parentItem())
+                continue;
+            const QRectF name = sceneRect(pFirst);
+            const QRectF value = sceneRect(pSecond);
+            const bool sideBySide = value.left() >= name.right() - tolerance;
+            const bool shareHeight = std::min(name.bottom(), value.bottom()) - std::max(name.top(), value.top())
+                > tolerance;
+            if (sideBySide && shareHeight)
+                checkNameAndValue(pFirst, pSecond);
+        }
+    }
+}
+
+void LayoutCheck::checkNameAndValue(QQuickItem* pName, QQuickItem* pValue)
+{
+    const QRectF name = contentRect(pName);
+    const QRectF value = contentRect(pValue);
+    const QString pair = describe(pName) + QStringLiteral(" and ") + describe(pValue);
+    if (value.top() >= name.top() + lineHeightOf(pName) - tolerance
+        || name.top() >= value.top() + lineHeightOf(pValue) - tolerance)
+        add(QStringLiteral("text value under its name"), pair + QStringLiteral(": not on one line"));
+    else if (pName->property("lineCount").toInt() > 1)
+        add(QStringLiteral("text value under its name"),
+            pair + QStringLiteral(": the name wraps beside its value onto %1 lines").arg(pName->property("lineCount").toInt()));
 }
 
 void LayoutCheck::checkNoOverlap(const QList<QQuickItem*>& group, const QString& groupName)

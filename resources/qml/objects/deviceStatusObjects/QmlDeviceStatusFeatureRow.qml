@@ -14,11 +14,21 @@ Item {
     property string errorDisplayValue
 
     readonly property bool isHeader: displayType === "typeHeader"
+    readonly property bool hasValue: displayType === "typeText" || displayType === "typeWarning"
     readonly property bool hasExplanation: (displayType === "typeError" || displayType === "typeWarning")
                                            && errorDisplayValue !== ""
+    readonly property real valueGap: 8
+    // Room for the name and its value, right of the dot.
+    readonly property real textRoom: width - nameText.x
+    // A name and its value share one line only when both fit on it whole;
+    // otherwise the value takes the line under its name.
+    readonly property bool valueBesideName: hasValue
+                                            && nameText.implicitWidth + valueGap + valueText.implicitWidth <= textRoom
+    readonly property real textBottom: valueText.visible ? Math.max(nameText.y + nameText.height,
+                                                                     valueText.y + valueText.height)
+                                                         : nameText.y + nameText.height
 
-    implicitHeight: Math.max(nameText.y + nameText.implicitHeight, valueText.visible ? valueText.y + valueText.implicitHeight : 0)
-                    + (hasExplanation ? explanation.implicitHeight + 2 : 0) + (isHeader ? 6 : 4)
+    implicitHeight: textBottom + (hasExplanation ? explanation.height + 2 : 0) + (isHeader ? 6 : 4)
 
     Rectangle {
         visible: row.isHeader
@@ -41,15 +51,14 @@ Item {
         color: Theme.indicator(row.indicatorColor)
     }
 
-    // The name wraps rather than hiding its end; the value keeps up to
-    // half the row.
+    // Names and values wrap between words; a single word too long for the
+    // whole row is the only one broken.
     Text {
         id: nameText
-        anchors.left: dot.visible ? dot.right : parent.left
-        anchors.leftMargin: dot.visible ? 8 : 0
-        anchors.right: valueText.visible ? valueText.left : parent.right
-        anchors.rightMargin: valueText.visible ? 8 : 0
+        objectName: "featureName"
+        x: dot.visible ? dot.width + 8 : 0
         y: row.isHeader ? 8 : 3
+        width: row.valueBesideName ? implicitWidth : row.textRoom
         text: row.displayName + (row.errorCode !== "" ? "  [" + row.errorCode + "]" : "")
         font.pixelSize: row.isHeader ? 13 : 12
         font.bold: row.isHeader || row.displayType === "typeError"
@@ -59,11 +68,12 @@ Item {
 
     Text {
         id: valueText
+        objectName: "featureValue"
         anchors.right: parent.right
-        y: 3
-        width: Math.min(implicitWidth, row.width / 2)
+        y: row.valueBesideName ? nameText.y : nameText.y + nameText.height + 1
+        width: Math.min(implicitWidth, row.textRoom)
         text: row.displayValue
-        visible: row.displayType === "typeText" || row.displayType === "typeWarning"
+        visible: row.hasValue && text !== ""
         font.pixelSize: 12
         color: Theme.text
         horizontalAlignment: Text.AlignRight
@@ -73,9 +83,9 @@ Item {
     Text {
         id: explanation
         visible: row.hasExplanation
-        anchors.left: nameText.left
-        anchors.right: parent.right
-        y: Math.max(nameText.y + nameText.implicitHeight, valueText.visible ? valueText.y + valueText.implicitHeight : 0) + 2
+        x: nameText.x
+        width: row.textRoom
+        y: row.textBottom + 2
         text: row.errorDisplayValue
         font.pixelSize: 11
         color: row.displayType === "typeWarning" ? "#c96a00" : Theme.muted

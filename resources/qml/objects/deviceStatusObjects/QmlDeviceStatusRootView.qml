@@ -31,21 +31,30 @@ Item {
         return root.narrow ? Math.min(200, cards.width * 0.8) : Math.min(330, room)
     }
 
+    // A grey too light to tell from the panel is drawn darker, so that its
+    // slice shows; colours with a hue show as they are.
+    function shownOnPanel(name) {
+        var colour = Qt.darker(name, 1.0)
+        for (var step = 0; step < 12 && colour.hslSaturation < 0.2
+                           && Theme.contrastWithPanel(colour.r, colour.g, colour.b) < 3; ++step)
+            colour = Qt.darker(colour, 1.15)
+        return colour.toString()
+    }
+
+    function plainSlices(slices) {
+        var plain = []
+        for (var i = 0; i < slices.length; ++i)
+            plain.push({ label: slices[i].label, value: slices[i].value, color: shownOnPanel(slices[i].color) })
+        return plain
+    }
+
     function readProxy() {
         if (!proxy)
             return
         ldq57vCount = proxy.getLDQ57VCount()
         gwxCount = proxy.getGWXCount()
-        var arrays = []
-        for (var i = 0; i < proxy.ldq57vSlices.length; ++i)
-            arrays.push({ label: proxy.ldq57vSlices[i].label, value: proxy.ldq57vSlices[i].value,
-                          color: proxy.ldq57vSlices[i].color })
-        var amplifiers = []
-        for (var j = 0; j < proxy.gwxSlices.length; ++j)
-            amplifiers.push({ label: proxy.gwxSlices[j].label, value: proxy.gwxSlices[j].value,
-                              color: proxy.gwxSlices[j].color })
-        ldq57vSlices = arrays
-        gwxSlices = amplifiers
+        ldq57vSlices = plainSlices(proxy.ldq57vSlices)
+        gwxSlices = plainSlices(proxy.gwxSlices)
         if (family === "" || (family === "LDQ57V" && !proxy.isLDQ57VFound)
                 || (family === "GWX" && !proxy.isGWXFound))
             showFamily(proxy.isLDQ57VFound ? "LDQ57V" : (proxy.isGWXFound ? "GWX" : ""))
@@ -92,6 +101,8 @@ Item {
         target: root.controller
         function onDeviceRebootedSuccessfully() { root.notice = qsTr("The device is restarting; its status is refreshed shortly.") }
         function onDeviceRebootingFailed() { root.notice = qsTr("The device could not be restarted.") }
+        // The refresh the notice announces is done: the cards tell the rest.
+        function onRebootRefreshCompleted() { root.notice = "" }
     }
 
     Rectangle {
@@ -209,6 +220,7 @@ Item {
             property real chartRoom: 330
 
             Text {
+                objectName: "devicesHeading"
                 text: qsTr("Devices")
                 font.pixelSize: 14
                 font.bold: true
@@ -287,8 +299,11 @@ Item {
         }
     }
 
-    // The cards of the family shown, most severe first.
-    ListView {
+    // The cards of the family shown, most severe first. On a narrow window
+    // the families and their chart come first and scroll with the cards. The
+    // content starts at the top and stays where the user put it while the
+    // families and cards above grow: the dashboard always opens at its top.
+    Flickable {
         id: cards
         objectName: "deviceCards"
         anchors.left: root.narrow ? parent.left : sidePanel.right
@@ -297,46 +312,53 @@ Item {
         anchors.bottom: noticeBar.top
         anchors.margins: root.gap
         clip: true
-        spacing: 10
-        model: root.proxy
+        contentWidth: width
+        contentHeight: cardColumn.height
+        boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { id: cardScroll }
-        header: root.narrow ? narrowHeader : null
-        delegate: QmlDeviceStatusCard {
-            width: cards.width - cardScroll.width
-            displayTitle: model.displayTitle
-            networkState: model.networkState
-            enumNetworkState: model.enumNetworkState
-            isExpanded: model.isExpanded
-            childModel: model.childModel
-            enumDeviceType: model.enumDeviceType
-            ipAddress: model.ipAddress
-            statusMessage: model.statusMessage
-            statusImage: model.deviceStatusImageForSplitView
-            deviceObject: model.object
-            networkStatusColor: model.networkStatusColor
-            secondaryText: model.secondaryText
-            reloading: root.controller.m_isReloading
-            onToggleRequested: root.proxy.updateCollapsePropertyForIndex(root.proxy.index(index, 0))
-            onRebootRequested: function(deviceObject, title) { rebootPopup.ask(deviceObject, title) }
-        }
-    }
 
-    Component {
-        id: narrowHeader
-        Item {
+        Column {
+            id: cardColumn
             width: cards.width - cardScroll.width
-            height: headerLoader.height + 10
+            spacing: 10
+
             Loader {
-                id: headerLoader
+                id: narrowHeader
+                objectName: "narrowHeader"
                 width: parent.width
+                active: root.narrow
+                visible: active
                 sourceComponent: familyPanel
-                onLoaded: item.width = Qt.binding(function() { return headerLoader.width })
+                onLoaded: item.width = Qt.binding(function() { return narrowHeader.width })
+            }
+
+            Repeater {
+                model: root.proxy
+                delegate: QmlDeviceStatusCard {
+                    width: cardColumn.width
+                    displayTitle: model.displayTitle
+                    networkState: model.networkState
+                    enumNetworkState: model.enumNetworkState
+                    isExpanded: model.isExpanded
+                    childModel: model.childModel
+                    enumDeviceType: model.enumDeviceType
+                    ipAddress: model.ipAddress
+                    statusMessage: model.statusMessage
+                    statusImage: model.deviceStatusImageForSplitView
+                    deviceObject: model.object
+                    networkStatusColor: model.networkStatusColor
+                    secondaryText: model.secondaryText
+                    reloading: root.controller.m_isReloading
+                    onToggleRequested: root.proxy.updateCollapsePropertyForIndex(root.proxy.index(index, 0))
+                    onRebootRequested: function(deviceObject, title) { rebootPopup.ask(deviceObject, title) }
+                }
             }
         }
     }
 
     Rectangle {
         id: noticeBar
+        objectName: "noticeBar"
         anchors.left: cards.left
         anchors.right: cards.right
         anchors.bottom: parent.bottom

@@ -18,3 +18,13 @@ function indicator(name) {
     default: return "#000000"
     }
 }
+
+// The contrast of a colour (sRGB parts 0..1) with the panel, which is white:
+// 1 for white itself, 21 for black.
+function contrastWithPanel(r, g, b) {
+    function linear(part) {
+        return part <= 0.04045 ? part / 12.92 : Math.pow((part + 0.055) / 1.055, 2.4)
+    }
+    var luminance = 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+    return 1.05 / (luminance + 0.05)
+}
