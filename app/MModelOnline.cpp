@@ -49,6 +49,7 @@ void MModel::setOnline(bool online)
     m_joinStartedDevices = false;
     if (online) {
         m_deviceStarter.start(designDevices());
+        m_pollingTimer.start(pollingIntervalMs);
     } else {
         // Devices still waiting never went online.
         for (HChassis* pDevice : designDevices()) {
@@ -56,11 +57,8 @@ void MModel::setOnline(bool online)
                 setDeviceOnline(pDevice, false);
         }
         m_deviceStarter.cancel();
-    }
-    if (online)
-        m_pollingTimer.start(pollingIntervalMs);
-    else
         m_pollingTimer.stop();
+    }
     setPanelPolling(online);
     const bool changed = m_online != online;
     m_online = online;

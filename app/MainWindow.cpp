@@ -277,11 +277,13 @@ void MainWindow::sendVC()
     cancelModal();
     goOffline();
     // The progress box blocks no window: while the package goes out, Exit
-    // and the close button end the send, and the commands that would start
-    // other work are held.
+    // and the close button end the send; the other commands and the panel
+    // are held.
     const QList<QAction*> held
         = disableActions({ m_pOpenAction, m_pGoOnlineAction, m_pSendAction, m_pAboutAction, m_pHelpTopicsAction });
+    m_pView->contentItem()->setEnabled(false);
     m_pModel->sendToMobileDevice();
+    m_pView->contentItem()->setEnabled(true);
     for (QAction* pAction : held)
         pAction->setEnabled(true);
     resetQMLFocus();

@@ -527,7 +527,8 @@ void TestMainWindow::leavingDuringASendEndsItAndTheProgram()
     QTimer::singleShot(0, this, [&] {
         // The first chunks have gone out.
         QVERIFY(QTest::qWaitFor([&] { return !m_pPrompts->progressValues.isEmpty(); }));
-        heldWhileSending = model->isSending() && !openAction->isEnabled() && exitAction->isEnabled();
+        heldWhileSending = model->isSending() && !openAction->isEnabled() && exitAction->isEnabled()
+            && !m_pWindow->view()->contentItem()->isEnabled();
         if (leave == Leave::ByExit)
             exitAction->trigger();
         else
@@ -538,6 +539,7 @@ void TestMainWindow::leavingDuringASendEndsItAndTheProgram()
 
     QVERIFY(heldWhileSending);
     QVERIFY(!model->isSending());
+    QVERIFY(m_pWindow->view()->contentItem()->isEnabled());
     QCOMPARE(m_pPrompts->count("warning"), 0);
     QCOMPARE(m_pPrompts->openProgressCount(), 0);
     phone.resumeReading();
