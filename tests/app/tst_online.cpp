@@ -6,6 +6,7 @@
 #include "HChassis.h"
 #include "HRoot.h"
 #include "IInterface.h"
+#include "ITcpClient.h"
 #include "IUDPClient.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
@@ -37,6 +38,14 @@ constexpr int reconnectWaitMs = 10000;
 QString dataFile(const QString& name)
 {
     return QStringLiteral(SRA_TEST_DATA_DIR "/") + name;
+}
+
+// Processors that answer the subscription probe: what each says first on a
+// new connection, which makes it count as connected.
+void answerProbes(TwoProcessorPanel& processors)
+{
+    processors.stage.setSubscriptionsSupported(true);
+    processors.hall.setSubscriptionsSupported(true);
 }
 
 void stop(FakeProcessor& processor)
@@ -96,6 +105,7 @@ struct ProcessorAndArray
     // A processor that is down refuses the connection.
     bool listen(bool processorUp)
     {
+        processor.setSubscriptionsSupported(true);
         if (!processor.listen() || !array.listen())
             return false;
         processorPort = processor.port();
@@ -166,6 +176,7 @@ class TestOnline : public QObject
 private slots:
     void indicatorFollowsTheListeningDevices();
     void silentProcessorLeavesTheLampUntilItAnswers();
+    void processorThatNeverAnswersIsNeverCountedConnected();
     void eachProtocolHearsEachChangeOnce();
     void writeSkipsExactlyOnePollTick();
     void droppedDeviceResetsOnlyItsOwnSubscriptions();
@@ -181,6 +192,7 @@ private slots:
 void TestOnline::indicatorFollowsTheListeningDevices()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.reservePorts());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
@@ -209,12 +221,15 @@ void TestOnline::indicatorFollowsTheListeningDevices()
 void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
     online.goOnline();
     QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
-    IInterface* pStage = online.device("Stage DSP")->getInterface();
+    auto* pStage = qobject_cast<ITcpClient*>(online.device("Stage DSP")->getInterface());
+    QVERIFY(pStage);
+    pStage->setSilenceBoundMs(300);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
 
     processors.stage.peer().setMuted(true);
@@ -228,11 +243,51 @@ void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
     QCOMPARE(MModelServices::connectionIndicator(), green);
 }
 
+// A processor that takes the connection and never says anything is never
+// counted connected: not when the connection is made, not while it is
+// asked, not after it was let go and connected again.
+void TestOnline::processorThatNeverAnswersIsNeverCountedConnected()
+{
+    TwoProcessorPanel processors;
+    answerProbes(processors);
+    QVERIFY(processors.listen());
+    processors.stage.peer().setMuted(true);
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    QStringList lamps;
+    connect(&online.model, &MModelServices::changedStatusIndicator, this,
+            [&] { lamps << MModelServices::connectionIndicator(); });
+    online.goOnline();
+    QList<int> stageStates;
+    auto* pStage = qobject_cast<ITcpClient*>(online.device("Stage DSP")->getInterface());
+    QVERIFY(pStage);
+    pStage->setSilenceBoundMs(300);
+    pStage->setRetryIntervalMs(100);
+    connect(pStage, &IInterface::interfaceStateChanged, this, [&] { stageStates << pStage->state(); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), yellow, reconnectWaitMs);
+    QVERIFY(processors.stage.peer().waitForMessages(1));
+    QVERIFY(pStage->isLinkUp());
+    QVERIFY(online.model.networkStatusText().startsWith(QStringLiteral("Stage DSP - Offline - Connecting")));
+    pStage->send("GA\"Stage Level\">1\r", -1, IInterface::PrefixReply, "GA", 50);
+    // Let go after the bound, and taken again.
+    QVERIFY(processors.stage.peer().waitForAccepted(2, reconnectWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(pStage->isLinkUp(), reconnectWaitMs);
+
+    QVERIFY(!pStage->isConnected());
+    QCOMPARE(online.indicator(), yellow);
+    QVERIFY(!lamps.contains(green));
+    QVERIFY(!stageStates.contains(int(IInterface::Running)));
+    QCOMPARE(online.model.connections()->connectedCount(), 1);
+}
+
 // However often the model goes online, a change reaches each protocol once,
 // whether its device passes it on (used by the panel) or not.
 void TestOnline::eachProtocolHearsEachChangeOnce()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanelBesideUnusedDevices(processors));
@@ -267,6 +322,7 @@ void TestOnline::eachProtocolHearsEachChangeOnce()
 void TestOnline::writeSkipsExactlyOnePollTick()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
@@ -299,6 +355,7 @@ void TestOnline::writeSkipsExactlyOnePollTick()
 void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanelBesideUnusedDevices(processors));
@@ -406,6 +463,7 @@ void TestOnline::arrayLinkIsOpenedOnce()
 void TestOnline::networkStatusNamesEachDevice()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.reservePorts());
     QVERIFY(processors.stage.peer().listenAgain());
     OnlineModel online;
