@@ -252,13 +252,14 @@ void TestOnline::processorThatNeverAnswersIsNeverCountedConnected()
     answerProbes(processors);
     QVERIFY(processors.listen());
     processors.stage.peer().setMuted(true);
+    // Before the model: its going offline at the end is still recorded.
+    QStringList lamps;
+    QList<int> stageStates;
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
-    QStringList lamps;
     connect(&online.model, &MModelServices::changedStatusIndicator, this,
             [&] { lamps << MModelServices::connectionIndicator(); });
     online.goOnline();
-    QList<int> stageStates;
     auto* pStage = qobject_cast<ITcpClient*>(online.device("Stage DSP")->getInterface());
     QVERIFY(pStage);
     pStage->setSilenceBoundMs(300);
