@@ -672,7 +672,7 @@ void ITcpClient::processIdle()
 void ITcpClient::processConnecting()
 {
     if (m_socketState == QAbstractSocket::ConnectedState)
-        enterLinkUp(true);
+        enterLinkUp();
     else if (m_socketState == QAbstractSocket::UnconnectedState)
         enterReconnecting();
 }
@@ -696,7 +696,7 @@ void ITcpClient::processLinkUp()
 void ITcpClient::processReconnecting()
 {
     if (m_socketState == QAbstractSocket::ConnectedState)
-        enterLinkUp(false);
+        enterLinkUp();
     else if (!m_pSocket)
         m_connectionState = Idle;
 }
@@ -711,7 +711,7 @@ void ITcpClient::leaveLinkUp()
 }
 
 // Requests go out; the device counts as connected once it sends something.
-void ITcpClient::enterLinkUp(bool firstSinceOpen)
+void ITcpClient::enterLinkUp()
 {
     m_connectionState = Connecting;
     m_linkUp = true;
@@ -730,7 +730,7 @@ void ITcpClient::enterLinkUp(bool firstSinceOpen)
     emit startMessageProcessing();
     if (self)
         queueHeldSets();
-    if (self && firstSinceOpen)
+    if (self)
         emit connectionActive();
 }
 

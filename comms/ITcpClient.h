@@ -116,8 +116,10 @@ signals:
     void startMessageProcessing();
     void quitMessageProcessing();
     void replyReady();
-    // The connection is made for the first time since it was opened:
-    // requests go out from here on, before the device has said anything.
+    // A connection is made: requests go out from here on, before the device
+    // has said anything. Made again after a drop, it is announced again,
+    // so that the device is asked what it must be asked on a new connection
+    // (the subscription probe) and can show that it is there.
     void connectionActive();
     // A connect attempt failed or timed out; another follows after the
     // retry interval until the client is closed.
@@ -164,7 +166,7 @@ private:
     void processConnecting();
     void processLinkUp();
     void processReconnecting();
-    void enterLinkUp(bool firstSinceOpen);
+    void enterLinkUp();
     void leaveLinkUp();
     void noteLife();
     void enterRunning();

@@ -190,8 +190,16 @@ bool ITcpClientThread::processReplies()
 {
     const QPointer<ITcpClientThread> self(this);
     while (m_pQueue->replyPermits.tryAcquire(1)) {
-        const QByteArray reply = takeReply();
-        const Verdict verdict = m_state == WaitingForReply ? judge(reply) : Verdict::Stray;
+        QByteArray reply = takeReply();
+        Verdict verdict = m_state == WaitingForReply ? judge(reply) : Verdict::Stray;
+        if (verdict == Verdict::Stray && m_state == WaitingForReply) {
+            const QByteArray strayLines = splitOffStrayLines(reply, verdict);
+            if (!strayLines.isEmpty()) {
+                passOnStray(strayLines);
+                if (!self || !m_running)
+                    return true;
+            }
+        }
         if (verdict == Verdict::Refusal) {
             failCurrentMessage();
             return true;
@@ -207,6 +215,27 @@ bool ITcpClientThread::processReplies()
             return true;
     }
     return false;
+}
+
+// A late reply and the answer may come in one read, as lines of one reply:
+// the lines before the first that answers are cut off and returned, reply
+// keeps the rest and verdict becomes its verdict. Nothing is cut off when
+// no line answers.
+QByteArray ITcpClientThread::splitOffStrayLines(QByteArray& reply, Verdict& verdict) const
+{
+    qsizetype lineEnd = reply.indexOf('\r');
+    while (lineEnd >= 0) {
+        const QByteArray rest = reply.mid(lineEnd + 1);
+        const Verdict restVerdict = judge(rest);
+        if (restVerdict != Verdict::Stray) {
+            const QByteArray strayLines = reply.left(lineEnd);
+            reply = rest;
+            verdict = restVerdict;
+            return strayLines;
+        }
+        lineEnd = reply.indexOf('\r', lineEnd + 1);
+    }
+    return QByteArray();
 }
 
 void ITcpClientThread::checkReplyTime()

@@ -112,6 +112,7 @@ private:
     bool processReplies();
     void checkReplyTime();
     Verdict judge(const QByteArray& reply) const;
+    QByteArray splitOffStrayLines(QByteArray& reply, Verdict& verdict) const;
     Verdict judgeAck(const QByteArray& reply) const;
     void deliver(const QByteArray& reply);
     void passOnStray(const QByteArray& reply);

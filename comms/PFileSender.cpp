@@ -38,7 +38,7 @@ bool PFileSender::run()
         finish(Failure::NotConnected, tr("There is no connection."));
         return false;
     }
-    if (m_pClient->state() == IInterface::Running) {
+    if (m_pClient->isLinkUp()) {
         start();
     } else {
         // Started from the event loop, not from inside the socket's signal.

@@ -6,6 +6,7 @@
 #include "HChassis.h"
 #include "HRoot.h"
 #include "IInterface.h"
+#include "ITcpClient.h"
 #include "IUDPClient.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
@@ -38,6 +39,14 @@ constexpr int reconnectWaitMs = 10000;
 QString dataFile(const QString& name)
 {
     return QStringLiteral(SRA_TEST_DATA_DIR "/") + name;
+}
+
+// Processors that answer the subscription probe: what each says first on a
+// new connection, which makes it count as connected.
+void answerProbes(TwoProcessorPanel& processors)
+{
+    processors.stage.setSubscriptionsSupported(true);
+    processors.hall.setSubscriptionsSupported(true);
 }
 
 void stop(FakeProcessor& processor)
@@ -104,6 +113,7 @@ struct ProcessorAndArray
     // A processor that is down refuses the connection.
     bool listen(bool processorUp)
     {
+        processor.setSubscriptionsSupported(true);
         if (!processor.listen() || !array.listen())
             return false;
         processorPort = processor.port();
@@ -176,6 +186,7 @@ private slots:
     void devicesGoOnlineInTheTurnsAfterTheClick();
     void goingOfflineBeforeTheirTurnStartsNothing();
     void silentProcessorLeavesTheLampUntilItAnswers();
+    void processorThatNeverAnswersIsNeverCountedConnected();
     void eachProtocolHearsEachChangeOnce();
     void writeSkipsExactlyOnePollTick();
     void droppedDeviceResetsOnlyItsOwnSubscriptions();
@@ -191,6 +202,7 @@ private slots:
 void TestOnline::indicatorFollowsTheListeningDevices()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.reservePorts());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
@@ -269,12 +281,15 @@ void TestOnline::goingOfflineBeforeTheirTurnStartsNothing()
 void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
     QVERIFY(online.goOnline());
     QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
-    IInterface* pStage = online.device("Stage DSP")->getInterface();
+    auto* pStage = qobject_cast<ITcpClient*>(online.device("Stage DSP")->getInterface());
+    QVERIFY(pStage);
+    pStage->setSilenceBoundMs(300);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
 
     processors.stage.peer().setMuted(true);
@@ -288,11 +303,52 @@ void TestOnline::silentProcessorLeavesTheLampUntilItAnswers()
     QCOMPARE(MModelServices::connectionIndicator(), green);
 }
 
+// A processor that takes the connection and never says anything is never
+// counted connected: not when the connection is made, not while it is
+// asked, not after it was let go and connected again.
+void TestOnline::processorThatNeverAnswersIsNeverCountedConnected()
+{
+    TwoProcessorPanel processors;
+    answerProbes(processors);
+    QVERIFY(processors.listen());
+    processors.stage.peer().setMuted(true);
+    // Before the model: its going offline at the end is still recorded.
+    QStringList lamps;
+    QList<int> stageStates;
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+    connect(&online.model, &MModelServices::changedStatusIndicator, this,
+            [&] { lamps << MModelServices::connectionIndicator(); });
+    online.goOnline();
+    auto* pStage = qobject_cast<ITcpClient*>(online.device("Stage DSP")->getInterface());
+    QVERIFY(pStage);
+    pStage->setSilenceBoundMs(300);
+    pStage->setRetryIntervalMs(100);
+    connect(pStage, &IInterface::interfaceStateChanged, this, [&] { stageStates << pStage->state(); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), yellow, reconnectWaitMs);
+    QVERIFY(processors.stage.peer().waitForMessages(1));
+    QVERIFY(pStage->isLinkUp());
+    QVERIFY(online.model.networkStatusText().startsWith(QStringLiteral("Stage DSP - Offline - Connecting")));
+    pStage->send("GA\"Stage Level\">1\r", -1, IInterface::PrefixReply, "GA", 50);
+    // Let go after the bound, and taken again.
+    QVERIFY(processors.stage.peer().waitForAccepted(2, reconnectWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(pStage->isLinkUp(), reconnectWaitMs);
+
+    QVERIFY(!pStage->isConnected());
+    QCOMPARE(online.indicator(), yellow);
+    QVERIFY(!lamps.contains(green));
+    QVERIFY(!stageStates.contains(int(IInterface::Running)));
+    QCOMPARE(online.model.connections()->connectedCount(), 1);
+}
+
 // However often the model goes online, a change reaches each protocol once,
 // whether its device passes it on (used by the panel) or not.
 void TestOnline::eachProtocolHearsEachChangeOnce()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanelBesideUnusedDevices(processors));
@@ -329,6 +385,7 @@ void TestOnline::eachProtocolHearsEachChangeOnce()
 void TestOnline::writeSkipsExactlyOnePollTick()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));
@@ -361,6 +418,7 @@ void TestOnline::writeSkipsExactlyOnePollTick()
 void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanelBesideUnusedDevices(processors));
@@ -467,6 +525,7 @@ void TestOnline::arrayLinkIsOpenedOnce()
 void TestOnline::networkStatusNamesEachDevice()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.reservePorts());
     QVERIFY(processors.stage.peer().listenAgain());
     OnlineModel online;

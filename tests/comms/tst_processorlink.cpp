@@ -113,7 +113,10 @@ void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack()
     QVERIFY(protocol.getParameterValue(&level.transform));
     QTRY_COMPARE(level.transform.replies, QStringList{ "-12.0" });
     const QByteArray last = "SA \"Mute\">1=" + presses.last().toUtf8();
-    QCOMPARE(processor.peer().messages(), QList<QByteArray>({ last, "GA\"Level\">1" }));
+    // Besides the subscription probe that each new connection asks.
+    QList<QByteArray> messages = processor.peer().messages();
+    messages.removeAll("SUB");
+    QCOMPARE(messages, QList<QByteArray>({ last, "GA\"Level\">1" }));
 }
 
 // Slow, refusing or half-knowing processors still send something, which is

@@ -399,7 +399,8 @@ void TestTcpClient::peerRestartingOnItsPortIsRunningAgain()
     QCOMPARE(stateChanged.size(), 3);
     QCOMPARE(stateChanged.at(1).first().toBool(), false);
     QCOMPARE(stateChanged.at(2).first().toBool(), true);
-    QCOMPARE(active.size(), 1);
+    // Each connection is announced: what a new one must be asked is asked.
+    QCOMPARE(active.size(), 2);
     QVERIFY(!m_pPeer->messages().contains("LOST"));
 }
 
@@ -776,6 +777,11 @@ void TestTcpClient::strayReplyLeavesTheMessageInFlight_data()
         << Lines{ "NA \"Fader\">1=-6.0", Level + "=-12.0" };
     QTest::newRow("stray text, then the ACK") << QByteArray() << IInterface::AckReply << Lines{ "X\r", Ack }
                                               << Lines{ "X" };
+    QTest::newRow("late reply and the answer in one read")
+        << QByteArray() << IInterface::PrefixReply << Lines{ "GB other=1\rGB more=2\r" + Level + "=-12.0\r" }
+        << Lines{ "GB other=1", "GB more=2", Level + "=-12.0" };
+    QTest::newRow("late reply and the ACK in one read") << QByteArray() << IInterface::AckReply
+                                                        << Lines{ "GB other=1\r" + Ack } << Lines{ "GB other=1" };
     QTest::newRow("stray line while idle, then the answer")
         << QByteArray("GB other=1\r") << IInterface::PrefixReply << Lines{ Level + "=-12.0\r" }
         << Lines{ "GB other=1", Level + "=-12.0" };

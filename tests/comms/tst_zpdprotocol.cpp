@@ -32,6 +32,7 @@ class RecordingClient : public ITcpClient
 public:
     RecordingClient() { m_isConnected = true; }
     void setConnectedForTest(bool connected) { m_isConnected = connected; }
+    bool isLinkUp() const override { return m_isConnected; }
     int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override
     {
         sent.append({QByteArray(data, length), kind, QByteArray(expectedReply), replyTimeMs});
@@ -791,7 +792,6 @@ void TestZpdProtocol::roomCombiningSetIsAcknowledgedCommandByCommand()
 {
     Online online(false);
     QVERIFY(online.connect());
-    QTRY_COMPARE(online.client.state(), int(IInterface::Running));
     Binding rooms(9, 2, 0);
     rooms.transform.dataText = QStringLiteral("SRC 2,2,3,J\r;SRC 2,4,3,J\r");
     Binding level(0, 3, 0);
