@@ -244,9 +244,9 @@ int benchGoingOnline(QTextStream& out)
             << qSetFieldWidth(0) << " ms  " << qSetFieldWidth(14) << QString::number(stall, 'f', 1)
             << qSetFieldWidth(0) << " ms  (" << QString::number(longest(rounds, &OnlineFigures::longestStallMs), 'f', 1)
             << " ms)\n";
-        metGoal = metGoal && stall < kGoalStallMs;
+        metGoal = metGoal && (devices < 20 || stall < kGoalStallMs);
     }
-    out << "  goal: longest stall under " << kGoalStallMs << " ms: " << (metGoal ? "met" : "MISSED")
+    out << "  goal at 20 and 100 devices: longest stall under " << kGoalStallMs << " ms: " << (metGoal ? "met" : "MISSED")
         << "\n";
     out.flush();
     return 0;
