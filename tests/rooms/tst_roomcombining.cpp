@@ -2,6 +2,7 @@
 #include "HChassis.h"
 #include "HRCGroup.h"
 #include "HRoot.h"
+#include "IInterface.h"
 #include "FakeProcessor.h"
 #include "IndicatorModel.h"
 #include "ScriptedPrompts.h"
