@@ -38,9 +38,6 @@
 namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
-const QString scenesType = QStringLiteral("Scenes");
-const QString panelsType = QStringLiteral("Panels");
-const QString controlsType = QStringLiteral("Controls");
 const QString toneEqName = QStringLiteral("ToneEQ");
 // The text size of the screens at scale 1.
 constexpr float baseTextSize = 12.0f;
@@ -147,7 +144,7 @@ void MModel::createRoots()
         m_pDesignRoot = std::make_unique<HRoot>();
     if (!m_pPanelRoot) {
         m_pPanelRoot = std::make_unique<CComposite>();
-        m_pPanelRoot->setName(scenesType);
+        m_pPanelRoot->setName(CControl::scenesType());
     }
     if (!m_pConnections)
         m_pConnections = std::make_unique<IComposite>();
@@ -459,9 +456,9 @@ void MModel::setCurrentPanelVisible(bool visible)
 {
     if (!m_pPanelRoot)
         return;
-    CControl* pNode = m_pPanelRoot->getCurrent(panelsType);
+    CControl* pNode = m_pPanelRoot->getCurrent(CControl::panelsType());
     if (!pNode)
-        pNode = m_pPanelRoot->getCurrent(controlsType);
+        pNode = m_pPanelRoot->getCurrent(CControl::controlsType());
     if (pNode)
         pNode->setVisible(visible);
 }
@@ -475,19 +472,19 @@ bool MModel::showScene(const QString& name)
 {
     if (!m_pPanelRoot)
         return false;
-    const CControl* pScene = m_pPanelRoot->getCurrent(scenesType);
+    const CControl* pScene = m_pPanelRoot->getCurrent(CControl::scenesType());
     if (pScene && pScene->name() == name)
         return true;
-    const QPointer<CControl> pPrevious = m_pPanelRoot->getCurrent(panelsType);
+    const QPointer<CControl> pPrevious = m_pPanelRoot->getCurrent(CControl::panelsType());
     if (pPrevious)
         pPrevious->setVisible(false);
-    if (!m_pPanelRoot->setCurrent(scenesType, name)) {
+    if (!m_pPanelRoot->setCurrent(CControl::scenesType(), name)) {
         // No such scene: the page shown before stays.
         if (pPrevious)
             pPrevious->setVisible(true);
         return false;
     }
-    m_pCurrentPanel = m_pPanelRoot->getCurrent(panelsType);
+    m_pCurrentPanel = m_pPanelRoot->getCurrent(CControl::panelsType());
     const bool shown = m_pCurrentPanel != nullptr;
     if (shown) {
         m_pCurrentPanel->setVisible(true);
@@ -547,7 +544,7 @@ bool MModel::onArrow(const QString& command)
 
 void MModel::updatePageCount()
 {
-    m_pCurrentPanel = m_pPanelRoot ? m_pPanelRoot->getCurrent(panelsType) : nullptr;
+    m_pCurrentPanel = m_pPanelRoot ? m_pPanelRoot->getCurrent(CControl::panelsType()) : nullptr;
     const CComposite* pContainer = currentContainer();
     // A scene without pages shows as the empty canvas does.
     setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
@@ -556,7 +553,7 @@ void MModel::updatePageCount()
 
 void MModel::updateSceneTitle()
 {
-    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->getCurrent(scenesType) : nullptr;
+    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->getCurrent(CControl::scenesType()) : nullptr;
     setViewProperty("sceneTitle", pScene ? pScene->name() : QString());
 }
 
@@ -571,7 +568,7 @@ void MModel::updateSceneMenu()
     if (!m_pInterface)
         return;
     QStringList names;
-    if (m_pPanelRoot && m_pPanelRoot->type() == scenesType) {
+    if (m_pPanelRoot && m_pPanelRoot->type() == CControl::scenesType()) {
         for (int i = 0; i < m_pPanelRoot->childCount(); ++i)
             names << m_pPanelRoot->childAt(i)->name();
     }
@@ -586,7 +583,7 @@ bool MModel::followRegionLink(const QString& path)
     QString rest = path;
     const bool found = m_pPanelRoot->selectPath(rest);
     if (found) {
-        m_pCurrentPanel = m_pPanelRoot->getCurrent(panelsType);
+        m_pCurrentPanel = m_pPanelRoot->getCurrent(CControl::panelsType());
         if (m_pCurrentPanel) {
             m_pCurrentPanel->setVisible(true);
             updatePageCount();
@@ -667,7 +664,7 @@ bool MModel::layoutControls()
     const QObject* pView = m_pInterface ? m_pInterface->viewItem() : nullptr;
     if (!m_pPanelRoot || !pView)
         return false;
-    m_pPanelRoot->horizCenter(controlsType, pView->property("width").toFloat());
+    m_pPanelRoot->horizCenter(CControl::controlsType(), pView->property("width").toFloat());
     return true;
 }
 

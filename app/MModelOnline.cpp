@@ -252,6 +252,9 @@ void MModel::buildDeviceStatusList()
     releaseDeviceStatusList();
     for (HChassis* pDevice : deviceStatusDevices()) {
         auto* pObject = new DeviceStatusInterfaceObject;
+        // Offline, the dashboard asks an array through its chassis, which
+        // makes the link for the query and closes it after.
+        pObject->setChassis(pDevice);
         if (pDevice->isGwx()) {
             pObject->setDeviceType(QStringLiteral("GWX"));
             pObject->setChannel(pDevice->gwxProtocol());

@@ -5,6 +5,7 @@
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
 #include "HChassis.h"
+#include "IInterface.h"
 #include "MModel.h"
 #include "PProtocol.h"
 #include "Sentinels.h"
@@ -215,6 +216,11 @@ void TestDashboardMenu::dashboardBeforeGoingOnline()
     QQuickItem* pRootView = desktop.item(QStringLiteral("deviceStatusRootView"));
     QVERIFY(pRootView);
     QVERIFY(desktop.settle());
+    // The array's real status too, asked over a link made for the query.
+    QTRY_COMPARE_WITH_TIMEOUT(cardsOf(pRootView), (Cards { { "Array West", "Connected" } }), cycleWaitMs);
+    QVERIFY(array.datagrams().contains("ARRAY\r"));
+    IInterface* pArrayLink = sra::test::findDevice(model, QStringLiteral("Array West"))->getInterface();
+    QVERIFY(pArrayLink && pArrayLink->isConnected());
     desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("gwxFilter")));
     // The amplifier's real status, not "Unknown Status".
     QTRY_COMPARE_WITH_TIMEOUT(cardsOf(pRootView), (Cards { { "Zone Amp", "Fault Detected" } }), cycleWaitMs);
@@ -228,6 +234,7 @@ void TestDashboardMenu::dashboardBeforeGoingOnline()
     QCOMPARE(amplifier.socketPeer.closeCodes(), QList<int> { 1000 });
     QVERIFY(!pSocket->isKeptOpen());
     QVERIFY(!pSocket->retryTimer()->isActive());
+    QVERIFY(!pArrayLink->isConnected());
 }
 
 // A processor, an array and an amplifier, all on loopback and healthy, and

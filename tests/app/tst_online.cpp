@@ -230,6 +230,7 @@ void TestOnline::indicatorFollowsTheListeningDevices()
 void TestOnline::devicesGoOnlineInTheTurnsAfterTheClick()
 {
     TwoProcessorPanel processors;
+    answerProbes(processors);
     QVERIFY(processors.listen());
     OnlineModel online;
     QVERIFY(online.openPanel(processors));

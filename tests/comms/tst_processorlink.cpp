@@ -219,7 +219,7 @@ void TestProcessorLink::lateAnswerFromBeforeASetIsNotShown()
     client.setAddress(QHostAddress(QHostAddress::LocalHost));
     client.setPort(link.port());
     QVERIFY(client.open());
-    QTRY_VERIFY(client.isConnected());
+    QTRY_VERIFY(client.isLinkUp());
     Parameter level(QStringLiteral("Level"));
     QVERIFY(protocol.getParameterValue(&level.transform));
     QTRY_VERIFY(!level.transform.replies.isEmpty());
