@@ -23,36 +23,28 @@ class TestStartup : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void qmlComesCompiled_data();
     void qmlComesCompiled();
     void hiddenPartsAreMadeWhenShown_data();
     void hiddenPartsAreMadeWhenShown();
-
-private:
-    std::unique_ptr<VQmlFrame> m_pView;
 };
 
 namespace {
 // The engine writes what it compiles itself here, and reads it back at the
 // next start.
-int filesInQmlCache()
+QString qmlCacheFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/qmlcache");
-    return int(QDir(folder).entryList(QDir::Files).size());
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/qmlcache");
 }
 } // namespace
 
+// The program's QML types are registered with its first view. The view goes
+// at once, and with it its engine and what that engine loaded or was still
+// loading at start-up, so that each row starts from nothing.
 void TestStartup::initTestCase()
 {
-    m_pView = std::make_unique<VQmlFrame>();
-    m_pView->registerQmlTypes(false);
-}
-
-void TestStartup::cleanupTestCase()
-{
-    m_pView.reset();
+    std::make_unique<VQmlFrame>()->registerQmlTypes(false);
 }
 
 void TestStartup::cleanup()
@@ -74,15 +66,21 @@ void TestStartup::qmlComesCompiled_data()
 
 // A file the build did not compile is compiled on loading, and its cache
 // written: the first start, and every start without a cache, pays for it.
+// Each file is loaded by an engine of its own with no cache, as at a first
+// start: an engine that loaded it before, or a cache of it, would hide that.
 void TestStartup::qmlComesCompiled()
 {
     QFETCH(QString, url);
-    const int cachedBefore = filesInQmlCache();
+    QVERIFY(QDir(qmlCacheFolder()).removeRecursively());
+    QQmlEngine engine;
 
-    const QQmlComponent component(m_pView->engine(), QUrl(url));
+    const QQmlComponent component(&engine, QUrl(url));
 
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QCOMPARE(filesInQmlCache(), cachedBefore);
+    const QStringList compiled = QDir(qmlCacheFolder()).entryList(QDir::Files);
+    QVERIFY2(compiled.isEmpty(), qPrintable(QStringLiteral("the engine compiled %1 file(s) itself: %2")
+                                                .arg(compiled.size())
+                                                .arg(compiled.join(QStringLiteral(", ")))));
 }
 
 void TestStartup::hiddenPartsAreMadeWhenShown_data()
