@@ -4,6 +4,7 @@
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QQmlComponent>
@@ -31,17 +32,20 @@ private slots:
 };
 
 namespace {
-// The engine writes what it compiles itself here, and reads it back at the
-// next start.
-QString qmlCacheFolder()
+// The engine writes each file it compiles itself into this folder, named by
+// the SHA-1 of its path (":/qml/QmlDesktop.qml"), and reads it back at the
+// next start. A file compiled into the program is never written there.
+QString qmlCacheFile(const QString& path)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/qmlcache");
+    const QByteArray name = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/qmlcache/")
+        + QString::fromLatin1(name) + QStringLiteral(".qmlc");
 }
 } // namespace
 
-// The program's QML types are registered with its first view. The view goes
-// at once, and with it its engine and what that engine loaded or was still
-// loading at start-up, so that each row starts from nothing.
+// The program's QML types are registered with its first view, which loads
+// the files start-up shows; the view goes at once, and with it its engine,
+// which has then written what it compiled itself.
 void TestStartup::initTestCase()
 {
     std::make_unique<VQmlFrame>()->registerQmlTypes(false);
@@ -54,33 +58,29 @@ void TestStartup::cleanup()
 
 void TestStartup::qmlComesCompiled_data()
 {
-    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("path");
     for (const QString& folder : { QStringLiteral(":/qml"), QStringLiteral(":/qmlcontrol") }) {
         QDirIterator files(folder, { QStringLiteral("*.qml") }, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            QTest::newRow(qPrintable(path)) << QStringLiteral("qrc") + path;
+            QTest::newRow(qPrintable(path)) << path;
         }
     }
 }
 
 // A file the build did not compile is compiled on loading, and its cache
 // written: the first start, and every start without a cache, pays for it.
-// Each file is loaded by an engine of its own with no cache, as at a first
-// start: an engine that loaded it before, or a cache of it, would hide that.
+// The process started without a cache, so whichever load came first (the
+// start-up view's or this row's), a file compiled here left its cache file.
 void TestStartup::qmlComesCompiled()
 {
-    QFETCH(QString, url);
-    QVERIFY(QDir(qmlCacheFolder()).removeRecursively());
+    QFETCH(QString, path);
     QQmlEngine engine;
 
-    const QQmlComponent component(&engine, QUrl(url));
+    const QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + path));
 
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    const QStringList compiled = QDir(qmlCacheFolder()).entryList(QDir::Files);
-    QVERIFY2(compiled.isEmpty(), qPrintable(QStringLiteral("the engine compiled %1 file(s) itself: %2")
-                                                .arg(compiled.size())
-                                                .arg(compiled.join(QStringLiteral(", ")))));
+    QVERIFY2(!QFile::exists(qmlCacheFile(path)), "the engine compiled it itself");
 }
 
 void TestStartup::hiddenPartsAreMadeWhenShown_data()
