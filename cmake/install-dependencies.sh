@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, the packages needed to build, run and test the
-# program; does nothing when they are all present.
+# program; does nothing when they are all present. With --fuzz also clang
+# and its runtime libraries (libFuzzer, the sanitizers), which the fuzz
+# targets build with.
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,9 @@ packages=(
     fonts-dejavu-core fonts-urw-base35
     iputils-ping
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

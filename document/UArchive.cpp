@@ -12,12 +12,17 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 // The members the program cannot do without: the panel and the design, as
 // the application model finds them.
 const char* const keyMemberTexts[] = { ".cpf", ".mvt" };
 // The first word of every package the designer writes.
 constexpr quint32 packageWord = 16;
+// The first word of a ZIP archive ("PK" and a record type): a folder zipped
+// by any common tool and named ".cpz".
+constexpr quint32 zipWords[] = { 0x04034B50, 0x06054B50, 0x08074B50 };
 // The user is told at most this many names of each kind.
 constexpr qsizetype listedMembers = 20;
 
@@ -89,15 +94,12 @@ bool UArchive::stage(const QString& path)
         return fail(CannotOpen, IDS_ARCHIVE_CANNOT_OPEN + path);
     auto incoming = std::make_unique<UArchiveHeader>();
     incoming->setInflateLimits(m_pHeader->memberLimit(), m_pHeader->totalLimit());
+    QString text;
     QString reason;
-    if (!incoming->readHeader(file, file.size(), &reason)) {
-        // Without the package's first word it was never a package at all.
-        if (!startsWithPackageWord(file)) {
-            qCWarning(lcDocument).noquote() << "Not a package" << path << ":" << reason;
-            return fail(NotRecognised, IDS_NOT_A_PANEL_FILE + path);
-        }
-        qCWarning(lcDocument).noquote() << "Damaged package" << path << ":" << reason;
-        return fail(Damaged, IDS_ARCHIVE_DAMAGED + path);
+    if (const Error error = readMemberTable(file, path, *incoming, &text, &reason); error != NoError) {
+        qCWarning(lcDocument).noquote() << (error == Damaged ? "Damaged package" : "Not a package") << path << ":"
+                                        << reason;
+        return fail(error, text);
     }
 
     auto pStaged = std::make_unique<Staged>();
@@ -168,11 +170,34 @@ void UArchive::discardStaged()
     m_pStaged.reset();
 }
 
-bool UArchive::startsWithPackageWord(QIODevice& file)
+UArchive::Error UArchive::readMemberTable(QIODevice& file, const QString& path, UArchiveHeader& header,
+                                          QString* pText, QString* pReason)
+{
+    const quint32 word = firstWord(file);
+    const auto refuse = [&](Error error, const QString& text, const QString& reason) {
+        if (pText)
+            *pText = text + path;
+        if (pReason)
+            *pReason = reason;
+        return error;
+    };
+    if (std::find(std::begin(zipWords), std::end(zipWords), word) != std::end(zipWords))
+        return refuse(NotRecognised, IDS_ARCHIVE_IS_ZIP, QStringLiteral("it is a ZIP archive"));
+    QString reason;
+    if (!file.seek(0) || !header.readHeader(file, file.size(), &reason)) {
+        // Without the package's first word it was never a package at all.
+        return refuse(word == packageWord ? Damaged : NotRecognised,
+                      word == packageWord ? IDS_ARCHIVE_DAMAGED : IDS_NOT_A_PANEL_FILE, reason);
+    }
+    return NoError;
+}
+
+quint32 UArchive::firstWord(QIODevice& file)
 {
     uchar bytes[4];
-    return file.seek(0) && file.read(reinterpret_cast<char*>(bytes), 4) == 4
-        && qFromLittleEndian<quint32>(bytes) == packageWord;
+    if (!file.seek(0) || file.read(reinterpret_cast<char*>(bytes), 4) != 4)
+        return 0;
+    return qFromLittleEndian<quint32>(bytes);
 }
 
 void UArchive::forget()

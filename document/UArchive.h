@@ -37,6 +37,13 @@ public:
     // always has. Files shorter than four bytes are no package.
     static bool isArchive(const QString& path);
 
+    // Reads the member table of a file that isArchive took for a package,
+    // as open does. On failure, NotRecognised (a file of another kind, a
+    // ZIP archive among them) or Damaged, with the text the user is shown
+    // in pText and the detail for the log in pReason.
+    static Error readMemberTable(QIODevice& file, const QString& path, UArchiveHeader& header, QString* pText,
+                                 QString* pReason);
+
     // Extracts the package; false when the file is no package, cannot be
     // read, has a damaged member table, panel or design member, or has no
     // folder to go to (see error()). Other damaged members are left empty
@@ -85,7 +92,7 @@ private:
 
     UArchive();
     ~UArchive();
-    static bool startsWithPackageWord(QIODevice& file);
+    static quint32 firstWord(QIODevice& file);
     bool fail(Error error, const QString& text);
     static const UArchiveHeaderRecord* damagedKeyMember(const UArchiveHeader& incoming);
     static QString warningFor(const UArchiveHeader& incoming);

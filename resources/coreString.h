@@ -39,6 +39,7 @@
 #define IDS_ARCHIVE_NOT_OURS SRA_TR("The folder holds files that this application did not put there; they are left as they are.")
 #define IDS_ARCHIVE_DAMAGED_MEMBER SRA_TR("Its file %1 is damaged.")
 #define IDS_NOT_A_PANEL_FILE SRA_TR("The file is not a control-panel package or panel file: ")
+#define IDS_ARCHIVE_IS_ZIP SRA_TR("The file is a ZIP archive, not a control-panel package: ")
 #define IDS_ARCHIVE_MEMBERS_EMPTIED SRA_TR("These files of the package are damaged and were left empty:")
 #define IDS_ARCHIVE_MEMBERS_REFUSED SRA_TR("These files of the package were not extracted:")
 #define IDS_ARCHIVE_MORE_MEMBERS SRA_TR("and %1 more")

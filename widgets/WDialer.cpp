@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -35,16 +36,24 @@ int fileInt(const QString& value)
     return value.toInt(nullptr, 10);
 }
 
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 WDialer::WDialer(QQuickItem* parent)
     : WWidget(parent)
+    , m_clock(steadyMilliseconds)
     , m_callDurationTimer(this)
     , m_callEndedTimer(this)
     , m_statusUpdateTimer(this)
     , m_queryTypeToggleTimer(this)
 {
-    m_callDurationTimer.setInterval(CallDurationIntervalMs);
+    m_callDurationTimer.setSingleShot(true);
+    m_callDurationTimer.setTimerType(Qt::PreciseTimer);
     m_callEndedTimer.setInterval(CallEndedIntervalMs);
     m_callEndedTimer.setSingleShot(true);
     m_statusUpdateTimer.setInterval(StatusUpdateIntervalMs);
@@ -329,9 +338,8 @@ void WDialer::applyState(DialerState state)
     setHoldActive(state == State_Hold);
 
     if (state == State_Active) {
-        m_callStart = QDateTime::currentDateTime();
+        m_callStartMs = m_clock();
         onCallDurationTimerTimeOut();
-        m_callDurationTimer.start();
         if (isCallerUnknown())
             startCallerQuery();
         else
@@ -470,9 +478,14 @@ void WDialer::refreshStatusFromState()
 
 // ---- timers
 
+// Shows the whole seconds elapsed and wakes again when the next one begins,
+// counted from the call's start and not from this tick: a tick that comes
+// early or late neither shows a second twice nor skips one.
 void WDialer::onCallDurationTimerTimeOut()
 {
-    setStatusText(formatCallTime(qMax<qint64>(0, m_callStart.secsTo(QDateTime::currentDateTime()))));
+    const qint64 elapsedMs = qMax<qint64>(0, m_clock() - m_callStartMs);
+    setStatusText(formatCallTime(elapsedMs / CallDurationIntervalMs));
+    m_callDurationTimer.start(int(CallDurationIntervalMs - elapsedMs % CallDurationIntervalMs));
 }
 
 void WDialer::onCallEndedTimerTimeOut()

@@ -4,16 +4,17 @@
 #include "WWidget.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 // Telephone keypad of a line block (an analogue or a VoIP line). The call
 // state comes only from the device's status words; keys only send commands,
 // whose meaning depends on that state. The transform's index pair picks
 // the query: (0, 1) the call status, (0, 2) the caller's identity.
 //
-// Four timers: the call time (every second while active), the "Call Ended"
+// Four timers: the call time (at each new second while active), the "Call Ended"
 // pause, the watchdog that shows "No Connection" when the status replies
 // stop, and the toggle that keeps asking for the caller while it is
 // unknown.
@@ -51,6 +52,10 @@ public:
 
     // Command codes of the line block.
     enum Command { DigitOrFlash = 1, Dial = 2, End = 3, Accept = 4, Hold = 6 };
+
+    // Milliseconds on a clock that never goes back; the call time is read
+    // from it.
+    using Clock = std::function<qint64()>;
 
     static constexpr int CallDurationIntervalMs = 1000;
     static constexpr int CallEndedIntervalMs = 2000;
@@ -93,6 +98,8 @@ public:
     QTimer& statusUpdateTimer() { return m_statusUpdateTimer; }
     QTimer& queryTypeToggleTimer() { return m_queryTypeToggleTimer; }
     int toggleCount() const { return m_toggleCount; }
+    // Tests put a clock of their own in place of the steady clock.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // "123-4567" and "(123) 456-7890"; anything else as it stands.
     static QString formatNumber(const QString& digits);
@@ -190,7 +197,8 @@ private:
     QString m_displayText;
     QString m_statusText = QStringLiteral("---");
     bool m_isAspectRatioCorrectionActive = true;
-    QDateTime m_callStart;
+    Clock m_clock;
+    qint64 m_callStartMs = 0;
     QTimer m_callDurationTimer;
     QTimer m_callEndedTimer;
     QTimer m_statusUpdateTimer;

@@ -312,17 +312,18 @@ void TestWebSocketClient::pingsAreAnsweredAndTheConnectionStays()
     QStringList handed;
     client.setProtocolMessageHandler([&](const QString& text) { handed << text; });
     client.setModelMessageHandler([&](const QString& text) { handed << text; });
-    // A ping every second; a connection that has not answered within half
-    // a second is closed by the server.
-    m_pPeer->setEngineIo(1000, 500);
+    // A ping every 200 ms; a connection that has not answered within 900 ms
+    // is closed by the server. The client notices a silence of 1,100 ms:
+    // twelve pings last more than twice as long.
+    m_pPeer->setEngineIo(200, 900);
     client.open(m_pPeer->address());
     QVERIFY(m_pPeer->waitForOpenConnection(1));
-    QTRY_VERIFY_WITH_TIMEOUT(m_pPeer->pingsSent() >= 11, 30000);
-    QVERIFY(m_pPeer->pongsReceived() >= 10);
+    QTRY_COMPARE(client.silenceLimitMs(), 1100);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pPeer->pingsSent() >= 12, 30000);
+    QVERIFY(m_pPeer->pongsReceived() >= 11);
     QCOMPARE(m_pPeer->connectionsClosedForNoPong(), 0);
     QCOMPARE(m_pPeer->connectionCount(), 1);
     QVERIFY(client.isConnected());
-    QCOMPARE(client.silenceLimitMs(), 1500);
     // The open packet, the namespace's and the pings are no data.
     QCOMPARE(handed, QStringList());
 }

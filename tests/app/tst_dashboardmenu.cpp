@@ -393,19 +393,27 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
     QTest::newRow("6 in canvas at 72 dpi") << QSize(211, 376) << 72 << QStringLiteral("-211x376");
 }
 
+namespace {
+// Whether the middle of the item lies inside the list's frame, where the
+// picture shows it.
+bool shownInList(QQuickItem* pItem, QQuickItem* pList)
+{
+    return pItem && pItem->isVisible()
+        && pList->mapRectToScene(pList->boundingRect())
+               .contains(pItem->mapToScene(QPointF(pItem->width() / 2, pItem->height() / 2)));
+}
+} // namespace
+
 // A picture of the dashboard with the array's card open while it refreshes
-// itself, for a person to look at: taken when SRA_DASHBOARD_SHOT names the
-// file (the canvas-sized ones get the size before ".png"). The array keeps
-// still during the refresh pictured, so that the picture shows it under way.
+// itself: at the card's beginning, then at its end with the Reboot button,
+// each taken while the refresh is under way (the array keeps still, so that
+// the busy mark shows). A person who wants to look at them names the file
+// in SRA_DASHBOARD_SHOT (the canvas-sized ones get the size before ".png").
 void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
 {
     QFETCH(QSize, windowSize);
     QFETCH(int, dpi);
     QFETCH(QString, suffix);
-    QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
-    if (shot.isEmpty())
-        QSKIP("SRA_DASHBOARD_SHOT names no picture to take");
-    shot.replace(QRegularExpression(QStringLiteral("\\.png$")), suffix + QStringLiteral(".png"));
     OnlineRig rig(windowSize, dpi);
     QVERIFY(rig.open());
     QVERIFY(rig.goOnline());
@@ -430,14 +438,27 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
     QQuickItem* pBusy = DesktopView::itemBelow(pRootView, QStringLiteral("busyIndicator"));
     QVERIFY(pBusy);
     QTRY_VERIFY(pBusy->property("contentItem").value<QQuickItem*>()->opacity() >= 1.0);
-    // The card's beginning, then its end with the Reboot button.
+
+    QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
+    shot.replace(QRegularExpression(QStringLiteral("\\.png$")), suffix + QStringLiteral(".png"));
     QString end = shot;
     end.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-end.png"));
-    for (const auto& [mode, file] : { std::pair{ 0, shot }, std::pair{ 2, end } }) {
-        QMetaObject::invokeMethod(pList, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, mode));
+    const struct
+    {
+        int mode;
+        const char* part;
+        QString file;
+    } pictures[] = { { 0, "expandButton", shot }, { 2, "rebootButton", end } };
+    for (const auto& picture : pictures) {
+        QMetaObject::invokeMethod(pList, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, picture.mode));
         QVERIFY(rig.desktop.settle());
         QVERIFY(pController->isReloading());
-        QVERIFY(rig.desktop.view()->grabWindow().save(file));
+        QVERIFY(pBusy->isVisible());
+        QVERIFY2(shownInList(DesktopView::itemBelow(pList, QLatin1String(picture.part)), pList), picture.part);
+        const QImage image = rig.desktop.view()->grabWindow();
+        QCOMPARE(image.size(), windowSize * rig.desktop.view()->devicePixelRatio());
+        if (!shot.isEmpty())
+            QVERIFY(image.save(picture.file));
     }
     pController->setPollingSwitchState(false);
     rig.array.setBehaviour(FakeLoudspeakerArray::Behaviour::Answer);

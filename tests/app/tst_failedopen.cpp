@@ -141,6 +141,10 @@ void TestFailedOpen::failedOpenChangesNothing_data()
     QTest::newRow("a text file named as a package")
         << "notes.cpz" << QByteArray("Stage plan\nMonday: sound check at 10.\n")
         << "The file is not a control-panel package or panel file: ";
+    QFile zipped(QStringLiteral(SRA_SOURCE_DIR "/tests/document/data/zipped-folder.cpz"));
+    QVERIFY(zipped.open(QIODevice::ReadOnly));
+    QTest::newRow("a zipped folder named as a package")
+        << "zipped.cpz" << zipped.readAll() << "The file is a ZIP archive, not a control-panel package: ";
     QTest::newRow("an empty panel file") << "empty.cpf" << QByteArray()
                                          << "The file is empty, it is not a control-panel package or panel file: ";
     QTest::newRow("a damaged package") << "damaged.cpz" << hall.left(hall.size() * 3 / 5)

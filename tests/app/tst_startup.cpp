@@ -4,6 +4,7 @@
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QQmlComponent>
@@ -23,36 +24,31 @@ class TestStartup : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void qmlComesCompiled_data();
     void qmlComesCompiled();
     void hiddenPartsAreMadeWhenShown_data();
     void hiddenPartsAreMadeWhenShown();
-
-private:
-    std::unique_ptr<VQmlFrame> m_pView;
 };
 
 namespace {
-// The engine writes what it compiles itself here, and reads it back at the
-// next start.
-int filesInQmlCache()
+// The engine writes each file it compiles itself into this folder, named by
+// the SHA-1 of its path (":/qml/QmlDesktop.qml"), and reads it back at the
+// next start. A file compiled into the program is never written there.
+QString qmlCacheFile(const QString& path)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/qmlcache");
-    return int(QDir(folder).entryList(QDir::Files).size());
+    const QByteArray name = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/qmlcache/")
+        + QString::fromLatin1(name) + QStringLiteral(".qmlc");
 }
 } // namespace
 
+// The program's QML types are registered with its first view, which loads
+// the files start-up shows; the view goes at once, and with it its engine,
+// which has then written what it compiled itself.
 void TestStartup::initTestCase()
 {
-    m_pView = std::make_unique<VQmlFrame>();
-    m_pView->registerQmlTypes(false);
-}
-
-void TestStartup::cleanupTestCase()
-{
-    m_pView.reset();
+    std::make_unique<VQmlFrame>()->registerQmlTypes(false);
 }
 
 void TestStartup::cleanup()
@@ -62,27 +58,29 @@ void TestStartup::cleanup()
 
 void TestStartup::qmlComesCompiled_data()
 {
-    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("path");
     for (const QString& folder : { QStringLiteral(":/qml"), QStringLiteral(":/qmlcontrol") }) {
         QDirIterator files(folder, { QStringLiteral("*.qml") }, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            QTest::newRow(qPrintable(path)) << QStringLiteral("qrc") + path;
+            QTest::newRow(qPrintable(path)) << path;
         }
     }
 }
 
 // A file the build did not compile is compiled on loading, and its cache
 // written: the first start, and every start without a cache, pays for it.
+// The process started without a cache, so whichever load came first (the
+// start-up view's or this row's), a file compiled here left its cache file.
 void TestStartup::qmlComesCompiled()
 {
-    QFETCH(QString, url);
-    const int cachedBefore = filesInQmlCache();
+    QFETCH(QString, path);
+    QQmlEngine engine;
 
-    const QQmlComponent component(m_pView->engine(), QUrl(url));
+    const QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + path));
 
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QCOMPARE(filesInQmlCache(), cachedBefore);
+    QVERIFY2(!QFile::exists(qmlCacheFile(path)), "the engine compiled it itself");
 }
 
 void TestStartup::hiddenPartsAreMadeWhenShown_data()

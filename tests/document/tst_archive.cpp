@@ -101,6 +101,13 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// A folder zipped by a common tool and named ".cpz".
+QByteArray zippedFolder()
+{
+    QFile file(QStringLiteral(SRA_TEST_DATA_DIR "/zipped-folder.cpz"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -377,6 +384,13 @@ void TestArchive::toolTellsWhatItLeftOut_data()
                                << QByteArray("too short to be a package");
     QTest::newRow("XML file") << QByteArray("<?xml version=\"1.0\"?><Project/>") << 1 << QStringList()
                               << QByteArray("not a package (it starts like an XML file)");
+    QTest::newRow("zipped folder") << zippedFolder() << 1 << QStringList()
+                                   << QByteArray("The file is a ZIP archive, not a control-panel package: ");
+    QTest::newRow("PNG image") << QByteArray::fromHex("89504E470D0A1A0A0000000D49484452") << 1 << QStringList()
+                               << QByteArray("The file is not a control-panel package or panel file: ");
+    QTest::newRow("damaged member table")
+        << QByteArray::fromHex("10000000FFFFFFFF") << 1 << QStringList()
+        << QByteArray("The package is damaged and cannot be opened: \nit declares 4294967295 members, more than 65536");
     QTest::newRow("every member written") << package({ { "/good.cpf", "good" } }) << 0
                                           << QStringList { "/good.cpf" } << QByteArray();
 }
@@ -395,7 +409,9 @@ void TestArchive::toolTellsWhatItLeftOut()
     for (const QString& name : listed)
         expected << target + name;
     QCOMPARE(QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
-    QVERIFY2(run.errors.contains(errors), run.errors.constData());
+    // Each line expected is found, the path left out.
+    for (const QByteArray& line : errors.split('\n'))
+        QVERIFY2(run.errors.contains(line), run.errors.constData());
     QCOMPARE(filesBelow(workFolder(), { target }), QStringList { workFolder() + QStringLiteral("/tool.cpz") });
 }
 
@@ -704,6 +720,18 @@ void TestArchive::hostilePackages_data()
     QTest::newRow("65,536 members") << HostilePackage().addShared("/m%1.png", 65536, qCompress("x")).bytes()
                                     << memberLimit << totalLimit << Before::Nothing << int(UArchive::NoError)
                                     << QString() << QString() << many << 2 * MiB;
+
+    // Files of another kind, whose first bytes happen to pass for a
+    // package: told for what they are, nothing extracted.
+    const auto otherKind = [&](const char* row, const QByteArray& bytes, const QString& text, const QString& reason) {
+        QTest::newRow(row) << bytes << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::NotRecognised)
+                           << text << "Not a package .*: " + QRegularExpression::escape(reason) << goodFiles << MiB;
+    };
+    const QString zip = QStringLiteral("The file is a ZIP archive, not a control-panel package: ");
+    otherKind("zipped folder", zippedFolder(), zip, "it is a ZIP archive");
+    otherKind("empty ZIP archive", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), zip, "it is a ZIP archive");
+    otherKind("PNG image", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"),
+              QStringLiteral("The file is not a control-panel package or panel file: "), "it declares");
 
     // Damaged data of a member that is neither panel nor design: left
     // empty, told once, the package opens.

@@ -10,6 +10,7 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,6 +48,8 @@ private slots:
     void numberFormat();
     void callTime_data();
     void callTime();
+    void callClockShowsEverySecondOnce_data();
+    void callClockShowsEverySecondOnce();
     void callerIdentity_data();
     void callerIdentity();
     void knownCallerSlowsThePollAgain();
@@ -477,6 +480,57 @@ void TestDialer::callTime()
     QCOMPARE(WDialer::formatCallTime(seconds), shown);
 }
 
+void TestDialer::callClockShowsEverySecondOnce_data()
+{
+    // How far off its mark each tick of the call-time timer comes, in turn.
+    QTest::addColumn<QList<int>>("jitterMs");
+    QTest::newRow("on time") << QList<int> { 0 };
+    QTest::newRow("a few ms early") << QList<int> { -3 };
+    QTest::newRow("a few ms late") << QList<int> { 3 };
+    QTest::newRow("early, then late") << QList<int> { -5, 5 };
+    QTest::newRow("a coarse timer's spread") << QList<int> { -50, 20, 49, -1, 0, -30, 50 };
+    QTest::newRow("late by most of a second") << QList<int> { 900, -20, 0 };
+}
+
+// The call time against the test's clock, its timer woken off the mark it was
+// set for as a loaded machine wakes it (a repeating timer keeps its marks, a
+// single-shot one is set anew from the tick): at every tick the status line
+// shows the whole seconds elapsed, and it goes up one second at a time.
+void TestDialer::callClockShowsEverySecondOnce()
+{
+    QFETCH(QList<int>, jitterMs);
+    QVERIFY(m_pDialer);
+    qint64 now = 0;
+    m_pDialer->setClock([&now] { return now; });
+    QSignalSpy shown(m_pDialer, &WDialer::statusTextChanged);
+    applyWords({ "IDLE", "ACTIVE" });
+    QCOMPARE(m_pDialer->statusText(), QString("00:00"));
+    shown.clear();
+
+    QTimer& timer = m_pDialer->callDurationTimer();
+    qint64 mark = timer.interval();
+    QStringList texts;
+    const qint64 lastSecond = 125;
+    for (int tick = 0; now < lastSecond * 1000 && tick < 10000; ++tick) {
+        QVERIFY(timer.isActive());
+        const bool repeating = !timer.isSingleShot();
+        // No timer wakes before it was set.
+        now = qMax(now + 1, mark + jitterMs.at(tick % jitterMs.size()));
+        timer.stop();
+        if (repeating)
+            timer.start();
+        m_pDialer->onCallDurationTimerTimeOut();
+        QCOMPARE(m_pDialer->statusText(), WDialer::formatCallTime(now / 1000));
+        if (shown.count() > texts.size())
+            texts << m_pDialer->statusText();
+        mark = repeating ? mark + timer.interval() : now + timer.interval();
+    }
+    QStringList everySecond;
+    for (qint64 second = 1; second <= lastSecond; ++second)
+        everySecond << WDialer::formatCallTime(second);
+    QCOMPARE(texts, everySecond);
+}
+
 void TestDialer::callerIdentity_data()
 {
     QTest::addColumn<QString>("callType");
@@ -692,7 +746,11 @@ void TestDialer::incomingCallAgainstTheProcessor()
     QCOMPARE(m_pDialer->dialerState(), WDialer::State_Active);
     QCOMPARE(m_pDialer->statusText(), QString("00:00"));
     QVERIFY(m_pDialer->callDurationTimer().isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(pStatusLine->property("text").toString(), QString("00:01"), 5000);
+    // The status line follows the call time; how far it got depends on the
+    // machine's speed.
+    QTRY_VERIFY_WITH_TIMEOUT(pStatusLine->property("text").toString() != QString("00:00"), 5000);
+    QCOMPARE(pStatusLine->property("text").toString(), m_pDialer->statusText());
+    QVERIFY(QRegularExpression("^00:[0-5][0-9]$").match(m_pDialer->statusText()).hasMatch());
 }
 
 SRA_TEST_MAIN(TestDialer)

@@ -66,12 +66,17 @@ bool readPackage(QFile& file, UArchiveHeader& header)
         err() << file.fileName() << ": not a package (it starts like an XML file)\n";
         return false;
     }
+    // The program's own test and words: a ZIP archive or another kind of
+    // file is told apart from a damaged package, whose fault is named.
+    QString text;
     QString reason;
-    if (!header.readHeader(file, file.size(), &reason)) {
-        err() << file.fileName() << ": damaged package: " << reason << "\n";
-        return false;
-    }
-    return true;
+    const UArchive::Error error = UArchive::readMemberTable(file, file.fileName(), header, &text, &reason);
+    if (error == UArchive::NoError)
+        return true;
+    err() << text << "\n";
+    if (error == UArchive::Damaged)
+        err() << reason << "\n";
+    return false;
 }
 
 int list(const QString& package)
