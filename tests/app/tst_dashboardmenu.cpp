@@ -402,6 +402,16 @@ bool shownInList(QQuickItem* pItem, QQuickItem* pList)
         && pList->mapRectToScene(pList->boundingRect())
                .contains(pItem->mapToScene(QPointF(pItem->width() / 2, pItem->height() / 2)));
 }
+
+// Scrolls the list of cards so that the middle of the item lies in the
+// middle of the list, or as near as the list's ends allow.
+void scrollToShow(QQuickItem* pList, QQuickItem* pItem)
+{
+    auto* pContent = pList->property("contentItem").value<QQuickItem*>();
+    const qreal middle = pItem->mapToItem(pContent, QPointF(0, pItem->height() / 2)).y();
+    const qreal lowest = qMax(0.0, pList->property("contentHeight").toReal() - pList->height());
+    pList->setProperty("contentY", qBound(0.0, middle - pList->height() / 2, lowest));
+}
 } // namespace
 
 // A picture of the dashboard with the array's card open while it refreshes
@@ -423,14 +433,23 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
     auto* pController = qobject_cast<DQmlDeviceStatusDialog*>(pRootView->property("controller").value<QObject*>());
     QVERIFY(pController);
     pController->refreshTimer()->setInterval(300);
+    // The first answers are laid out before anything is clicked: they move
+    // what comes after them.
+    QTRY_VERIFY_WITH_TIMEOUT(!pController->isReloading(), cycleWaitMs);
+    QVERIFY(rig.desktop.settle());
     rig.desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("pollingSwitch")));
     QTRY_VERIFY(pController->getCurrentPollingSwitchState());
+    QSignalSpy refreshed(pController, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 1, cycleWaitMs);
+    QVERIFY(rig.desktop.settle());
     QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
     QQuickItem* pArrow = DesktopView::itemBelow(pList, QStringLiteral("expandButton"));
     QVERIFY(pArrow);
+    // On a small window the family chart comes first: the card is below it.
+    scrollToShow(pList, pArrow);
+    QVERIFY(rig.desktop.settle());
     rig.desktop.click(pArrow);
-    QSignalSpy refreshed(pController, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 1, cycleWaitMs);
+    QTRY_VERIFY(DesktopView::itemBelow(pList, QStringLiteral("rebootButton"))->isVisible());
     rig.array.setBehaviour(FakeLoudspeakerArray::Behaviour::Silent);
     rig.array.clearDatagrams();
     QVERIFY(rig.array.waitForDatagrams(1, cycleWaitMs));
@@ -445,16 +464,17 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
     end.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-end.png"));
     const struct
     {
-        int mode;
         const char* part;
         QString file;
-    } pictures[] = { { 0, "expandButton", shot }, { 2, "rebootButton", end } };
+    } pictures[] = { { "expandButton", shot }, { "rebootButton", end } };
     for (const auto& picture : pictures) {
-        QMetaObject::invokeMethod(pList, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, picture.mode));
+        QQuickItem* pPart = DesktopView::itemBelow(pList, QLatin1String(picture.part));
+        QVERIFY2(pPart, picture.part);
+        scrollToShow(pList, pPart);
         QVERIFY(rig.desktop.settle());
         QVERIFY(pController->isReloading());
         QVERIFY(pBusy->isVisible());
-        QVERIFY2(shownInList(DesktopView::itemBelow(pList, QLatin1String(picture.part)), pList), picture.part);
+        QVERIFY2(shownInList(pPart, pList), picture.part);
         const QImage image = rig.desktop.view()->grabWindow();
         QCOMPARE(image.size(), windowSize * rig.desktop.view()->devicePixelRatio());
         if (!shot.isEmpty())
