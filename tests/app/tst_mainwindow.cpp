@@ -54,6 +54,19 @@ QString writeHallPackage(const QString& folder)
     return path;
 }
 
+// The landscape lobby panel packed with the hall's design, so that its
+// controls are bound and show values: "lobby-across.cpz" in the folder.
+QString writeLobbyAcrossPackage(const QString& folder)
+{
+    UArchiveWriter writer;
+    writer.addMember(QStringLiteral("/lobby-across.cpf"), sra::test::HallPackage::fixture(QStringLiteral("lobby-across.cpf")));
+    writer.addMember(QStringLiteral("/hall.mvt"), sra::test::HallPackage::fixture(QStringLiteral("hall.mvt")));
+    const QString path = QDir(folder).filePath(QStringLiteral("lobby-across.cpz"));
+    if (!writer.write(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 QSettings shellSettings()
 {
     return QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1"));
@@ -589,6 +602,8 @@ void TestMainWindow::reopeningDrawsTheSame_data()
     const QString demo = QStringLiteral(":/data/Sonmara/Demo.cpz");
     QTest::newRow("the same file three times") << QStringList { demo, demo, demo };
     QTest::newRow("two files in turn") << QStringList { demo, hall, demo, hall, demo };
+    const QString across = QStringLiteral("lobby-across.cpz");
+    QTest::newRow("portrait and landscape in turn") << QStringList { demo, across, demo, across, demo };
 }
 
 // A file is drawn the same whether it is the first of the session or it
@@ -598,6 +613,7 @@ void TestMainWindow::reopeningDrawsTheSame()
     QFETCH(QStringList, files);
     const QString folder = sra::test::TestEnvironment::current()->workFolder();
     writeHallPackage(folder);
+    writeLobbyAcrossPackage(folder);
     m_pWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pWindow->view()));
     QHash<QString, QImage> first;
