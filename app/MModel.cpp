@@ -243,11 +243,14 @@ void MModel::openPanelFile(const QString& path)
 
     // The file is read into the scene as the program starts with it: the
     // size and scale the last file left never show through the new one.
+    // What the canvas holds until the file says otherwise stays.
     if (m_pCanvas) {
+        const CCanvas kept(*m_pCanvas);
         m_pCanvas->resetFields();
         m_pCanvas->updateSize();
+        updateMainWindowSize();
+        *m_pCanvas = kept;
     }
-    updateMainWindowSize();
     updateGeometry();
 
     m_openTimes = OpenTimes();
