@@ -241,6 +241,18 @@ void MModel::openPanelFile(const QString& path)
     MProject::setExitCode(QString());
     m_panelPath = path;
 
+    // The file is read into the scene as the program starts with it: the
+    // size and scale the last file left never show through the new one.
+    // What the canvas holds until the file says otherwise stays.
+    if (m_pCanvas) {
+        const CCanvas kept(*m_pCanvas);
+        m_pCanvas->resetFields();
+        m_pCanvas->updateSize();
+        updateMainWindowSize();
+        *m_pCanvas = kept;
+    }
+    updateGeometry();
+
     m_openTimes = OpenTimes();
     QElapsedTimer clock;
     clock.start();
@@ -262,6 +274,9 @@ void MModel::openPanelFile(const QString& path)
     // Every widget is made visible; only the first scene's page shows.
     m_pPanelRoot->setVisible(false);
     setCurrentPanelVisible(true);
+    // The window takes the file's canvas first: the page is laid out once,
+    // at the size it is shown at.
+    updateMainWindowSize();
     updateGeometry();
     layoutControls();
     updateSceneMenu();
@@ -269,7 +284,6 @@ void MModel::openPanelFile(const QString& path)
     updateSceneTitle();
     updateHeaderTitle();
     m_modified = false;
-    updateMainWindowSize();
     m_openTimes.show = clock.nsecsElapsed();
     qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
                              << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000

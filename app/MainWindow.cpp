@@ -198,6 +198,7 @@ void MainWindow::fixWindowSize()
     resize(size);
     setMinimumSize(size);
     setMaximumSize(size);
+    m_pView->setSceneSize(QSize(m_canvas.width(), m_canvas.height()));
 }
 
 void MainWindow::resizeEvent(QResizeEvent*)

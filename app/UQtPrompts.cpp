@@ -3,6 +3,7 @@
 #include "DDownloadDialog.h"
 #include "SraLog.h"
 #include "UQtProgress.h"
+#include "UQtPromptsBox.h"
 #include "WDelegate.h"
 
 #include <QDesktopServices>
@@ -67,19 +68,21 @@ QString UQtPrompts::getOpenFileName(QWidget* parent, const QString& caption,
 
 void UQtPrompts::warning(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(over(parent), title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    UQtPromptsBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, over(parent));
+    box.exec();
 }
 
 bool UQtPrompts::question(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::warning(over(parent), title, text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    UQtPromptsBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, over(parent));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void UQtPrompts::message(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, over(parent),
-                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    UQtPromptsBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, over(parent),
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     box.exec();
 }
 

@@ -176,11 +176,16 @@ void VQmlFrame::resizeEvent(QResizeEvent* event)
 {
     // The base keeps the scene's render size in step with the window.
     QQuickView::resizeEvent(event);
+    setSceneSize(event->size());
+}
+
+void VQmlFrame::setSceneSize(const QSize& size)
+{
     QObject* pRoot = rootObject();
     if (!pRoot)
         return;
-    pRoot->setProperty("width", event->size().width());
-    pRoot->setProperty("height", event->size().height());
+    pRoot->setProperty("width", size.width());
+    pRoot->setProperty("height", size.height());
 }
 
 void VQmlFrame::keyReleaseEvent(QKeyEvent* event)

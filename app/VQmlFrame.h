@@ -18,6 +18,9 @@ class VQmlFrame : public QQuickView
     Q_OBJECT
 
 public:
+    // The scene takes the size at once, not when the window system next
+    // reports the window's size: what is laid out next is laid out at it.
+    void setSceneSize(const QSize& size);
     static constexpr const char* bridgeUrl = "qrc:/qml/QmlInterface.qml";
 
     // Starts loading the bridge and the desktop screens before it waits for

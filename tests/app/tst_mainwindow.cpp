@@ -54,6 +54,19 @@ QString writeHallPackage(const QString& folder)
     return path;
 }
 
+// The landscape lobby panel packed with the hall's design, so that its
+// controls are bound and show values: "lobby-across.cpz" in the folder.
+QString writeLobbyAcrossPackage(const QString& folder)
+{
+    UArchiveWriter writer;
+    writer.addMember(QStringLiteral("/lobby-across.cpf"), sra::test::HallPackage::fixture(QStringLiteral("lobby-across.cpf")));
+    writer.addMember(QStringLiteral("/hall.mvt"), sra::test::HallPackage::fixture(QStringLiteral("hall.mvt")));
+    const QString path = QDir(folder).filePath(QStringLiteral("lobby-across.cpz"));
+    if (!writer.write(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 QSettings shellSettings()
 {
     return QSettings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin 3.1"));
@@ -103,6 +116,7 @@ private slots:
     void desktopOpensOnlyWhatItCanShow_data();
     void desktopOpensOnlyWhatItCanShow();
     void sendFailureBoxIsOverTheWindow();
+    void longTextBoxIsOverTheWindow();
     void aboutShowsVersion();
     void closingTheWindowDuringADialogEndsTheProgram();
     void leavingDuringASendEndsItAndTheProgram_data();
@@ -461,6 +475,53 @@ void TestMainWindow::sendFailureBoxIsOverTheWindow()
              qPrintable(QStringLiteral("box at %1,%2").arg(boxGeometry.center().x()).arg(boxGeometry.center().y())));
 }
 
+// A warning that names a long path, which has no space to wrap at, still
+// lies over the window: no wider than it, or centred over it where the
+// platform keeps boxes wider.
+void TestMainWindow::longTextBoxIsOverTheWindow()
+{
+    delete m_pPrompts;
+    m_pPrompts = nullptr;
+    BoxesOnly prompts;
+    UPrompts::setInstance(&prompts);
+    const std::unique_ptr<UPrompts, void (*)(UPrompts*)> installed(&prompts,
+                                                                   [](UPrompts*) { UPrompts::setInstance(nullptr); });
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    const QRect screen = m_pWindow->screen()->availableGeometry();
+    m_pWindow->move(screen.left() + 40, screen.top());
+    const QString path = QStringLiteral("/home/installer/Documents/Sonmara/Projects/")
+        + QString(120, QLatin1Char('x')) + QStringLiteral("/help/SonmaraRemoteAdminHelpTopicsAndReference.pdf");
+
+    QRect boxGeometry;
+    QString boxText;
+    QTimer user;
+    user.setInterval(10);
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isVisible())
+            return;
+        user.stop();
+        boxGeometry = pBox->frameGeometry();
+        boxText = pBox->text();
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+    UPrompts::instance()->warning(nullptr, QStringLiteral("Help"), QStringLiteral("The help cannot be shown: ") + path);
+
+    QVERIFY(!boxGeometry.isNull());
+    QCOMPARE(boxText.remove(QChar(0x200B)), QStringLiteral("The help cannot be shown: ") + path);
+    const QRect window = m_pWindow->frameGeometry();
+    const QString where = QStringLiteral("box %1,%2 %3 wide, window %4,%5 %6 wide")
+                              .arg(boxGeometry.x()).arg(boxGeometry.y()).arg(boxGeometry.width())
+                              .arg(window.x()).arg(window.y()).arg(window.width());
+    QVERIFY2(screen.contains(boxGeometry), qPrintable(where));
+    if (boxGeometry.width() <= window.width())
+        QVERIFY2(window.contains(boxGeometry.center()), qPrintable(where));
+    else
+        QVERIFY2(std::abs(boxGeometry.center().x() - window.center().x()) <= 1, qPrintable(where));
+}
+
 void TestMainWindow::aboutShowsVersion()
 {
     sra::test::actionByText(*m_pWindow, "&About Sonmara Remote admin...")->trigger();
@@ -589,6 +650,8 @@ void TestMainWindow::reopeningDrawsTheSame_data()
     const QString demo = QStringLiteral(":/data/Sonmara/Demo.cpz");
     QTest::newRow("the same file three times") << QStringList { demo, demo, demo };
     QTest::newRow("two files in turn") << QStringList { demo, hall, demo, hall, demo };
+    const QString across = QStringLiteral("lobby-across.cpz");
+    QTest::newRow("portrait and landscape in turn") << QStringList { demo, across, demo, across, demo };
 }
 
 // A file is drawn the same whether it is the first of the session or it
@@ -598,6 +661,7 @@ void TestMainWindow::reopeningDrawsTheSame()
     QFETCH(QStringList, files);
     const QString folder = sra::test::TestEnvironment::current()->workFolder();
     writeHallPackage(folder);
+    writeLobbyAcrossPackage(folder);
     m_pWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pWindow->view()));
     QHash<QString, QImage> first;

@@ -1,0 +1,94 @@
+#include "UQtPromptsBox.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+// Runs of text longer than this get a break opportunity after each
+// separator and at least every this many characters.
+constexpr int longRun = 24;
+const QChar zeroWidthSpace(0x200B);
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('-')
+        || c == QLatin1Char('.') || c == QLatin1Char(':');
+}
+} // namespace
+
+UQtPromptsBox::UQtPromptsBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                             QWidget* parent, Qt::WindowFlags flags)
+    : QMessageBox(icon, title, breakable(text), buttons, parent, flags)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QString UQtPromptsBox::breakable(const QString& text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (const QChar c : text) {
+        result += c;
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        ++run;
+        if (run >= longRun || (run > 1 && isSeparator(c))) {
+            result += zeroWidthSpace;
+            run = 0;
+        }
+    }
+    return result;
+}
+
+void UQtPromptsBox::showEvent(QShowEvent* event)
+{
+    // The base sizes the box for the screen, and again once its text is laid
+    // out: the box is fitted to the window after each.
+    QMessageBox::showEvent(event);
+    placeOverWindow();
+    QTimer::singleShot(0, this, &UQtPromptsBox::placeOverWindow);
+}
+
+void UQtPromptsBox::placeOverWindow()
+{
+    const QWidget* pWindow = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!pWindow || !pWindow->isVisible())
+        return;
+    fitWithinWindow(pWindow);
+    centreOver(pWindow);
+}
+
+void UQtPromptsBox::fitWithinWindow(const QWidget* pWindow)
+{
+    auto* pLabel = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!layout() || !pLabel || width() <= pWindow->width())
+        return;
+    pLabel->setWordWrap(true);
+    layout()->activate();
+    const int narrowest = layout()->totalMinimumSize().width();
+    const int width = std::max(pWindow->width(), narrowest);
+    if (width >= this->width())
+        return;
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : this->height();
+    setFixedSize(width, std::max(height, layout()->totalMinimumSize().height()));
+}
+
+void UQtPromptsBox::centreOver(const QWidget* pWindow)
+{
+    QRect box = frameGeometry();
+    box.moveCenter(pWindow->frameGeometry().center());
+    // Never off the screen, where the box could not be read or closed.
+    if (const QScreen* pScreen = pWindow->screen()) {
+        const QRect screen = pScreen->availableGeometry();
+        box.moveLeft(std::max(screen.left(), std::min(box.left(), screen.right() - box.width() + 1)));
+        box.moveTop(std::max(screen.top(), std::min(box.top(), screen.bottom() - box.height() + 1)));
+    }
+    move(box.topLeft());
+}

@@ -1,0 +1,27 @@
+#ifndef UQTPROMPTSBOX_H
+#define UQTPROMPTSBOX_H
+
+#include <QMessageBox>
+
+// A message box that lies over the window it belongs to: a long text, even
+// an unbroken path, is wrapped to the window's width where the box can be
+// that narrow, and the box is centred over the window.
+class UQtPromptsBox : public QMessageBox
+{
+public:
+    UQtPromptsBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                  QWidget* parent, Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    // The text with a break allowed inside every long unbroken run.
+    static QString breakable(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void placeOverWindow();
+    void fitWithinWindow(const QWidget* pWindow);
+    void centreOver(const QWidget* pWindow);
+};
+
+#endif // UQTPROMPTSBOX_H
