@@ -3,6 +3,7 @@
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "IInterface.h"
@@ -251,17 +252,15 @@ void MModel::buildDeviceStatusList()
 {
     releaseDeviceStatusList();
     for (HChassis* pDevice : deviceStatusDevices()) {
-        auto* pObject = new DeviceStatusInterfaceObject;
+        auto* pObject = DeviceStatusObjectFactory::create(pDevice->isGwx() ? QStringLiteral("GWX")
+                                                                           : pDevice->getPlatform());
         // Offline, the dashboard asks an array through its chassis, which
         // makes the link for the query and closes it after.
         pObject->setChassis(pDevice);
-        if (pDevice->isGwx()) {
-            pObject->setDeviceType(QStringLiteral("GWX"));
+        if (pDevice->isGwx())
             pObject->setChannel(pDevice->gwxProtocol());
-        } else {
-            pObject->setDeviceType(pDevice->getPlatform());
+        else
             pObject->setChannel(pDevice->protocol());
-        }
         pObject->setTitle(pDevice->label());
         pObject->setIpAddress(pDevice->ipAddress());
         m_deviceStatusList.append(pObject);

@@ -50,7 +50,7 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
     case NetworkStatusColorRole:
         return Device::networkStateColor(state);
     case SecondaryTextRole:
-        if (device.deviceType() == Device::LDQ57VDevice && device.shownModuleCount() >= 1)
+        if (device.shownModuleCount() >= 1)
             return QStringLiteral("Module Count: ") + QString::number(device.shownModuleCount());
         return QString();
     default:

@@ -9,18 +9,18 @@
 
 class DeviceStatusInterfaceFeatureDisplayObject;
 class HChassis;
-class DeviceStatusInterfaceLDQ57VModuleObject;
 class PProtocol;
 class TStatusQuery;
 class TText;
-struct GwxDeviceStatus;
 
-// One device card of the status dashboard: a loudspeaker array or a GWX
-// amplifier. Each refresh runs one query cycle through the device's
-// protocol, decodes the replies into the card's rows and network state, and
-// reports interfaceObjectDataReady exactly once when the cycle is complete.
-// Reports always come from the event loop, never from inside requestData,
-// so that a controller connecting after requestData hears them.
+// One device card of the status dashboard. Each refresh runs one query
+// cycle through the device's protocol, decodes the replies into the card's
+// rows and network state, and reports interfaceObjectDataReady exactly once
+// when the cycle is complete. Reports always come from the event loop, never
+// from inside requestData, so that a controller connecting after
+// requestData hears them. This class holds the cycle, the rows and the kept
+// picture; each device family's subclass asks and decodes (see
+// DeviceStatusFamily). A device of no family has nothing to ask.
 class DeviceStatusInterfaceObject : public QObject
 {
     Q_OBJECT
@@ -55,12 +55,10 @@ public:
         PresetDataQuery = 65
     };
 
-    static constexpr int MaxModules = 3;
-
     explicit DeviceStatusInterfaceObject(QObject* parent = nullptr);
     ~DeviceStatusInterfaceObject() override;
 
-    // "LDQ57V" → 1, "GWX" → 2, anything else → 0.
+    // The family's type number ("LDQ57V" → 1, "GWX" → 2), anything else → 0.
     void setDeviceType(const QString& typeName);
     int deviceType() const { return m_deviceType; }
     void setTitle(const QString& title) { m_title = title; }
@@ -78,18 +76,18 @@ public:
     // keeps showing the last complete cycle until this one is complete.
     void requestData();
     // Asks the device to restart: deviceRebooted tells the outcome.
-    void requestReboot();
+    virtual void requestReboot() {}
     // Forgets the cycle and what the card shows: queries, modules,
     // counters, rows and the connections the device made to them.
     void resetData();
     // The dashboard closes: a link that a query opened while the device was
     // offline is closed again.
-    void releaseLinks();
+    virtual void releaseLinks() {}
 
     // The state and rows of the cycle under way, as the decoders leave them.
     int networkState() const { return m_state; }
-    // States only move toward the more severe; a GWX in standby stays so.
-    void raiseNetworkState(int newState);
+    // States only move toward the more severe.
+    virtual void raiseNetworkState(int newState);
     QString networkStateText() const { return networkStateText(m_state); }
     QString networkStateColor() const { return networkStateColor(m_state); }
     QString statusMessage() const { return statusMessage(m_state); }
@@ -107,15 +105,13 @@ public:
     // The card is open in the view; it stays so across refreshes.
     bool isExpanded() const { return m_isExpanded; }
     void setExpanded(bool expanded) { m_isExpanded = expanded; }
-    int moduleCount() const { return static_cast<int>(m_modules.size()); }
-    const QList<DeviceStatusInterfaceLDQ57VModuleObject*>& modules() const { return m_modules; }
-    bool isShortFollowUp() const { return m_shortFollowUp; }
-    QString firmwareVersion() const { return m_firmwareVersion; }
+    // The modules of the device's cycle; none for most families.
+    virtual int moduleCount() const { return 0; }
     // Every query of the current cycle the device made (it owns them).
     const QList<TStatusQuery*>& ownedTransforms() const { return m_ownedTransforms; }
 
     const QList<DeviceStatusInterfaceFeatureDisplayObject*>& featureRows() const { return m_featureRows; }
-    // Array rows by their order (stable); amplifier rows as added.
+    // The rows in the family's order.
     QList<DeviceStatusInterfaceFeatureDisplayObject*> sortedFeatureRows() const;
 
     // What the card shows: the last complete cycle while a later one runs,
@@ -141,15 +137,6 @@ public:
     bool hasFaultRow() const { return m_faultRowAdded; }
     void setFaultRowAdded() { m_faultRowAdded = true; }
 
-    // The decoders, public so that each can be driven on its own.
-    void parseFollowUpReply(int queryType, const QString& value, const QString& body);
-    void parseLdq57vModuleReplies();
-    void parsePresetCheck(const QString& moduleWord, const QString& text);
-    void parseGwxStatus(const GwxDeviceStatus& status);
-    // A fault or warning code of a module; false when the value is "0".
-    bool parseModuleFaultCodes(int moduleNumber, bool isFault, const QString& value);
-    void addAudioLevelRows(const QString& value);
-
 signals:
     void interfaceObjectDataReady();
     void deviceRebooted(bool isSuccess);
@@ -157,40 +144,39 @@ signals:
     void featureRowsChanged();
 
 public slots:
-    void onModuleObjectDataReady();
+    virtual void onModuleObjectDataReady() {}
     void responseReceivedForTransform();
 
-private:
-    // Offline, an array is asked over a link opened for the dashboard.
-    void openArrayLink();
+protected:
+    // Sends the cycle's first query; false when the family asks nothing.
+    virtual bool startCycle() { return false; }
+    // A reply of this cycle, each one once.
+    virtual void handleReply(TText* /*pReply*/) {}
+    // Forgets what the family kept of the cycle.
+    virtual void clearFamilyCycle() {}
+    // The rows as the card lists them: as added unless the family sorts.
+    virtual QList<DeviceStatusInterfaceFeatureDisplayObject*> arrangedRows(
+        QList<DeviceStatusInterfaceFeatureDisplayObject*> rows) const
+    {
+        return rows;
+    }
     TStatusQuery* makeQuery(int queryType, const QString& argument = QString());
     void sendTransform(TStatusQuery* pQuery);
-    void handleReply(TText* pReply);
-    void handleLdq57vReply(TText* pReply);
-    void handleGwxReply(TText* pReply);
-    void handleArrayStatus(const QString& line, const QString& body);
-    void startModules(int count);
-    void sendFollowUps();
-    void handleCurrentPreset(const QString& line, const QString& body);
-    void requestModuleData(const QString& presetWord);
-    void handlePresetData(TText* pReply);
-    void checkLdq57vComplete();
-    void finishCycle();
+    void setNetworkState(int state) { m_state = state; }
+    bool isReadyReported() const { return m_readyReported; }
     void reportReady();
+
+private:
     void reportReadyLater();
     void clearCycle();
     void showCycle();
     void dropPicture();
-    QList<DeviceStatusInterfaceFeatureDisplayObject*> sortedRows(
-        QList<DeviceStatusInterfaceFeatureDisplayObject*> rows) const;
     DeviceStatusInterfaceFeatureDisplayObject* addRow(int rowType, const QString& name, int order);
     DeviceStatusInterfaceFeatureDisplayObject* announced(DeviceStatusInterfaceFeatureDisplayObject* pRow);
 
     QList<TStatusQuery*> m_ownedTransforms;
-    QList<TStatusQuery*> m_followUps;
     QSet<const TText*> m_handled;
     bool m_isExpanded = false;
-    QList<DeviceStatusInterfaceLDQ57VModuleObject*> m_modules;
     QString m_ipAddress;
     QString m_title;
     QPointer<PProtocol> m_pChannel;
@@ -198,20 +184,10 @@ private:
     QList<DeviceStatusInterfaceFeatureDisplayObject*> m_featureRows;
     int m_state = Connecting;
     int m_deviceType = OtherDevice;
-    bool m_shortFollowUp = false;
-    int m_moduleAnswers = 0;
-    int m_followUpAnswers = 0;
-    int m_presetChecksDone = 0;
-    int m_presetChecksExpected = 0;
-    bool m_descriptionSeen = false;
     bool m_faultRowAdded = false;
-    bool m_beamPresetErrorReported = false;
-    bool m_moduleMismatchReported = false;
     bool m_readyReported = false;
-    bool m_followUpsSent = false;
     int m_cycle = 0;
     bool m_isCycleRunning = false;
-    QString m_firmwareVersion;
     // The last complete cycle, shown while the next one runs.
     bool m_hasPicture = false;
     int m_shownState = Connecting;

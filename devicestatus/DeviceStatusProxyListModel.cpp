@@ -1,10 +1,13 @@
 #include "DeviceStatusProxyListModel.h"
 
 #include "DeviceStatusDeviceListModel.h"
+#include "DeviceStatusFamily.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "SraLog.h"
 
 #include <QMap>
+
+#include <algorithm>
 
 using Device = DeviceStatusInterfaceObject;
 
@@ -14,16 +17,23 @@ DeviceStatusProxyListModel::DeviceStatusProxyListModel(QObject* parent)
     sort(0, Qt::AscendingOrder);
 }
 
-QQmlListProperty<PieChartSliceData> DeviceStatusProxyListModel::gwxSlices()
+QQmlListProperty<PieChartSliceData> DeviceStatusProxyListModel::familySlices(const QString& typeName)
 {
-    return QQmlListProperty<PieChartSliceData>(this, &m_gwxSlices, &DeviceStatusProxyListModel::sliceCount,
+    // The list property reads the family's slices as they are when asked.
+    return QQmlListProperty<PieChartSliceData>(this, &m_tallies[typeName].slices, &DeviceStatusProxyListModel::sliceCount,
                                                &DeviceStatusProxyListModel::sliceAt);
 }
 
-QQmlListProperty<PieChartSliceData> DeviceStatusProxyListModel::ldq57vSlices()
+const DeviceStatusProxyListModel::SliceList& DeviceStatusProxyListModel::familySliceList(const QString& typeName) const
 {
-    return QQmlListProperty<PieChartSliceData>(this, &m_ldq57vSlices, &DeviceStatusProxyListModel::sliceCount,
-                                               &DeviceStatusProxyListModel::sliceAt);
+    static const SliceList none;
+    const auto found = m_tallies.constFind(typeName);
+    return found == m_tallies.cend() ? none : found->slices;
+}
+
+QString DeviceStatusProxyListModel::familyCount(const QString& typeName) const
+{
+    return QString::number(m_tallies.value(typeName).count);
 }
 
 qsizetype DeviceStatusProxyListModel::sliceCount(QQmlListProperty<PieChartSliceData>* pList)
@@ -44,14 +54,8 @@ bool DeviceStatusProxyListModel::filterAcceptsRow(int sourceRow, const QModelInd
         qCDebug(lcStatus) << "Invalid index at sourceRow:" << sourceRow;
         return false;
     }
-    switch (index.data(DeviceStatusDeviceListModel::EnumDeviceTypeRole).toInt()) {
-    case Device::LDQ57VDevice:
-        return m_ldq57vFilter;
-    case Device::GWXDevice:
-        return m_gwxFilter;
-    default:
-        return false;
-    }
+    return m_shownType != Device::OtherDevice
+        && index.data(DeviceStatusDeviceListModel::EnumDeviceTypeRole).toInt() == m_shownType;
 }
 
 bool DeviceStatusProxyListModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
@@ -60,20 +64,12 @@ bool DeviceStatusProxyListModel::lessThan(const QModelIndex& left, const QModelI
         < right.data(DeviceStatusDeviceListModel::EnumNetworkStateRole).toInt();
 }
 
-void DeviceStatusProxyListModel::filterByLDQ57V(bool isSelected)
+void DeviceStatusProxyListModel::filterByFamily(const QString& typeName, bool isSelected)
 {
-    qCDebug(lcStatus) << "Applying filterByLDQ57V with isSelected:" << (isSelected ? "true" : "false");
+    qCDebug(lcStatus) << "Applying filter by" << typeName << "with isSelected:" << (isSelected ? "true" : "false");
+    const DeviceStatusFamily* pFamily = DeviceStatusFamily::byTypeName(typeName);
     beginResetModel();
-    m_gwxFilter = false;
-    m_ldq57vFilter = isSelected;
-    endResetModel();
-}
-
-void DeviceStatusProxyListModel::filterByGWX(bool isSelected)
-{
-    beginResetModel();
-    m_gwxFilter = isSelected;
-    m_ldq57vFilter = false;
+    m_shownType = isSelected && pFamily ? pFamily->deviceType : Device::OtherDevice;
     endResetModel();
 }
 
@@ -86,16 +82,6 @@ void DeviceStatusProxyListModel::updateCollapsePropertyForIndex(QModelIndex inde
     emit dataChanged(index, index, { DeviceStatusDeviceListModel::IsExpandedRole });
 }
 
-QString DeviceStatusProxyListModel::getLDQ57VCount() const
-{
-    return QString::number(m_ldq57vCount);
-}
-
-QString DeviceStatusProxyListModel::getGWXCount() const
-{
-    return QString::number(m_gwxCount);
-}
-
 void DeviceStatusProxyListModel::resetModel()
 {
     beginResetModel();
@@ -106,7 +92,9 @@ void DeviceStatusProxyListModel::setDeviceObjects(const QList<DeviceStatusInterf
 {
     // The cards keep their expanded state: a refresh must not close the
     // card the user is reading.
-    if (reset || (m_ldq57vSlices.isEmpty() && m_gwxSlices.isEmpty()))
+    const bool hasSlices = std::any_of(m_tallies.cbegin(), m_tallies.cend(),
+                                       [](const Tally& tally) { return !tally.slices.isEmpty(); });
+    if (reset || !hasSlices)
         rebuildSlices(devices);
     if (auto* pSource = qobject_cast<DeviceStatusDeviceListModel*>(sourceModel()))
         pSource->setDevices(devices, reset);
@@ -114,50 +102,47 @@ void DeviceStatusProxyListModel::setDeviceObjects(const QList<DeviceStatusInterf
 
 void DeviceStatusProxyListModel::rebuildSlices(const QList<DeviceStatusInterfaceObject*>& devices)
 {
-    m_ldq57vCount = 0;
-    m_gwxCount = 0;
-    QMap<QString, QSharedPointer<PieChartSliceData>> ldq57vMap;
-    QMap<QString, QSharedPointer<PieChartSliceData>> gwxMap;
+    QMap<QString, Tally> tallies;
+    QMap<QString, QMap<QString, QSharedPointer<PieChartSliceData>>> slicesByState;
     for (const DeviceStatusInterfaceObject* pDevice : devices) {
-        if (!pDevice)
+        const DeviceStatusFamily* pFamily = pDevice ? DeviceStatusFamily::byDeviceType(pDevice->deviceType()) : nullptr;
+        if (!pFamily)
             continue;
-        QMap<QString, QSharedPointer<PieChartSliceData>>* pMap = nullptr;
-        if (pDevice->deviceType() == Device::LDQ57VDevice) {
-            ++m_ldq57vCount;
-            pMap = &ldq57vMap;
-        } else if (pDevice->deviceType() == Device::GWXDevice) {
-            ++m_gwxCount;
-            pMap = &gwxMap;
-        } else {
-            continue;
-        }
+        ++tallies[pFamily->typeName].count;
+        QMap<QString, QSharedPointer<PieChartSliceData>>& byState = slicesByState[pFamily->typeName];
         // The chart counts what the cards show.
         const int shown = pDevice->shownNetworkState();
         const QString state = Device::networkStateText(shown);
-        auto found = pMap->find(state);
-        if (found == pMap->end()) {
+        auto found = byState.find(state);
+        if (found == byState.end()) {
             // Released later: the view may still be reading the slice it replaces.
-            pMap->insert(state, QSharedPointer<PieChartSliceData>(
-                                    new PieChartSliceData(state, 1.0, Device::networkStateColor(shown)),
-                                    &QObject::deleteLater));
+            byState.insert(state, QSharedPointer<PieChartSliceData>(
+                                      new PieChartSliceData(state, 1.0, Device::networkStateColor(shown)),
+                                      &QObject::deleteLater));
         } else {
             found.value()->addOne();
         }
     }
-    m_ldq57vSlices = ldq57vMap.values();
-    m_gwxSlices = gwxMap.values();
-    setFound(m_ldq57vCount > 0, m_gwxCount > 0);
+    // Each family's tally is updated in place: the list properties handed
+    // out point at it.
+    QStringList foundChanged;
+    for (const DeviceStatusFamily& family : DeviceStatusFamily::all()) {
+        const bool wasFound = isFamilyFound(family.typeName);
+        Tally& tally = m_tallies[family.typeName];
+        tally.count = tallies.value(family.typeName).count;
+        tally.slices = slicesByState.value(family.typeName).values();
+        if (wasFound != (tally.count > 0))
+            foundChanged << family.typeName;
+    }
+    for (const QString& typeName : qAsConst(foundChanged))
+        announceFound(typeName);
     emit sliceDataChanged();
 }
 
-void DeviceStatusProxyListModel::setFound(bool ldq57vFound, bool gwxFound)
+void DeviceStatusProxyListModel::announceFound(const QString& typeName)
 {
-    const bool ldq57vChanged = ldq57vFound != m_isLDQ57VFound;
-    const bool gwxChanged = gwxFound != m_isGWXFound;
-    m_isLDQ57VFound = ldq57vFound;
-    m_isGWXFound = gwxFound;
-    if (ldq57vChanged)
+    if (typeName == QLatin1String("LDQ57V"))
         emit isLDQ57VFoundChanged();
-    if (gwxChanged)
+    else if (typeName == QLatin1String("GWX"))
         emit isGWXFoundChanged();
 }

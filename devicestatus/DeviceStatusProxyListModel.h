@@ -4,6 +4,7 @@
 #include "PieChartSliceData.h"
 
 #include <QList>
+#include <QMap>
 #include <QQmlListProperty>
 #include <QSharedPointer>
 #include <QSortFilterProxyModel>
@@ -26,18 +27,25 @@ public:
 
     explicit DeviceStatusProxyListModel(QObject* parent = nullptr);
 
-    bool isGWXFound() const { return m_isGWXFound; }
-    bool isLDQ57VFound() const { return m_isLDQ57VFound; }
-    QQmlListProperty<PieChartSliceData> gwxSlices();
-    QQmlListProperty<PieChartSliceData> ldq57vSlices();
-    const SliceList& gwxSliceList() const { return m_gwxSlices; }
-    const SliceList& ldq57vSliceList() const { return m_ldq57vSlices; }
+    // Per family of DeviceStatusFamily, by its type name.
+    Q_INVOKABLE void filterByFamily(const QString& typeName, bool isSelected);
+    Q_INVOKABLE QString familyCount(const QString& typeName) const;
+    bool isFamilyFound(const QString& typeName) const { return familyCount(typeName) != QLatin1String("0"); }
+    QQmlListProperty<PieChartSliceData> familySlices(const QString& typeName);
+    const SliceList& familySliceList(const QString& typeName) const;
 
-    Q_INVOKABLE void filterByLDQ57V(bool isSelected);
-    Q_INVOKABLE void filterByGWX(bool isSelected);
+    bool isGWXFound() const { return isFamilyFound(QStringLiteral("GWX")); }
+    bool isLDQ57VFound() const { return isFamilyFound(QStringLiteral("LDQ57V")); }
+    QQmlListProperty<PieChartSliceData> gwxSlices() { return familySlices(QStringLiteral("GWX")); }
+    QQmlListProperty<PieChartSliceData> ldq57vSlices() { return familySlices(QStringLiteral("LDQ57V")); }
+    const SliceList& gwxSliceList() const { return familySliceList(QStringLiteral("GWX")); }
+    const SliceList& ldq57vSliceList() const { return familySliceList(QStringLiteral("LDQ57V")); }
+
+    Q_INVOKABLE void filterByLDQ57V(bool isSelected) { filterByFamily(QStringLiteral("LDQ57V"), isSelected); }
+    Q_INVOKABLE void filterByGWX(bool isSelected) { filterByFamily(QStringLiteral("GWX"), isSelected); }
     Q_INVOKABLE void updateCollapsePropertyForIndex(QModelIndex index);
-    Q_INVOKABLE QString getLDQ57VCount() const;
-    Q_INVOKABLE QString getGWXCount() const;
+    Q_INVOKABLE QString getLDQ57VCount() const { return familyCount(QStringLiteral("LDQ57V")); }
+    Q_INVOKABLE QString getGWXCount() const { return familyCount(QStringLiteral("GWX")); }
 
     void resetModel();
     void setDeviceObjects(const QList<DeviceStatusInterfaceObject*>& devices, bool reset);
@@ -52,19 +60,21 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // What the cards of one family show.
+    struct Tally
+    {
+        int count = 0;
+        SliceList slices;
+    };
+
     void rebuildSlices(const QList<DeviceStatusInterfaceObject*>& devices);
-    void setFound(bool ldq57vFound, bool gwxFound);
+    void announceFound(const QString& typeName);
     static qsizetype sliceCount(QQmlListProperty<PieChartSliceData>* pList);
     static PieChartSliceData* sliceAt(QQmlListProperty<PieChartSliceData>* pList, qsizetype index);
 
-    bool m_ldq57vFilter = false;
-    bool m_gwxFilter = false;
-    bool m_isGWXFound = false;
-    bool m_isLDQ57VFound = false;
-    int m_ldq57vCount = 0;
-    int m_gwxCount = 0;
-    SliceList m_ldq57vSlices;
-    SliceList m_gwxSlices;
+    // The device type of the family shown; none at first.
+    int m_shownType = 0;
+    QMap<QString, Tally> m_tallies;
 };
 
 #endif // DEVICESTATUSPROXYLISTMODEL_H

@@ -2,6 +2,7 @@
 #include "DQmlDeviceStatusDialog.h"
 #include "DeferredDeletes.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "ScriptedStatusProtocol.h"
 #include "TText.h"
 #include "TestEnvironment.h"
@@ -49,9 +50,8 @@ struct Dashboard
     {
         protocols.push_back(std::make_unique<ScriptedStatusProtocol>());
         protocols.back()->setResponder([script](const TText& query) { return script.replyTo(query); });
-        devices.push_back(std::make_unique<Device>());
+        devices.emplace_back(DeviceStatusObjectFactory::create(QStringLiteral("LDQ57V")));
         Device* pDevice = devices.back().get();
-        pDevice->setDeviceType(QStringLiteral("LDQ57V"));
         pDevice->setTitle(QStringLiteral("Array %1").arg(devices.size()));
         pDevice->setChannel(protocols.back().get());
         return pDevice;
@@ -250,8 +250,8 @@ void TestDeviceStatusDashboard::rebootOfUnknownDeviceDoesNothing()
     QVERIFY(dashboard.open());
     QVERIFY(cycleCompleted(dashboard.controller));
     ScriptedStatusProtocol elsewhere;
-    Device stranger;
-    stranger.setDeviceType(QStringLiteral("LDQ57V"));
+    const std::unique_ptr<Device> pMadeStranger(DeviceStatusObjectFactory::create(QStringLiteral("LDQ57V")));
+    Device& stranger = *pMadeStranger;
     stranger.setChannel(&elsewhere);
     dashboard.controller.rebootDevice(nullptr);
     dashboard.controller.rebootDevice(&stranger);

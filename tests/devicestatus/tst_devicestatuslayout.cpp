@@ -1,6 +1,7 @@
 #include "ArrayHealthScript.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "GwxAmplifierLink.h"
 #include "LayoutCheck.h"
 #include "ScriptedStatusProtocol.h"
@@ -71,8 +72,7 @@ struct Dashboard
 
     void add(const QString& type, const QString& title, PProtocol* pChannel, const QString& address)
     {
-        devices.push_back(std::make_unique<Device>());
-        devices.back()->setDeviceType(type);
+        devices.emplace_back(DeviceStatusObjectFactory::create(type));
         devices.back()->setTitle(title);
         devices.back()->setIpAddress(address);
         devices.back()->setChannel(pChannel);

@@ -1,6 +1,7 @@
 #include "ArrayHealthScript.h"
 #include "ArrayLink.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
 #include "HChassis.h"
@@ -25,8 +26,7 @@ namespace {
 
 std::unique_ptr<Device> makeDevice(const QString& type, PProtocol* pChannel)
 {
-    auto pDevice = std::make_unique<Device>();
-    pDevice->setDeviceType(type);
+    std::unique_ptr<Device> pDevice(DeviceStatusObjectFactory::create(type));
     pDevice->setTitle(QStringLiteral("Loopback"));
     pDevice->setIpAddress(QStringLiteral("127.0.0.1"));
     pDevice->setChannel(pChannel);

@@ -3,6 +3,7 @@
 #include "DeviceStatusDeviceListModel.h"
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "DeviceStatusProxyListModel.h"
 #include "ScriptedStatusProtocol.h"
 #include "TText.h"
@@ -30,8 +31,7 @@ struct Fleet
 
     Device* add(const QString& type, int state, const QString& title = QString())
     {
-        auto pDevice = std::make_unique<Device>();
-        pDevice->setDeviceType(type);
+        std::unique_ptr<Device> pDevice(DeviceStatusObjectFactory::create(type));
         pDevice->setTitle(title.isEmpty() ? type + QString::number(owned.size()) : title);
         pDevice->raiseNetworkState(state);
         owned.push_back(std::move(pDevice));
@@ -133,8 +133,8 @@ void TestDeviceStatusModels::featureRoles()
 
 void TestDeviceStatusModels::featureModelFollowsTheDevice()
 {
-    Device device;
-    device.setDeviceType("LDQ57V");
+    const std::unique_ptr<Device> pMadeDevice(DeviceStatusObjectFactory::create("LDQ57V"));
+    Device& device = *pMadeDevice;
     FeatureModel model;
     model.setDevice(&device);
     QCOMPARE(model.rowCount(), 0);
@@ -147,7 +147,7 @@ void TestDeviceStatusModels::featureModelFollowsTheDevice()
 
 void TestDeviceStatusModels::featureRowsAreAnnounced_data()
 {
-    // Steps on the device: "amplifier"/"array" sets its type, "+name:order"
+    // Steps on the device: "amplifier"/"array" first gives its type, "+name:order"
     // adds a row, "move:position" moves the last row, "reset" starts a new
     // cycle.
     QTest::addColumn<QStringList>("steps");
@@ -172,7 +172,9 @@ void TestDeviceStatusModels::featureRowsAreAnnounced()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, announced);
     QFETCH(QStringList, shown);
-    Device device;
+    // The first step names the device's family.
+    const std::unique_ptr<Device> pMade(DeviceStatusObjectFactory::create(steps.takeFirst() == "array" ? "LDQ57V" : "GWX"));
+    Device& device = *pMade;
     FeatureModel model;
     model.setDevice(&device);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -187,9 +189,7 @@ void TestDeviceStatusModels::featureRowsAreAnnounced()
     });
     connect(&model, &QAbstractItemModel::modelReset, this, [&] { told << "reset"; });
     for (const QString& step : steps) {
-        if (step == "amplifier" || step == "array")
-            device.setDeviceType(step == "array" ? "LDQ57V" : "GWX");
-        else if (step == "reset")
+        if (step == "reset")
             device.resetData();
         else if (step.startsWith("move:"))
             device.moveLastRowTo(step.mid(5).toInt());
@@ -225,8 +225,8 @@ void TestDeviceStatusModels::refreshKeepsTheLastPictureUntilComplete()
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
     QFETCH(QStringList, announced);
-    Device device;
-    device.setDeviceType("Other");
+    const std::unique_ptr<Device> pMadeDevice(DeviceStatusObjectFactory::create("Other"));
+    Device& device = *pMadeDevice;
     ListModel list;
     list.setDevices({ &device }, true);
     FeatureModel* pRows = list.childModel(0);
@@ -330,8 +330,8 @@ void TestDeviceStatusModels::secondaryText()
             return ScriptedStatusProtocol::Reply{ "ARRAY", "ARRAY " + status, QString(), false };
         return ScriptedStatusProtocol::Reply{ QString(), QString(), QString(), true };
     });
-    Device device;
-    device.setDeviceType(type);
+    const std::unique_ptr<Device> pMadeDevice(DeviceStatusObjectFactory::create(type));
+    Device& device = *pMadeDevice;
     device.setChannel(&protocol);
     device.requestData();
     if (type == "LDQ57V" && !status.isEmpty())

@@ -1,6 +1,9 @@
 #include "ArrayHealthScript.h"
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
+#include "DeviceStatusGwxObject.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusLdq57vObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "GwxDeviceStatus.h"
 #include "ScriptedStatusProtocol.h"
 #include "TText.h"
@@ -38,13 +41,15 @@ void settle()
 struct ArrayRun
 {
     ScriptedStatusProtocol protocol;
-    Device device;
+    const std::unique_ptr<Device> pMade;
+    Device& device;
     int readyCount = 0;
 
     explicit ArrayRun(const ArrayHealthScript& script, const QString& type = QStringLiteral("LDQ57V"))
+        : pMade(DeviceStatusObjectFactory::create(type))
+        , device(*pMade)
     {
         protocol.setResponder([script](const TText& query) { return script.replyTo(query); });
-        device.setDeviceType(type);
         device.setTitle(QStringLiteral("Array A"));
         device.setIpAddress(QStringLiteral("127.0.0.1"));
         device.setChannel(&protocol);
@@ -402,7 +407,7 @@ void TestDeviceStatusObjects::twoModuleArrayAsksPresetsOfModulesOneAndThree()
     script.presets[3] = QStringLiteral("MDN2:MDC2:");
     ArrayRun run(script);
     QVERIFY(run.cycle());
-    QCOMPARE(run.device.modules().size(), 2);
+    QCOMPARE(qobject_cast<DeviceStatusLdq57vObject*>(&run.device)->modules().size(), 2);
     QStringList presetArguments;
     for (int i = 0; i < run.protocol.queryTypes().size(); ++i) {
         if (run.protocol.queryTypes().at(i) == 65)
@@ -465,8 +470,8 @@ void TestDeviceStatusObjects::rebootOutcome()
     QFETCH(bool, success);
     ScriptedStatusProtocol protocol(type == "GWX" ? QStringLiteral("GWXProtocol") : QStringLiteral("LDQ57V"));
     protocol.setResponder([body](const TText&) { return ScriptedStatusProtocol::Reply{ "REBOOT", "REBOOT", body, false }; });
-    Device device;
-    device.setDeviceType(type);
+    const std::unique_ptr<Device> pMadeDevice(DeviceStatusObjectFactory::create(type));
+    Device& device = *pMadeDevice;
     device.setChannel(&protocol);
     QSignalSpy rebooted(&device, &Device::deviceRebooted);
     QSignalSpy ready(&device, &Device::interfaceObjectDataReady);
@@ -516,8 +521,7 @@ void TestDeviceStatusObjects::gwxDecode()
     GwxDeviceStatus status = healthyAmplifier();
     if (c.tweak)
         c.tweak(status);
-    Device device;
-    device.setDeviceType(QStringLiteral("GWX"));
+    DeviceStatusGwxObject device;
     device.parseGwxStatus(status);
     QCOMPARE(device.networkState(), c.state);
     const QStringList rows = rowTexts(device.sortedFeatureRows());
@@ -535,8 +539,7 @@ void TestDeviceStatusObjects::gwxDecode()
 
 void TestDeviceStatusObjects::healthyAmplifierRows()
 {
-    Device device;
-    device.setDeviceType(QStringLiteral("GWX"));
+    DeviceStatusGwxObject device;
     device.parseGwxStatus(healthyAmplifier());
     QStringList expected = HealthyAmplifierDeviceRows;
     expected << "0:Warning|4|o1" << "0:Fault|4|o1";
@@ -567,8 +570,8 @@ void TestDeviceStatusObjects::raiseNetworkState()
     QFETCH(int, current);
     QFETCH(int, raised);
     QFETCH(int, result);
-    Device device;
-    device.setDeviceType(type);
+    const std::unique_ptr<Device> pMadeDevice(DeviceStatusObjectFactory::create(type));
+    Device& device = *pMadeDevice;
     device.raiseNetworkState(current);
     device.raiseNetworkState(raised);
     QCOMPARE(device.networkState(), result);

@@ -1,6 +1,7 @@
 #include "ArrayHealthScript.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
 #include "IUDPClient.h"
@@ -57,9 +58,8 @@ struct Screen
 
     Device* add(const QString& type, const QString& title, PProtocol* pChannel, const QString& address)
     {
-        devices.push_back(std::make_unique<Device>());
+        devices.emplace_back(DeviceStatusObjectFactory::create(type));
         Device* pDevice = devices.back().get();
-        pDevice->setDeviceType(type);
         pDevice->setTitle(title);
         pDevice->setIpAddress(address);
         pDevice->setChannel(pChannel);

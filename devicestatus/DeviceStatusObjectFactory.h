@@ -1,0 +1,17 @@
+#ifndef DEVICESTATUSOBJECTFACTORY_H
+#define DEVICESTATUSOBJECTFACTORY_H
+
+#include <QString>
+
+class DeviceStatusInterfaceObject;
+class QObject;
+
+// Makes the card of a device from its type name: the family's object, or
+// for a type of no family one that has nothing to ask.
+class DeviceStatusObjectFactory
+{
+public:
+    static DeviceStatusInterfaceObject* create(const QString& typeName, QObject* parent = nullptr);
+};
+
+#endif // DEVICESTATUSOBJECTFACTORY_H
