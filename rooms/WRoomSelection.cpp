@@ -2,7 +2,6 @@
 
 #include "HNode.h"
 #include "MModelServices.h"
-#include "PProtocol.h"
 #include "RCGroup.h"
 #include "SraLog.h"
 #include "TTransform.h"
@@ -162,12 +161,10 @@ void WRoomSelection::onUpdateRoomColor(const QString& colour, int)
 
 void WRoomSelection::onSendMessage(const QString& command, int)
 {
-    PProtocol* pProtocol = protocol();
-    TTransform* pTransform = transform();
-    if (command.isEmpty() || !pProtocol || !pTransform)
+    if (command.isEmpty() || !canSend())
         return;
-    pTransform->setDataText(command);
-    pProtocol->setParameterValue(pTransform);
+    transform()->setDataText(command);
+    sendToDevice();
 }
 
 void WRoomSelection::onShowErrorDialog(const QString& message, int)

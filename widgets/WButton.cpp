@@ -310,7 +310,7 @@ void WButton::outputPressed()
     }
     if (m_action == NoAction || m_action == ShowSetupMenu || m_action == ShowConnectionStatus)
         return;
-    if (!m_sendEnabled)
+    if (!isSendEnabled())
         return;
     // A state the device's set does not have would go out as the byte 255.
     if ((m_action == Toggle && m_toggleIndex < 0) || (m_action == Pulse && m_pulseIndex < 0)) {
@@ -364,8 +364,7 @@ bool WButton::sendByte(int value)
     // What the user sends now outdates a reply held back before.
     m_replyPending = false;
     pTransform->setData(quint8(value));
-    if (PProtocol* pProtocol = protocol())
-        pProtocol->setParameterValue(pTransform);
+    sendToDevice();
     return true;
 }
 
@@ -403,10 +402,8 @@ void WButton::showReply()
         return;
     quint8 reply = 0;
     pTransform->getReply(reply);
-    const bool wasEnabled = m_sendEnabled;
-    m_sendEnabled = false;
+    const auto fromDevice = receivingFromDevice();
     setChecked(reply != 0);
-    m_sendEnabled = wasEnabled;
 }
 
 void WButton::setText(const QString& text)

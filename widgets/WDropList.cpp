@@ -2,7 +2,6 @@
 
 #include "HGroup.h"
 #include "HParameterSetList.h"
-#include "PProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
 #include "VModeManager.h"
@@ -314,7 +313,7 @@ void WDropList::outputCurrentIndex(int index)
     if (index < 0 || index >= entryCount())
         return;
     m_currentIndex = index;
-    if (!transform() || !protocol() || !isSendEnabled())
+    if (!canSend())
         return;
     const int value = isParameterSetList() && m_index1ForQuery == 2 ? index + 1 : m_values.at(index);
     transform()->setDataInt(value);
@@ -327,7 +326,7 @@ void WDropList::setState()
         return;
     int value = 0;
     transform()->getReplyInt(value);
-    const QScopedValueRollback<bool> receiving(m_sendEnabled, false);
+    const auto receiving = receivingFromDevice();
     const int position = isParameterSetList() ? value - 1 : static_cast<int>(m_values.indexOf(value));
     if (!isParameterSetList() && (position < 0 || position >= entryCount())) {
         m_currentIndex = -1;

@@ -2,7 +2,6 @@
 
 #include "CControl.h"
 #include "HNode.h"
-#include "PProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
 #include "UMeterChannel.h"
@@ -44,10 +43,10 @@ void WLevelButtons::outputValue(int position)
 void WLevelButtons::sendValue()
 {
     setLastValue(pendingValue());
-    if (m_pTransform && m_pProtocol && m_sendEnabled && !m_applyingLinkedValue) {
+    if (canSend()) {
         m_pTransform->setDataFloat(pendingValue());
         m_pTransform->setDisplayValue(formatValueText(float(pendingPosition())));
-        m_pProtocol->setParameterValue(m_pTransform);
+        sendToDevice();
     }
     clearPending();
 }
@@ -62,7 +61,7 @@ void WLevelButtons::setState()
     m_pTransform->getReplyFloat(reply);
     const float position = std::clamp(reply / step(), minimum(), std::max(minimum(), maximum()));
     m_pTransform->setDisplayValue(formatValueText(position));
-    const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
+    const auto fromDevice = receivingFromDevice();
     setQmlProperty("value", double(position));
     passToLinkedWidget();
 }

@@ -201,7 +201,7 @@ void WMeter::setState()
     float reply = 0.0f;
     m_pTransform->getReplyFloat(reply);
     const double level = double(reply) + levelOffset();
-    const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
+    const auto fromDevice = receivingFromDevice();
 
     followProcessorPeak(level);
     enablePeak(true);
@@ -359,7 +359,7 @@ void WMeter::onGwxWebSocketUpdate(const GwxWebSocketModel& model)
 
 void WMeter::applyGwxLevel(double level)
 {
-    const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
+    const auto fromDevice = receivingFromDevice();
     const double above = level * kGwxSpan;
     const double barFraction = share(above);
     followGwxPeak(barFraction);

@@ -144,7 +144,7 @@ void WMeterImage::setState()
 void WMeterImage::showZonePicture(double level, double bottom, double break1, double break2)
 {
     static const char* const pictures[] = { kGreyPath, kGreenPath, kYellowPath, kOrangePath };
-    const QScopedValueRollback<bool> fromDevice(m_sendEnabled, false);
+    const auto fromDevice = receivingFromDevice();
     setQmlProperty("path", QLatin1String(pictures[UMeterChannel::zoneOf(level, bottom, break1, break2)]));
 }
 

@@ -172,16 +172,17 @@ void WSlider::setAttributes(CAttributes* pAttributes)
     m_step = pAttributes->step() < 0.02f ? 1.0f : pAttributes->step();
     if (!m_initialised)
         readRangeLimits(pAttributes);
-    m_sendEnabled = false;
-    m_minimum = pAttributes->minimum() / m_step;
-    m_maximum = pAttributes->maximum() / m_step;
-    if (m_lastValue < m_minimum || m_lastValue > m_maximum)
-        m_lastValue = m_maximum;
-    if (!m_initialised) {
-        setQmlProperty("value", double(m_lastValue));
-        m_initialised = true;
+    {
+        const auto fromDesign = receivingFromDevice();
+        m_minimum = pAttributes->minimum() / m_step;
+        m_maximum = pAttributes->maximum() / m_step;
+        if (m_lastValue < m_minimum || m_lastValue > m_maximum)
+            m_lastValue = m_maximum;
+        if (!m_initialised) {
+            setQmlProperty("value", double(m_lastValue));
+            m_initialised = true;
+        }
     }
-    m_sendEnabled = true;
     if (pAttributes->units() == QLatin1String("pct")) {
         m_percent = true;
         pAttributes->setPrecision(0);
@@ -240,18 +241,16 @@ void WSlider::sendValue()
     const float pending = m_pendingValue;
     m_pendingValue = noPendingValue;
     // A value that came from the device or the linked widget is dropped.
-    if (pending == noPendingValue || m_applyingLinkedValue)
+    if (pending == noPendingValue || isApplyingLinkedValue())
         return;
     m_lastValue = pending;
-    TTransform* pTransform = transform();
-    PProtocol* pProtocol = protocol();
-    if (!pTransform || !pProtocol || !m_sendEnabled)
+    if (!canSend())
         return;
     writeData(pending);
-    pTransform->setDisplayValue(displayValue(float(m_pendingPosition)));
+    transform()->setDisplayValue(displayValue(float(m_pendingPosition)));
     if (!m_pendingSendNeeded)
         return;
-    pProtocol->setParameterValue(pTransform);
+    sendToDevice();
     if (WWidget* pLinked = linkedWidget())
         pLinked->linkValue(this);
 }
@@ -297,14 +296,13 @@ void WSlider::setState()
     // before must send it again, and linked widgets read this value.
     m_lastValue = position * m_step;
     writeData(m_lastValue);
-    m_sendEnabled = false;
+    const auto fromDevice = receivingFromDevice();
     PProtocol* pProtocol = protocol();
     if (pProtocol && pProtocol->isSubscriptionMode())
         m_sendNeeded = false;
     setQmlProperty("value", double(position));
     if (WWidget* pLinked = linkedWidget())
         pLinked->linkValue(this);
-    m_sendEnabled = true;
 }
 
 void WSlider::linkValue(WWidget* pSource)
@@ -319,10 +317,11 @@ void WSlider::linkValue(WWidget* pSource)
     if (value == m_lastValue)
         return;
     if (m_pWidget) {
-        m_applyingLinkedValue = true;
-        qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
-        setQmlProperty("value", double(value / m_step));
-        m_applyingLinkedValue = false;
+        {
+            const auto applying = receivingLinkedValue();
+            qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
+            setQmlProperty("value", double(value / m_step));
+        }
         m_lastValue = value;
     }
     if (WWidget* pLinked = linkedWidget())

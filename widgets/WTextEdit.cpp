@@ -24,7 +24,7 @@ void WTextEdit::linkValue(WWidget* pSource)
     if (text.isEmpty())
         return;
     if (m_pWidget) {
-        const QScopedValueRollback<bool> applying(m_applyingLinkedValue, true);
+        const auto applying = receivingLinkedValue();
         setQmlProperty("text", text);
     }
     if (WWidget* pLinked = linkedWidget()) {

@@ -1,7 +1,6 @@
 #include "WTextLink.h"
 
 #include "HNode.h"
-#include "PProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
 
@@ -82,15 +81,15 @@ void WTextLink::setState()
 {
     if (!m_pWidget || !transform())
         return;
-    const QScopedValueRollback<bool> receiving(m_sendEnabled, false);
+    const auto receiving = receivingFromDevice();
     transform()->getReplyInt(m_current);
     setQmlProperty("current", m_current);
 }
 
 void WTextLink::outputClicked()
 {
-    if (!m_pWidget || !transform() || !protocol() || !isSendEnabled() || m_index < 0)
+    if (!m_pWidget || !canSend() || m_index < 0)
         return;
     transform()->setDataInt(m_index);
-    protocol()->setParameterValue(transform());
+    sendToDevice();
 }

@@ -615,13 +615,28 @@ QString WWidget::getToolTip(bool hover) const
 
 void WWidget::showDeviceValue(const char* name, const QVariant& value)
 {
-    const QScopedValueRollback<bool> receiving(m_sendEnabled, false);
+    const auto receiving = receivingFromDevice();
     setQmlProperty(name, value);
+}
+
+QScopedValueRollback<bool> WWidget::receivingFromDevice()
+{
+    return QScopedValueRollback<bool>(m_sendEnabled, false);
+}
+
+QScopedValueRollback<bool> WWidget::receivingLinkedValue()
+{
+    return QScopedValueRollback<bool>(m_applyingLinkedValue, true);
+}
+
+bool WWidget::canSend() const
+{
+    return m_sendEnabled && !m_applyingLinkedValue && m_pProtocol && m_pTransform;
 }
 
 bool WWidget::sendToDevice()
 {
-    if (!m_sendEnabled || m_applyingLinkedValue || !m_pProtocol || !m_pTransform)
+    if (!canSend())
         return false;
     return m_pProtocol->setParameterValue(m_pTransform);
 }

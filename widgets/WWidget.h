@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QVariant>
 
@@ -22,8 +23,9 @@ class TTransform;
 // and drives that file's root item (its QML item) only through named
 // properties; the item calls back into the widget's slots.
 //
-// Echo rules every widget follows: while a value from the device is written
-// into the item, sending is disabled (showDeviceValue); while a value handed
+// Every widget sends through sendToDevice, and one echo guard (canSend)
+// decides: while a value from the device is written into the item, sending
+// is disabled (showDeviceValue, receivingFromDevice); while a value handed
 // over by the linked widget is applied, nothing is sent and nothing is passed
 // on (passToLinkedWidget), so a value never travels back to where it came
 // from.
@@ -165,8 +167,18 @@ protected:
     // Writes a value that came from the device into the item; whatever the
     // item sends back meanwhile is not sent to the device.
     void showDeviceValue(const char* name, const QVariant& value);
-    // Sends the transform's value through the protocol unless a device
-    // value or a linked value is being applied; true when it went out.
+    // Disables sending until the returned scope ends: what the item reports
+    // while a value the user did not make (the device's, the design's) is
+    // written into it is not sent back.
+    [[nodiscard]] QScopedValueRollback<bool> receivingFromDevice();
+    // The echo guard: true unless a device value or a linked value is being
+    // applied, or there is no protocol or transform to send through.
+    bool canSend() const;
+    // Marks a value handed over by the linked widget as being applied until
+    // the returned scope ends: it is neither sent nor passed on.
+    [[nodiscard]] QScopedValueRollback<bool> receivingLinkedValue();
+    // The one way a widget sends: the transform's value through the
+    // protocol when canSend allows; true when it went out.
     bool sendToDevice();
     // Hands the shared value to the linked widget, which applies it with
     // its echo flag set; a widget applying a linked value passes nothing on.
@@ -182,17 +194,20 @@ protected:
     double m_heightfract = 1.0;
     qint32 m_id = 0;
     qint32 m_link = 0;
-    bool m_applyingLinkedValue = false;
     // A fader's label is marked as one once.
     bool m_markedSliderLabel = false;
     bool m_drawn = false;
-    bool m_sendEnabled = true;
     QPointer<WWidget> m_pLinkedWidget;
     QPointer<TTransform> m_pTransform;
     QPointer<PProtocol> m_pProtocol;
     QPointer<HNode> m_pBoundNode;
     QPointer<CControl> m_pControl;
     QPointer<HChassis> m_pChassis;
+
+private:
+    // The echo guard's state, changed only through the scopes above.
+    bool m_applyingLinkedValue = false;
+    bool m_sendEnabled = true;
 };
 
 #endif // WWIDGET_H
