@@ -106,7 +106,8 @@ void IUDPClient::ensureClosed()
     close();
 }
 
-int IUDPClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs)
+int IUDPClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+                     const QByteArray&)
 {
     const QByteArray payload = payloadOf(data, length);
     if (!isOpen() || payload.isEmpty())

@@ -38,7 +38,8 @@ public:
     void ensureClosed() override;
     // Queues the request for the dispatcher (0), or writes a direct datagram
     // at once (the bytes written). Nothing happens without a socket (0).
-    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+             const QByteArray& replaceKey = QByteArray()) override;
     QString stateText() const override;
     void dump() const override;
     QString typeName() const override;
