@@ -30,29 +30,12 @@ bool isSet(const ITcpClientThread::QueuedMessage& message)
     return message.kind == IInterface::AckReply || message.kind == IInterface::NoReply;
 }
 
-// The parameter a set writes: what comes before its value, as "SA \"Mute\">1"
-// of "SA \"Mute\">1=1\r". The value starts at the first "=" outside the
-// quoted name, since a name or a text value may hold one too. A set without
-// a value names only itself.
-QByteArray parameterOf(const QByteArray& payload)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < payload.size(); ++i) {
-        if (payload.at(i) == '"')
-            quoted = !quoted;
-        else if (payload.at(i) == '=' && !quoted)
-            return payload.left(i);
-    }
-    return payload;
-}
-
 // Where sets holds one of the parameter of set, keeps the newer of the two,
 // at the end; false when it holds none.
 bool replaceSameParameter(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
 {
-    const QByteArray parameter = parameterOf(set.payload);
     for (auto it = sets.begin(); it != sets.end(); ++it) {
-        if (parameterOf(it->payload) != parameter)
+        if (it->setKey() != set.setKey())
             continue;
         if (it->order < set.order) {
             sets.erase(it);
@@ -260,7 +243,8 @@ void ITcpClient::ensureClosed()
     close();
 }
 
-int ITcpClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs)
+int ITcpClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+                     const QByteArray& replaceKey)
 {
     const QByteArray payload = payloadOf(data, length);
     if (isDroppedCommand(payload) || !m_pSocket)
@@ -271,7 +255,7 @@ int ITcpClient::send(const char* data, int length, int kind, const char* expecte
         return static_cast<int>(written);
     }
     const ITcpClientThread::QueuedMessage message { kind, payload, QByteArray(expectedReply), replyTimeMs,
-                                                    ++m_messageOrder };
+                                                    ++m_messageOrder, replaceKey };
     if (m_linkUp)
         enqueue(message);
     else if (isSet(message))

@@ -66,7 +66,8 @@ public:
     bool close() override;
     void ensureOpen() override;
     void ensureClosed() override;
-    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+             const QByteArray& replaceKey = QByteArray()) override;
     // Waits until everything written has gone out, at most ms.
     QString stateText() const override;
     void dump() const override;

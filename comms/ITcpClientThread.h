@@ -38,6 +38,11 @@ public:
         int replyTimeMs = 0;
         // When it was handed to the client: the later of two is the newer.
         quint64 order = 0;
+        // What a newer set of the same parameter replaces it by; empty for a
+        // set that names only itself.
+        QByteArray replaceKey;
+
+        const QByteArray& setKey() const { return replaceKey.isEmpty() ? payload : replaceKey; }
 
         bool isSameRequest(const QueuedMessage& other) const
         {

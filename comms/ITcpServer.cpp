@@ -8,28 +8,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// Marks the time spent inside one of the client socket's signals. The
-// transport may be deleted by what it calls meanwhile.
-class ITcpServer::SignalScope
-{
-public:
-    explicit SignalScope(ITcpServer* pServer)
-        : m_pServer(pServer)
-    {
-        ++pServer->m_clientSignalDepth;
-    }
-    ~SignalScope()
-    {
-        if (m_pServer)
-            --m_pServer->m_clientSignalDepth;
-    }
-    SignalScope(const SignalScope&) = delete;
-    SignalScope& operator=(const SignalScope&) = delete;
-
-private:
-    QPointer<ITcpServer> m_pServer;
-};
-
 ITcpServer::ITcpServer() = default;
 
 ITcpServer::~ITcpServer()
@@ -89,7 +67,7 @@ void ITcpServer::releaseClient()
     // so nothing more is signalled.
     disconnect(pClient, nullptr, this, nullptr);
     pClient->disconnectFromHost();
-    if (m_clientSignalDepth > 0) {
+    if (m_clientSignals.isInside()) {
         // Closed from inside one of the socket's own signals (a receiver of
         // connectionClose, say): it may only go once that signal is done.
         pClient->setParent(nullptr);
@@ -109,7 +87,7 @@ void ITcpServer::releaseServer()
     m_pServer = nullptr;
 }
 
-int ITcpServer::send(const char* data, int length, int, const char*, int)
+int ITcpServer::send(const char* data, int length, int, const char*, int, const QByteArray&)
 {
     if (!m_pClient)
         return 0;
@@ -172,7 +150,7 @@ void ITcpServer::onReadyRead()
 {
     if (!m_pClient)
         return;
-    const SignalScope scope(this);
+    const ISignalNesting::Scope scope(m_clientSignals);
     deliverAvailableBytes();
 }
 
@@ -180,7 +158,7 @@ void ITcpServer::onDisconnected()
 {
     if (!m_pClient)
         return;
-    const SignalScope scope(this);
+    const ISignalNesting::Scope scope(m_clientSignals);
     // Bytes that came in with the end of the connection still belong to the
     // transfer, and must reach the protocol before it hears of the end.
     const QPointer<ITcpServer> pAlive = this;

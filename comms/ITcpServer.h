@@ -2,6 +2,7 @@
 #define ITCPSERVER_H
 
 #include "IInterface.h"
+#include "ISignalNesting.h"
 
 #include <QAbstractSocket>
 
@@ -25,7 +26,8 @@ public:
     // Drops the sender and stops listening.
     bool close() override;
     // Writes to the sender; kind, expected reply and reply time play no part.
-    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+             const QByteArray& replaceKey = QByteArray()) override;
     int receive() override;
     void dump() const override;
     QString typeName() const override;
@@ -43,8 +45,6 @@ private slots:
     void onError(QAbstractSocket::SocketError error);
 
 private:
-    class SignalScope;
-
     bool startListening();
     void releaseClient();
     void releaseServer();
@@ -53,8 +53,7 @@ private:
     QTcpServer* m_pServer = nullptr;
     QTcpSocket* m_pClient = nullptr;
     int m_port = 0;
-    // Above 0 while one of the client socket's signals is being handled.
-    int m_clientSignalDepth = 0;
+    ISignalNesting m_clientSignals;
 };
 
 #endif // ITCPSERVER_H

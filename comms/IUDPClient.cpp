@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QTime>
 #include <QUdpSocket>
 
@@ -25,6 +26,9 @@ IUDPClient::IUDPClient()
     connect(this, &IUDPClient::quitMessageProcessing, m_pDispatcher, &IUDPClientThread::onQuitMessageProcessing);
     connect(this, &IUDPClient::replyReady, m_pDispatcher, &IUDPClientThread::onReplyReady);
     connect(m_pDispatcher, &IUDPClientThread::messageError, this, &IUDPClient::onMessageSendError);
+    m_silenceTimer.setSingleShot(true);
+    m_silenceTimer.setInterval(SilenceBoundMs);
+    connect(&m_silenceTimer, &QTimer::timeout, this, &IUDPClient::onSilenceBoundPassed);
     m_pDispatcher->start(QThread::InheritPriority);
 }
 
@@ -34,6 +38,7 @@ IUDPClient::~IUDPClient()
     // reach this half-destroyed client.
     if (m_pUDPSocket)
         disconnect(m_pUDPSocket, nullptr, this, nullptr);
+    m_silenceTimer.stop();
     if (m_pDispatcher->isRunning()) {
         m_pDispatcher->exit(0);
         if (!m_pDispatcher->wait(QDeadlineTimer(ShutdownWaitMs)))
@@ -56,8 +61,9 @@ bool IUDPClient::open()
     const bool bound = m_pUDPSocket->bind(QHostAddress::AnyIPv4, 0);
     qCDebug(lcComms) << "UDPClient::   Socket is bound to address:" << m_pUDPSocket->localAddress();
     qCDebug(lcComms) << "UDPClient::   Socket is bound to port:" << m_pUDPSocket->localPort();
-    // Nothing has been asked on a new socket.
-    m_lastRequest = LastRequest::NoneYet;
+    // Nothing has been heard on a new socket.
+    m_silenceTimer.stop();
+    m_liveness = Liveness::NoneYet;
     updateConnected();
     return bound;
 }
@@ -70,7 +76,8 @@ bool IUDPClient::close()
     if (!m_pUDPSocket)
         return false;
     releaseSocket();
-    m_lastRequest = LastRequest::NoneYet;
+    m_silenceTimer.stop();
+    m_liveness = Liveness::NoneYet;
     updateConnected();
     return true;
 }
@@ -99,7 +106,8 @@ void IUDPClient::ensureClosed()
     close();
 }
 
-int IUDPClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs)
+int IUDPClient::send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+                     const QByteArray&)
 {
     const QByteArray payload = payloadOf(data, length);
     if (!isOpen() || payload.isEmpty())
@@ -177,9 +185,33 @@ bool IUDPClient::reportsConnection() const
     return m_reportsConnection;
 }
 
-void IUDPClient::noteRequestOutcome(bool answered)
+void IUDPClient::noteReplyAwaited()
 {
-    m_lastRequest = answered ? LastRequest::Answered : LastRequest::Unanswered;
+    if (isOpen() && !m_silenceTimer.isActive())
+        m_silenceTimer.start();
+}
+
+void IUDPClient::setSilenceBoundMs(int ms)
+{
+    m_silenceTimer.setInterval(ms);
+}
+
+// Anything the array sends shows it alive: it need not be the answer to the
+// request in flight.
+void IUDPClient::noteLife()
+{
+    m_silenceTimer.stop();
+    m_liveness = Liveness::Heard;
+    updateConnected();
+}
+
+void IUDPClient::onSilenceBoundPassed()
+{
+    if (!isOpen())
+        return;
+    qCWarning(lcComms).noquote() << "No answer from" << m_address.toString() + QLatin1String(":")
+                                 << QStringLiteral("nothing received for %1 ms").arg(m_silenceTimer.interval());
+    m_liveness = Liveness::Silent;
     updateConnected();
 }
 
@@ -187,8 +219,8 @@ void IUDPClient::noteRequestOutcome(bool answered)
 // joins its count, still unanswered.
 void IUDPClient::updateConnected()
 {
-    const bool reports = isOpen() && m_lastRequest != LastRequest::NoneYet;
-    const bool connected = reports && m_lastRequest == LastRequest::Answered;
+    const bool reports = isOpen() && m_liveness != Liveness::NoneYet;
+    const bool connected = reports && m_liveness == Liveness::Heard;
     if (connected == m_isConnected && reports == m_reportsConnection)
         return;
     m_isConnected = connected;
@@ -210,15 +242,22 @@ void IUDPClient::dataReady()
     QList<QNetworkDatagram> datagrams;
     while (m_pUDPSocket->hasPendingDatagrams())
         datagrams.append(m_pUDPSocket->receiveDatagram());
-    if (!protocol())
-        return;
-    for (const QNetworkDatagram& datagram : datagrams) {
-        if (!isFromDevice(datagram)) {
+    QList<QByteArray> replies;
+    for (const QNetworkDatagram& datagram : std::as_const(datagrams)) {
+        if (isFromDevice(datagram))
+            replies.append(datagram.data());
+        else
             qCDebug(lcComms).nospace() << "UDPClient::   Datagram from another sender dropped: "
                                        << datagram.senderAddress().toString() << ":" << datagram.senderPort();
-            continue;
-        }
-        handOnReply(datagram.data());
+    }
+    if (replies.isEmpty())
+        return;
+    const QPointer<IUDPClient> self(this);
+    noteLife();
+    for (const QByteArray& reply : std::as_const(replies)) {
+        if (!self || !protocol())
+            return;
+        handOnReply(reply);
     }
 }
 

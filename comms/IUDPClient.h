@@ -5,6 +5,7 @@
 
 #include <QAbstractSocket>
 #include <QHostAddress>
+#include <QTimer>
 
 class IUDPClientThread;
 class QNetworkDatagram;
@@ -14,10 +15,11 @@ class QUdpSocket;
 // datagram to the device's address and port (UDP, 49494), and one datagram
 // back is one reply. Its dispatcher keeps one request in flight, retries it
 // and tells the protocol what became of it. There is no connection: the
-// client counts as connected while its socket is bound and its last request
-// was answered (a request that used up its writes clears it, the next answer
-// sets it again). Until its first request ends it cannot tell, and the
-// connection indicator leaves it out.
+// client counts as connected while its socket is bound and the array has
+// sent anything at all (a refusal, "NACK BUSY" or a late reply included).
+// It counts as not connected once the array, asked, sent nothing for the
+// silence bound. Until either happens it cannot tell, and the connection
+// indicator leaves it out.
 class IUDPClient : public IInterface
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ public:
     void ensureClosed() override;
     // Queues the request for the dispatcher (0), or writes a direct datagram
     // at once (the bytes written). Nothing happens without a socket (0).
-    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override;
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+             const QByteArray& replaceKey = QByteArray()) override;
     QString stateText() const override;
     void dump() const override;
     QString typeName() const override;
@@ -55,9 +58,12 @@ public:
     // Writes one datagram to the device; written is the byte count, or -1
     // when nothing could be written.
     void writeDatagram(const QByteArray& payload, qint64& written);
-    // Told by the dispatcher whenever a request ends: answered, or its
-    // writes used up.
-    void noteRequestOutcome(bool answered);
+    // Told by the dispatcher whenever it waits for a reply: from then on the
+    // array's silence counts, until it sends anything.
+    void noteReplyAwaited();
+    void setSilenceBoundMs(int ms);
+
+    static constexpr int SilenceBoundMs = 5000;
 
     // The reply line that the protocol gets for a request that was never
     // answered.
@@ -74,17 +80,19 @@ private slots:
     void error(QAbstractSocket::SocketError socketError);
     void stateChanged(QAbstractSocket::SocketState socketState);
     void onMessageSendError(const QByteArray& payload);
+    void onSilenceBoundPassed();
 
 private:
     bool isFromDevice(const QNetworkDatagram& datagram) const;
     void handOnReply(QByteArray reply);
     void releaseSocket();
     void updateConnected();
+    void noteLife();
 
-    enum class LastRequest {
+    enum class Liveness {
         NoneYet,
-        Answered,
-        Unanswered
+        Heard,
+        Silent
     };
 
     QUdpSocket* m_pUDPSocket = nullptr;
@@ -93,7 +101,8 @@ private:
     int m_socketError = -1;
     int m_socketState = QAbstractSocket::UnconnectedState;
     IUDPClientThread* m_pDispatcher = nullptr;
-    LastRequest m_lastRequest = LastRequest::NoneYet;
+    Liveness m_liveness = Liveness::NoneYet;
+    QTimer m_silenceTimer;
     bool m_reportsConnection = false;
 };
 

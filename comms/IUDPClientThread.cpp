@@ -143,6 +143,7 @@ void IUDPClientThread::sendCurrentMessage()
     }
     m_state = WaitingForReply;
     m_replyTimer.start(m_current.replyTimeMs);
+    m_pClient->noteReplyAwaited();
 }
 
 bool IUDPClientThread::processReplies()
@@ -169,7 +170,7 @@ bool IUDPClientThread::processReplies()
     if (!isStillWaiting(serial))
         return true;
     if (answered)
-        finishCurrentMessage(true);
+        becomeIdle();
     else
         failCurrentMessage();
     return true;
@@ -233,12 +234,6 @@ bool IUDPClientThread::isStillWaiting(quint64 serial) const
     return m_state == WaitingForReply && m_messageSerial == serial;
 }
 
-void IUDPClientThread::finishCurrentMessage(bool answered)
-{
-    becomeIdle();
-    m_pClient->noteRequestOutcome(answered);
-}
-
 void IUDPClientThread::failCurrentMessage()
 {
     m_replies.clear();
@@ -251,7 +246,7 @@ void IUDPClientThread::failCurrentMessage()
     }
     // The state is settled before the protocol hears of it: what it does in
     // turn (the next request) finds the dispatcher ready.
-    finishCurrentMessage(false);
+    becomeIdle();
     processNetworkErrorAfterRetryLmitReached();
 }
 

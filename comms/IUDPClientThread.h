@@ -75,7 +75,6 @@ private:
     bool classifyReply();
     QString replyTextFor(bool refused, bool matches, const QByteArray& key) const;
     bool isStillWaiting(quint64 serial) const;
-    void finishCurrentMessage(bool answered);
     void failCurrentMessage();
     void processNetworkErrorAfterRetryLmitReached();
     void becomeIdle();

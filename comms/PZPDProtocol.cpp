@@ -262,18 +262,20 @@ bool PZPDProtocol::sendAddressed(TTransform* pTransform, bool get, int structTyp
         return true;
     const QString value = dataTextOf(pTransform);
     if (!get && structType == 8) {
-        QString command = QStringLiteral("MA ") + quoted(pTransform->node()->label()) + QLatin1Char('>')
+        const QString parameter = QStringLiteral("MA ") + quoted(pTransform->node()->label()) + QLatin1Char('>')
             + dec(pTransform->getAltIndex1());
-        if (!value.isEmpty())
-            command += QLatin1Char('=') + value;
-        sendSet(command + QLatin1Char('\r'), kMacroReplyTimeMs);
+        if (value.isEmpty())
+            sendSet(parameter + QLatin1Char('\r'), kMacroReplyTimeMs);
+        else
+            sendSet(parameter + QLatin1Char('=') + value + QLatin1Char('\r'), kMacroReplyTimeMs, false, parameter);
         return true;
     }
     const QString getWord = structType == 3 ? QStringLiteral("GA ") : QStringLiteral("GA");
     const QString address = addressOf(pTransform, structType, get);
     if (!get) {
         const QString setWord = structType == 7 ? QStringLiteral("SA") : QStringLiteral("SA ");
-        sendSet(setWord + address + QLatin1Char('=') + value + QLatin1Char('\r'), kReplyTimeMs);
+        sendSet(setWord + address + QLatin1Char('=') + value + QLatin1Char('\r'), kReplyTimeMs, false,
+                setWord + address);
         shareSetValue(getWord + address + QLatin1Char('=') + value);
         return true;
     }
@@ -363,10 +365,10 @@ bool PZPDProtocol::sendMeter(TTransform* pTransform, int structType)
     return true;
 }
 
-void PZPDProtocol::sendSet(const QString& command, int replyTimeMs, bool alwaysNoReply)
+void PZPDProtocol::sendSet(const QString& command, int replyTimeMs, bool alwaysNoReply, const QString& replaceKey)
 {
     const bool noReply = alwaysNoReply || m_pInterface->isSubscriptionSupported();
-    sendText(command, noReply ? IInterface::NoReply : IInterface::AckReply, QString(), replyTimeMs);
+    sendText(command, noReply ? IInterface::NoReply : IInterface::AckReply, QString(), replyTimeMs, replaceKey);
 }
 
 void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QString& keyCommand,
@@ -404,13 +406,15 @@ void PZPDProtocol::sendCommand(const QString& mode, const QString& getCommand, c
     }
 }
 
-void PZPDProtocol::sendText(const QString& text, int kind, const QString& expectedReply, int replyTimeMs)
+void PZPDProtocol::sendText(const QString& text, int kind, const QString& expectedReply, int replyTimeMs,
+                            const QString& replaceKey)
 {
     if (!m_pInterface)
         return;
     const QByteArray bytes = text.toUtf8();
     const QByteArray expected = expectedReply.toUtf8();
-    m_pInterface->send(bytes.constData(), static_cast<int>(bytes.size()), kind, expected.constData(), replyTimeMs);
+    m_pInterface->send(bytes.constData(), static_cast<int>(bytes.size()), kind, expected.constData(), replyTimeMs,
+                       replaceKey.toUtf8());
 }
 
 bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)

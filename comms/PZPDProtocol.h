@@ -54,12 +54,14 @@ private:
     bool sendPassThrough(TTransform* pTransform, bool get);
     bool sendMeter(TTransform* pTransform, int structType);
 
-    void sendSet(const QString& command, int replyTimeMs, bool alwaysNoReply = false);
+    void sendSet(const QString& command, int replyTimeMs, bool alwaysNoReply = false,
+                 const QString& replaceKey = QString());
     void requestValue(TTransform* pTransform, int structType, const QString& keyCommand,
                       const QString& getCommand, const QString& replyPrefix, bool forcePoll = false);
     void sendCommand(const QString& mode, const QString& getCommand, const QString& replyPrefix,
                      const QString& subscribeText);
-    void sendText(const QString& text, int kind, const QString& expectedReply, int replyTimeMs);
+    void sendText(const QString& text, int kind, const QString& expectedReply, int replyTimeMs,
+                  const QString& replaceKey = QString());
     void connectManagerToClient();
 
     void routeLine(const QByteArray& line);

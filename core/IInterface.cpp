@@ -31,7 +31,7 @@ void IInterface::ensureClosed()
 {
 }
 
-int IInterface::send(const char*, int, int, const char*, int)
+int IInterface::send(const char*, int, int, const char*, int, const QByteArray&)
 {
     return 0;
 }

@@ -46,8 +46,11 @@ public:
     virtual bool close();
     virtual void ensureOpen();
     virtual void ensureClosed();
-    // A negative length means that data is a NUL-terminated string.
-    virtual int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs);
+    // A negative length means that data is a NUL-terminated string. A set
+    // with a replaceKey gives way to a newer set of the same key while both
+    // wait; without one it names only itself.
+    virtual int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+                     const QByteArray& replaceKey = QByteArray());
     virtual int receive();
     virtual void emitStateChanged();
     virtual QString stateText() const;

@@ -468,8 +468,8 @@ void TestOnline::arrayCountsInTheIndicatorOnceAsked_data()
         << true << List { ArrayBehaviour::Silent, ArrayBehaviour::Answer } << green;
 }
 
-// An array counts in the indicator once a request of it has ended: as
-// connected while its last request was answered.
+// An array counts in the indicator once it sent something, as connected,
+// or, asked, sent nothing for the silence bound, as not connected.
 void TestOnline::arrayCountsInTheIndicatorOnceAsked()
 {
     QFETCH(bool, processorUp);
@@ -491,7 +491,7 @@ void TestOnline::arrayCountsInTheIndicatorOnceAsked()
         devices.array.setBehaviour(answer);
         QVERIFY(devices.askArray());
     }
-    QCOMPARE(online.indicator(), indicator);
+    QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), indicator, IUDPClient::SilenceBoundMs + reconnectWaitMs);
     QCOMPARE(MModelServices::connectionIndicator(), indicator);
 }
 

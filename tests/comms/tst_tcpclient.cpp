@@ -94,7 +94,7 @@ private:
     // The peer stops answering with what it would have answered.
     void holdPeer(const QByteArray& request);
     void request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
-                 int replyTimeMs = 200);
+                 int replyTimeMs = 200, const QByteArray& replaceKey = QByteArray());
     // A request that is answered at once: once its answer is in, everything
     // written before it has been dealt with.
     bool exchangeSentinel();
@@ -146,9 +146,11 @@ void TestTcpClient::holdPeer(const QByteArray& request)
 }
 
 void TestTcpClient::request(IInterface::MessageKind kind, const QByteArray& payload, const QByteArray& prefix,
-                            int replyTimeMs)
+                            int replyTimeMs, const QByteArray& replaceKey)
 {
-    QCOMPARE(m_pClient->send(payload.constData(), int(payload.size()), kind, prefix.constData(), replyTimeMs), 0);
+    QCOMPARE(m_pClient->send(payload.constData(), int(payload.size()), kind, prefix.constData(), replyTimeMs,
+                             replaceKey),
+             0);
 }
 
 bool TestTcpClient::exchangeSentinel()
@@ -524,10 +526,10 @@ void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack()
     m_pPeer->disconnectPeer();
     QTRY_COMPARE(m_pClient->state(), int(IInterface::Reconnecting));
 
-    request(kind, Mute + "=1\r", QByteArray());
+    request(kind, Mute + "=1\r", QByteArray(), 200, Mute);
     request(IInterface::PrefixReply, Level + "\r", Level);
-    request(kind, Mute + "=0\r", QByteArray());
-    request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray());
+    request(kind, Mute + "=0\r", QByteArray(), 200, Mute);
+    request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray(), 200, "SA \"Level 1\">3");
     QCOMPARE(m_pClient->heldSetCount(), 2);
     QVERIFY(m_pPeer->listenAgain());
 
@@ -546,7 +548,7 @@ void TestTcpClient::unansweredSetIsSentAgainOnceBack()
     m_pPeer->setMuted(true);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
 
-    request(IInterface::AckReply, Mute + "=1\r", QByteArray(), 50);
+    request(IInterface::AckReply, Mute + "=1\r", QByteArray(), 50, Mute);
     request(IInterface::PrefixReply, Level + "\r", Level, 50);
     QTRY_COMPARE_WITH_TIMEOUT(m_pClient->state(), int(IInterface::Reconnecting), 10000);
     QCOMPARE(m_pClient->heldSetCount(), 1);
@@ -685,15 +687,15 @@ void TestTcpClient::waitingSetGivesWayToTheNewerOfItsParameter()
     holdPeer("HOLD\r");
     QVERIFY(m_pPeer->waitForMessages(1));
 
-    request(kind, Mute + "=1\r", QByteArray());
+    request(kind, Mute + "=1\r", QByteArray(), 200, Mute);
     request(IInterface::PrefixReply, Level + "\r", Level);
-    request(kind, Mute + "=0\r", QByteArray());
-    request(kind, Mute + "=1\r", QByteArray());
-    request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray());
-    request(kind, Mute + "=0\r", QByteArray());
+    request(kind, Mute + "=0\r", QByteArray(), 200, Mute);
+    request(kind, Mute + "=1\r", QByteArray(), 200, Mute);
+    request(kind, "SA \"Level 1\">3=-6.0\r", QByteArray(), 200, "SA \"Level 1\">3");
+    request(kind, Mute + "=0\r", QByteArray(), 200, Mute);
     // A text value, and a name, that hold "=" themselves.
-    request(kind, "SA \"Zone=A\">1=Lobby=Bar\r", QByteArray());
-    request(kind, "SA \"Zone=A\">1=Hall\r", QByteArray());
+    request(kind, "SA \"Zone=A\">1=Lobby=Bar\r", QByteArray(), 200, "SA \"Zone=A\">1");
+    request(kind, "SA \"Zone=A\">1=Hall\r", QByteArray(), 200, "SA \"Zone=A\">1");
 
     QCOMPARE(m_pClient->queuedMessageCount(), 4);
     QVERIFY(m_pPeer->write("HOLD=1\r"));

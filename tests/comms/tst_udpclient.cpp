@@ -90,6 +90,7 @@ private slots:
     void closingDropsWhatIsQueued();
     void connectionReport_data();
     void connectionReport();
+    void unaskedLinkStaysUnjudged();
     void openingAnOpenLinkKeepsItsSocketAndRequests();
     void destructionEndsTheDispatcherThread();
 };
@@ -327,62 +328,107 @@ void TestUdpClient::closingDropsWhatIsQueued()
     QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, Sentinel }));
 }
 
+// How the array takes one request of the connection report's table.
+enum class Step {
+    Answer,
+    Refuse,
+    Busy,
+    Silent,
+    Late // silent until the request was given up, then the answer
+};
+Q_DECLARE_METATYPE(Step)
+
 void TestUdpClient::connectionReport_data()
 {
-    QTest::addColumn<QList<Behaviour>>("answers"); // the array's way with each request, in turn
-    QTest::addColumn<bool>("reports");
-    QTest::addColumn<bool>("connected");
-    QTest::addColumn<QList<bool>>("announced"); // the states the client announced
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QList<bool>>("announced"); // the state after each step, announced on each change
+    QTest::addColumn<int>("silenceBoundMs");
 
-    using List = QList<Behaviour>;
-    QTest::newRow("never asked") << List {} << false << false << QList<bool> {};
-    QTest::newRow("answered") << List { Behaviour::Answer } << true << true << QList<bool> { true };
-    QTest::newRow("refused: an answer too") << List { Behaviour::Refuse } << true << true << QList<bool> { true };
-    QTest::newRow("silent") << List { Behaviour::Silent } << true << false << QList<bool> { false };
-    QTest::newRow("busy throughout") << List { Behaviour::Busy } << true << false << QList<bool> { false };
+    using Steps = QList<Step>;
+    using States = QList<bool>;
+    // Rows that never fall silent keep the long bound: a slow machine must
+    // not make an answering array look silent.
+    constexpr int longBound = IUDPClient::SilenceBoundMs;
+    constexpr int shortBound = 1000;
+    QTest::newRow("answered") << Steps { Step::Answer } << States { true } << longBound;
+    QTest::newRow("refused: an answer too") << Steps { Step::Refuse } << States { true } << longBound;
+    QTest::newRow("busy throughout: alive") << Steps { Step::Busy } << States { true } << longBound;
+    QTest::newRow("late answer: alive") << Steps { Step::Late } << States { true } << longBound;
+    QTest::newRow("answered twice") << Steps { Step::Answer, Step::Answer } << States { true, true } << longBound;
+    QTest::newRow("silent: never connected") << Steps { Step::Silent } << States { false } << shortBound;
     QTest::newRow("answered, then silent")
-        << List { Behaviour::Answer, Behaviour::Silent } << true << false << QList<bool> { true, false };
+        << Steps { Step::Answer, Step::Silent } << States { true, false } << shortBound;
     QTest::newRow("silent, then answered again")
-        << List { Behaviour::Silent, Behaviour::Answer } << true << true << QList<bool> { false, true };
-    QTest::newRow("answered twice") << List { Behaviour::Answer, Behaviour::Answer } << true << true
-                                    << QList<bool> { true };
+        << Steps { Step::Silent, Step::Answer } << States { false, true } << shortBound;
+    QTest::newRow("busy, then silent") << Steps { Step::Busy, Step::Silent } << States { true, false } << shortBound;
 }
 
-// An open link cannot tell whether its array is there until a request of it
-// has ended; from then on it is connected while its last request was
-// answered, and each change is announced.
+// An open link cannot tell whether its array is there until the array sent
+// something, or sent nothing for the silence bound while asked; anything it
+// sends counts as life, and each change is announced.
 void TestUdpClient::connectionReport()
 {
-    QFETCH(QList<Behaviour>, answers);
-    QFETCH(bool, reports);
-    QFETCH(bool, connected);
+    QFETCH(QList<Step>, steps);
     QFETCH(QList<bool>, announced);
+    QFETCH(int, silenceBoundMs);
     constexpr int shortReplyTimeMs = 40;
     Link link;
+    link.client.setSilenceBoundMs(silenceBoundMs);
     QSignalSpy changes(&link.client, &IInterface::interfaceStateChanged);
     QVERIFY(link.client.open());
     QVERIFY(!link.client.reportsConnection());
 
-    for (Behaviour answer : answers) {
-        link.array.setBehaviour(answer);
+    QList<bool> expected;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const Step step = steps.at(i);
+        const Behaviour behaviour = step == Step::Answer ? Behaviour::Answer
+            : step == Step::Refuse                       ? Behaviour::Refuse
+            : step == Step::Busy                         ? Behaviour::Busy
+                                                         : Behaviour::Silent;
+        link.array.setBehaviour(behaviour);
         const qsizetype before = link.protocol.lines().size();
         link.send(Status, IInterface::PrefixReply, StatusPrefix, shortReplyTimeMs);
         QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() > before; }, 5000));
+        if (step == Step::Late)
+            link.array.sendTo(link.client.localPort(), "ACK " + StatusPrefix + " 1");
+        const bool connected = announced.at(i);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return link.client.reportsConnection() && link.client.isConnected() == connected; },
+            silenceBoundMs + 5000));
+        if (expected.isEmpty() || expected.constLast() != connected)
+            expected.append(connected);
     }
 
-    QCOMPARE(link.client.reportsConnection(), reports);
-    QCOMPARE(link.client.isConnected(), connected);
     QList<bool> states;
     for (const QList<QVariant>& change : std::as_const(changes))
         states.append(change.at(0).toBool());
-    QCOMPARE(states, announced);
+    QCOMPARE(states, expected);
 
     // Closed, it leaves the count again.
     QVERIFY(link.client.close());
     QVERIFY(!link.client.reportsConnection());
     QVERIFY(!link.client.isConnected());
-    QCOMPARE(changes.size(), announced.size() + (reports ? 1 : 0));
+    QCOMPARE(changes.size(), expected.size() + 1);
     QVERIFY(link.client.open());
+    QVERIFY(!link.client.reportsConnection());
+}
+
+// Asked nothing, an open link stays out of the count however long the array
+// is quiet.
+void TestUdpClient::unaskedLinkStaysUnjudged()
+{
+    Link link;
+    link.client.setSilenceBoundMs(50);
+    QVERIFY(link.client.open());
+    QSignalSpy changes(&link.client, &IInterface::interfaceStateChanged);
+    // A sentinel on another link, answered only after this link's bound.
+    Link other;
+    other.client.setSilenceBoundMs(50);
+    QVERIFY(other.client.open());
+    other.array.setBehaviour(Behaviour::Silent);
+    other.send(Status, IInterface::PrefixReply, StatusPrefix, 40);
+    QVERIFY(QTest::qWaitFor([&] { return other.client.reportsConnection(); }, 5000));
+    QVERIFY(changes.isEmpty());
     QVERIFY(!link.client.reportsConnection());
 }
 

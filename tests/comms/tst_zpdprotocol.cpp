@@ -33,7 +33,8 @@ public:
     RecordingClient() { m_isConnected = true; }
     void setConnectedForTest(bool connected) { m_isConnected = connected; }
     bool isLinkUp() const override { return m_isConnected; }
-    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs) override
+    int send(const char* data, int length, int kind, const char* expectedReply, int replyTimeMs,
+             const QByteArray& = QByteArray()) override
     {
         sent.append({QByteArray(data, length), kind, QByteArray(expectedReply), replyTimeMs});
         return length;
