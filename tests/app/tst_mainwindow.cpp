@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QHostAddress>
 #include <QMessageBox>
@@ -90,6 +91,22 @@ enum class Leave { ByExit, ByClosingTheWindow };
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
+
+// Plays the user who reads the first message box that shows, as seen by
+// the caller, and presses its OK.
+static void answerTheFirstBox(QTimer& user, const std::function<void(QMessageBox*)>& seen)
+{
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, &user, [&user, seen] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isVisible())
+            return;
+        user.stop();
+        seen(pBox);
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    user.start();
+}
 
 class TestMainWindow : public QObject
 {
@@ -455,18 +472,11 @@ void TestMainWindow::sendFailureBoxIsOverTheWindow()
     const QWidget* pBoxParent = nullptr;
     QRect boxGeometry;
     QTimer user;
-    user.setInterval(10);
-    connect(&user, &QTimer::timeout, this, [&] {
-        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!pBox || !pBox->isVisible())
-            return;
-        user.stop();
+    answerTheFirstBox(user, [&](QMessageBox* pBox) {
         boxTitle = pBox->windowTitle();
         pBoxParent = pBox->parentWidget();
         boxGeometry = pBox->frameGeometry();
-        pBox->button(QMessageBox::Ok)->click();
     });
-    user.start();
     sra::test::actionByText(*m_pWindow, "&Send to Mobile Device...")->trigger();
 
     QCOMPARE(boxTitle, QStringLiteral("Connection"));
@@ -496,17 +506,10 @@ void TestMainWindow::longTextBoxIsOverTheWindow()
     QRect boxGeometry;
     QString boxText;
     QTimer user;
-    user.setInterval(10);
-    connect(&user, &QTimer::timeout, this, [&] {
-        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!pBox || !pBox->isVisible())
-            return;
-        user.stop();
+    answerTheFirstBox(user, [&](QMessageBox* pBox) {
         boxGeometry = pBox->frameGeometry();
         boxText = pBox->text();
-        pBox->button(QMessageBox::Ok)->click();
     });
-    user.start();
     UPrompts::instance()->warning(nullptr, QStringLiteral("Help"), QStringLiteral("The help cannot be shown: ") + path);
 
     QVERIFY(!boxGeometry.isNull());
