@@ -13,9 +13,7 @@
 #include "UPrompts.h"
 
 #include <QColor>
-#include <QQmlComponent>
 #include <QQuickItem>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -190,27 +188,7 @@ void WWidget::setItemVisible(bool visible)
 
 void WWidget::drawItem()
 {
-    auto* pItem = qobject_cast<QQuickItem*>(m_pWidget);
-    if (m_drawn || !pItem)
-        return;
-    m_drawn = true;
-    auto* pComponent = qvariant_cast<QQmlComponent*>(pItem->property(drawingProperty));
-    if (!pComponent)
-        return;
-    // In the item's own file's context, so that the drawing sees its ids;
-    // in the item before its bindings first run.
-    QObject* pObject = pComponent->beginCreate(pComponent->creationContext());
-    auto* pDrawing = qobject_cast<QQuickItem*>(pObject);
-    if (pDrawing) {
-        pDrawing->setParent(pItem);
-        pDrawing->setParentItem(pItem);
-    }
-    pComponent->completeCreate();
-    if (pDrawing && !pComponent->isError())
-        return;
-    qCWarning(lcWidgets).noquote() << "The" << m_typeName
-                                   << "item could not be drawn:" << pComponent->errorString();
-    delete pObject;
+    m_drawing.drawOnce(qobject_cast<QQuickItem*>(m_pWidget), m_typeName);
 }
 
 QRectF WWidget::getRect() const
@@ -621,17 +599,17 @@ void WWidget::showDeviceValue(const char* name, const QVariant& value)
 
 QScopedValueRollback<bool> WWidget::receivingFromDevice()
 {
-    return QScopedValueRollback<bool>(m_sendEnabled, false);
+    return m_sendGuard.receivingFromDevice();
 }
 
 QScopedValueRollback<bool> WWidget::receivingLinkedValue()
 {
-    return QScopedValueRollback<bool>(m_applyingLinkedValue, true);
+    return m_sendGuard.receivingLinkedValue();
 }
 
 bool WWidget::canSend() const
 {
-    return m_sendEnabled && !m_applyingLinkedValue && m_pProtocol && m_pTransform;
+    return m_sendGuard.allowsSending() && m_pProtocol && m_pTransform;
 }
 
 bool WWidget::sendToDevice()
@@ -644,9 +622,9 @@ bool WWidget::sendToDevice()
 void WWidget::passToLinkedWidget()
 {
     WWidget* pLinked = m_pLinkedWidget;
-    if (!pLinked || pLinked == this || m_applyingLinkedValue)
+    if (!pLinked || pLinked == this || isApplyingLinkedValue())
         return;
-    const QScopedValueRollback<bool> applying(pLinked->m_applyingLinkedValue, true);
+    const auto applying = pLinked->receivingLinkedValue();
     pLinked->linkValue(this);
 }
 

@@ -2,6 +2,8 @@
 #define WWIDGET_H
 
 #include "CControlWidget.h"
+#include "WItemDrawing.h"
+#include "WSendGuard.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -115,8 +117,8 @@ public:
     double yfract() const { return m_yfract; }
     double widthfract() const { return m_widthfract; }
     double heightfract() const { return m_heightfract; }
-    bool isSendEnabled() const { return m_sendEnabled; }
-    bool isApplyingLinkedValue() const { return m_applyingLinkedValue; }
+    bool isSendEnabled() const { return m_sendGuard.isSendEnabled(); }
+    bool isApplyingLinkedValue() const { return m_sendGuard.isApplyingLinkedValue(); }
 
     // The QML property bridge; without an item it does nothing and reads
     // empty values. A property the item does not declare is not written.
@@ -196,7 +198,6 @@ protected:
     qint32 m_link = 0;
     // A fader's label is marked as one once.
     bool m_markedSliderLabel = false;
-    bool m_drawn = false;
     QPointer<WWidget> m_pLinkedWidget;
     QPointer<TTransform> m_pTransform;
     QPointer<PProtocol> m_pProtocol;
@@ -205,9 +206,10 @@ protected:
     QPointer<HChassis> m_pChassis;
 
 private:
-    // The echo guard's state, changed only through the scopes above.
-    bool m_applyingLinkedValue = false;
-    bool m_sendEnabled = true;
+    // The echo guard, changed only through the scopes above.
+    WSendGuard m_sendGuard;
+    // The item is drawn once, the first time its page shows.
+    WItemDrawing m_drawing;
 };
 
 #endif // WWIDGET_H
