@@ -32,21 +32,10 @@
 #include <QQuickItem>
 #include <QTimer>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
 const QString toneEqName = QStringLiteral("ToneEQ");
-// The text size of the screens at scale 1.
-constexpr float baseTextSize = 12.0f;
-
-bool isUsableSize(float size)
-{
-    return std::isfinite(size) && size > 0.0f;
-}
-
 // A staged package's design is refused on the design reader's terms (a
 // version too old, damaged XML) while the open project is still whole.
 QString stagedDesignFailure(const QString& path)
@@ -56,16 +45,6 @@ QString stagedDesignFailure(const QString& path)
         return QString();
     const QString design = pArchive->stagedFileContaining(QStringLiteral(".mvt"));
     return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
-}
-
-// The height a panel just read takes in its file's units, with its top
-// margin again below it; 0 when it has none to fit (no controls, or
-// controls placed above the top).
-float fileHeight(const CComposite* pPanelRoot)
-{
-    const QRectF bounds = pPanelRoot->boundingRect();
-    const float height = bounds.height() > 0.0 ? float(bounds.height() + 2.0 * bounds.top()) : 0.0f;
-    return isUsableSize(height) ? height : 0.0f;
 }
 
 bool containsBoundControl(const CControl* pControl)
@@ -233,7 +212,7 @@ void MModel::openPanelFile(const QString& path)
         return;
     m_pDesignRoot->clearSelection();
     m_pPanelRoot->clearAll();
-    m_panelHeight = 0.0f;
+    m_pageScale.forget();
     m_pCurrentPanel = nullptr;
     // What the new file says about its project replaces, never adds to,
     // what the last one said.
@@ -269,7 +248,7 @@ void MModel::openPanelFile(const QString& path)
     }
     clock.restart();
     m_pPanelRoot->setName(QFileInfo(path).fileName());
-    m_panelHeight = fileHeight(m_pPanelRoot.get());
+    m_pageScale.takePanel(m_pPanelRoot.get());
 
     // Every widget is made visible; only the first scene's page shows.
     m_pPanelRoot->setVisible(false);
@@ -429,7 +408,7 @@ void MModel::closeProject()
     releaseDeviceStatusList();
     if (m_pPanelRoot)
         m_pPanelRoot->clearAll();
-    m_panelHeight = 0.0f;
+    m_pageScale.forget();
     if (m_pDesignRoot)
         m_pDesignRoot->deleteUnprotected();
     m_pCurrentPanel = nullptr;
@@ -636,15 +615,9 @@ bool MModel::computeViewScale()
         return false;
     // The open panel's own height, as its file gives it: the scale never
     // builds on the one the last file or the last resize left.
-    const float reference = isUsableSize(m_panelHeight) ? m_panelHeight : viewProperty("maxControlHeight").toFloat();
-    if (const QObject* pView = m_pInterface->viewItem()) {
-        m_viewHeight = pView->property("height").toFloat();
-        m_viewWidth = pView->property("width").toFloat();
-    }
-    if (!isUsableSize(m_viewHeight) || !isUsableSize(reference))
+    if (!m_pageScale.compute(m_pInterface->viewItem(), viewProperty("maxControlHeight").toFloat()))
         return false;
-    m_scale = m_viewHeight / reference;
-    setViewProperty("viewScale", m_scale);
+    setViewProperty("viewScale", m_pageScale.scale());
     return true;
 }
 
@@ -656,17 +629,14 @@ bool MModel::updateGeometry()
         WDelegate* pDelegate = WDelegate::instance();
         if (m_pCanvas)
             pDelegate->setAspect(m_pCanvas->aspect());
-        pDelegate->setScale(m_scale);
+        pDelegate->setScale(m_pageScale.scale());
     }
     if (m_pPanelRoot) {
         const float ratio = UScreenGeometry::primaryScreenRatio();
-        m_pPanelRoot->applyScaleFactor(1.0f, ratio >= 2.0f ? m_viewWidth : m_viewHeight, getIsScaleMultiply());
+        m_pPanelRoot->applyScaleFactor(1.0f, ratio >= 2.0f ? m_pageScale.viewWidth() : m_pageScale.viewHeight(), getIsScaleMultiply());
     }
-    // A view far larger than its panel still gives a text size, not an
-    // overflow.
-    const double textSize = std::min(double(baseTextSize) * m_scale, double(std::numeric_limits<int>::max()));
-    setViewProperty("textSize", int(textSize));
-    setViewProperty("pixelScale", m_scale);
+    setViewProperty("textSize", m_pageScale.textSize());
+    setViewProperty("pixelScale", m_pageScale.scale());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ITcpServer.h"
 #include "MDeviceStarter.h"
 #include "MModelServices.h"
+#include "MPageScale.h"
 #include "MQmlInterface.h"
 #include "PFileSender.h"
 
@@ -107,7 +108,7 @@ public:
     IComposite* connections() const { return m_pConnections.get(); }
     const QString& panelPath() const { return m_panelPath; }
     bool isModified() const { return m_modified; }
-    float viewScale() const { return m_scale; }
+    float viewScale() const { return m_pageScale.scale(); }
     // How long the stages of the last open took, in nanoseconds: the
     // package extracted, the design read, the panel read, its controls
     // bound, and the first page shown.
@@ -268,12 +269,7 @@ private:
     QPointer<CControl> m_pCurrentPanel;
     QString m_panelPath;
     bool m_modified = false;
-    float m_scale = 1.0f;
-    // The open panel's height in its file's units, taken when it was read;
-    // 0 with no panel open.
-    float m_panelHeight = 0.0f;
-    float m_viewHeight = 0.0f;
-    float m_viewWidth = 0.0f;
+    MPageScale m_pageScale;
     OpenTimes m_openTimes;
 
     // Online state, network status and the dashboard hand-off.
