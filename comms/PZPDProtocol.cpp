@@ -19,16 +19,6 @@ constexpr char kNak = 0x15;
 const QString kPoll = QStringLiteral("POLL");
 const QString kSub = QStringLiteral("SUB");
 
-QString dec(int n)
-{
-    return QString::number(n, 10);
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 QString dataTextOf(const TTransform* pTransform)
 {
     QString text;
@@ -229,58 +219,21 @@ bool PZPDProtocol::sendByStruct(TTransform* pTransform, bool get, int structType
     }
 }
 
-// The parameter a struct type 0 to 3, 7 or 8 command addresses, after its
-// command word: the quoted object and its indices. A set writes the
-// alternative indices, a get reads the own ones.
-QString PZPDProtocol::addressOf(const TTransform* pTransform, int structType, bool get)
-{
-    const CAttributes* pAttributes = pTransform->attributes();
-    const QString name = quoted(pTransform->node()->label());
-    const int index1 = get ? pTransform->getIndex1() : pTransform->getAltIndex1();
-    const int index2 = get ? pTransform->getIndex2() : pTransform->getAltIndex2();
-    switch (structType) {
-    case 2:
-        return name + QLatin1Char('>') + dec(index1) + QLatin1Char('>') + dec(index2);
-    case 3:
-        return name + QLatin1Char('>') + dataTextOf(pTransform->partner()) + QLatin1Char('>')
-            + dec(get ? pTransform->getIndex2() : pAttributes->index2());
-    case 7:
-        return quoted(pAttributes->channelLabel()) + QLatin1Char('>')
-            + dec(get ? pTransform->getIndex2() : pAttributes->index2());
-    case 8:
-        return name + QStringLiteral(">0>") + dec(pTransform->getIndex2());
-    default:
-        return name + QLatin1Char('>') + dec(index1);
-    }
-}
-
 // Struct types 0 to 3, 7 and 8: the "SA"/"GA"/"MA" commands on a named
 // object.
 bool PZPDProtocol::sendAddressed(TTransform* pTransform, bool get, int structType)
 {
     if (!pTransform->attributes() || !pTransform->node() || !m_pInterface)
         return true;
-    const QString value = dataTextOf(pTransform);
-    if (!get && structType == 8) {
-        const QString parameter = QStringLiteral("MA ") + quoted(pTransform->node()->label()) + QLatin1Char('>')
-            + dec(pTransform->getAltIndex1());
-        if (value.isEmpty())
-            sendSet(parameter + QLatin1Char('\r'), kMacroReplyTimeMs);
-        else
-            sendSet(parameter + QLatin1Char('=') + value + QLatin1Char('\r'), kMacroReplyTimeMs, false, parameter);
-        return true;
-    }
-    const QString getWord = structType == 3 ? QStringLiteral("GA ") : QStringLiteral("GA");
-    const QString address = addressOf(pTransform, structType, get);
     if (!get) {
-        const QString setWord = structType == 7 ? QStringLiteral("SA") : QStringLiteral("SA ");
-        sendSet(setWord + address + QLatin1Char('=') + value + QLatin1Char('\r'), kReplyTimeMs, false,
-                setWord + address);
-        shareSetValue(getWord + address + QLatin1Char('=') + value);
+        sendSet(m_commandText.setCommand(pTransform, structType), structType == 8 ? kMacroReplyTimeMs : kReplyTimeMs,
+                false, m_commandText.setReplaceKey(pTransform, structType));
+        if (structType != 8)
+            shareSetValue(m_commandText.setAsReply(pTransform, structType));
         return true;
     }
-    const QString getCommand = getWord + address + QLatin1Char('\r');
-    requestValue(pTransform, structType, getCommand, getCommand, getWord + address + QLatin1Char('='),
+    const QString getCommand = m_commandText.getCommand(pTransform, structType);
+    requestValue(pTransform, structType, getCommand, getCommand, m_commandText.getReplyPrefix(pTransform, structType),
                  structType == 8 && pTransform->getIndex2() == 2);
     return true;
 }

@@ -2,6 +2,7 @@
 #define PZPDPROTOCOL_H
 
 #include "PProtocol.h"
+#include "PZPDCommandText.h"
 #include "PStaleReplyFilter.h"
 #include "SMSubscriptionManager.h"
 
@@ -44,7 +45,6 @@ private:
     static constexpr int kReplyTimeMs = 200;
     static constexpr int kMacroReplyTimeMs = 1000;
 
-    static QString addressOf(const TTransform* pTransform, int structType, bool get);
     static QString keyOfReplyPrefix(const QString& prefix);
 
     bool sendByStruct(TTransform* pTransform, bool get, int structType);
@@ -75,6 +75,7 @@ private:
     void takeProbeAnswer(const QByteArray& line);
 
     QPointer<TTransform> m_pCurrentParameter;
+    PZPDCommandText m_commandText;
     SMSubscriptionManager m_subscriptionManager;
     PStaleReplyFilter m_staleReplies;
     bool m_subscriptionMode = false;
