@@ -9,7 +9,6 @@
 
 #include <QRegularExpression>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -36,30 +35,21 @@ int fileInt(const QString& value)
     return value.toInt(nullptr, 10);
 }
 
-qint64 steadyMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 WDialer::WDialer(QQuickItem* parent)
     : WWidget(parent)
-    , m_clock(steadyMilliseconds)
-    , m_callDurationTimer(this)
+    , m_callClock(this)
     , m_callEndedTimer(this)
     , m_statusUpdateTimer(this)
     , m_queryTypeToggleTimer(this)
 {
-    m_callDurationTimer.setSingleShot(true);
-    m_callDurationTimer.setTimerType(Qt::PreciseTimer);
     m_callEndedTimer.setInterval(CallEndedIntervalMs);
     m_callEndedTimer.setSingleShot(true);
     m_statusUpdateTimer.setInterval(StatusUpdateIntervalMs);
     m_statusUpdateTimer.setSingleShot(true);
     m_queryTypeToggleTimer.setInterval(QueryToggleIntervalMs);
-    connect(&m_callDurationTimer, &QTimer::timeout, this, &WDialer::onCallDurationTimerTimeOut);
+    connect(&m_callClock, &WCallClock::timeShown, this, &WDialer::setStatusText);
     connect(&m_callEndedTimer, &QTimer::timeout, this, &WDialer::onCallEndedTimerTimeOut);
     connect(&m_statusUpdateTimer, &QTimer::timeout, this, &WDialer::onStatusUpdateTimeout);
     connect(&m_queryTypeToggleTimer, &QTimer::timeout, this, &WDialer::onQueryTypeToggleTimerTimeout);
@@ -189,7 +179,7 @@ void WDialer::moveBy(const QPointF& delta)
 
 void WDialer::detach()
 {
-    m_callDurationTimer.stop();
+    m_callClock.stop();
     m_callEndedTimer.stop();
     m_statusUpdateTimer.stop();
     m_queryTypeToggleTimer.stop();
@@ -338,8 +328,7 @@ void WDialer::applyState(DialerState state)
     setHoldActive(state == State_Hold);
 
     if (state == State_Active) {
-        m_callStartMs = m_clock();
-        onCallDurationTimerTimeOut();
+        m_callClock.start();
         if (isCallerUnknown())
             startCallerQuery();
         else
@@ -347,7 +336,7 @@ void WDialer::applyState(DialerState state)
         emit dialerStateChanged();
         return;
     }
-    m_callDurationTimer.stop();
+    m_callClock.stop();
     if (state == State_HangUp && oldState != State_Startup) {
         setStatusText(tr("Call Ended"));
         m_callEndedTimer.start();
@@ -434,17 +423,6 @@ QString WDialer::formatNumber(const QString& digits)
         + digits.mid(6);
 }
 
-QString WDialer::formatCallTime(qint64 seconds)
-{
-    const qint64 hours = seconds / 3600;
-    const QString minutesAndSeconds = QStringLiteral("%1:%2")
-                                          .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
-                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (hours == 0)
-        return minutesAndSeconds;
-    return QString::number(hours) + QLatin1Char(':') + minutesAndSeconds;
-}
-
 void WDialer::refreshStatusFromState()
 {
     switch (m_dialerState) {
@@ -478,14 +456,9 @@ void WDialer::refreshStatusFromState()
 
 // ---- timers
 
-// Shows the whole seconds elapsed and wakes again when the next one begins,
-// counted from the call's start and not from this tick: a tick that comes
-// early or late neither shows a second twice nor skips one.
 void WDialer::onCallDurationTimerTimeOut()
 {
-    const qint64 elapsedMs = qMax<qint64>(0, m_clock() - m_callStartMs);
-    setStatusText(formatCallTime(elapsedMs / CallDurationIntervalMs));
-    m_callDurationTimer.start(int(CallDurationIntervalMs - elapsedMs % CallDurationIntervalMs));
+    m_callClock.tick();
 }
 
 void WDialer::onCallEndedTimerTimeOut()

@@ -1,13 +1,12 @@
 #ifndef WDIALER_H
 #define WDIALER_H
 
+#include "WCallClock.h"
 #include "WWidget.h"
 
 #include <QColor>
 #include <QString>
 #include <QTimer>
-
-#include <functional>
 
 // Telephone keypad of a line block (an analogue or a VoIP line). The call
 // state comes only from the device's status words; keys only send commands,
@@ -53,11 +52,8 @@ public:
     // Command codes of the line block.
     enum Command { DigitOrFlash = 1, Dial = 2, End = 3, Accept = 4, Hold = 6 };
 
-    // Milliseconds on a clock that never goes back; the call time is read
-    // from it.
-    using Clock = std::function<qint64()>;
+    using Clock = WCallClock::Clock;
 
-    static constexpr int CallDurationIntervalMs = 1000;
     static constexpr int CallEndedIntervalMs = 2000;
     static constexpr int StatusUpdateIntervalMs = 5000;
     static constexpr int QueryToggleIntervalMs = 490;
@@ -93,18 +89,18 @@ public:
     const QString& lastDialled() const { return m_lastDialled; }
 
     // The four timers, for the view of the call and for tests.
-    QTimer& callDurationTimer() { return m_callDurationTimer; }
+    QTimer& callDurationTimer() { return m_callClock.timer(); }
     QTimer& callEndedTimer() { return m_callEndedTimer; }
     QTimer& statusUpdateTimer() { return m_statusUpdateTimer; }
     QTimer& queryTypeToggleTimer() { return m_queryTypeToggleTimer; }
     int toggleCount() const { return m_toggleCount; }
     // Tests put a clock of their own in place of the steady clock.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(Clock clock) { m_callClock.setClock(std::move(clock)); }
 
     // "123-4567" and "(123) 456-7890"; anything else as it stands.
     static QString formatNumber(const QString& digits);
     // "mm:ss", with "h:" in front from the first hour on.
-    static QString formatCallTime(qint64 seconds);
+    static QString formatCallTime(qint64 seconds) { return WCallClock::format(seconds); }
     // The "No Connection" text in the current language.
     static QString noConnectionText();
 
@@ -197,9 +193,7 @@ private:
     QString m_displayText;
     QString m_statusText = QStringLiteral("---");
     bool m_isAspectRatioCorrectionActive = true;
-    Clock m_clock;
-    qint64 m_callStartMs = 0;
-    QTimer m_callDurationTimer;
+    WCallClock m_callClock;
     QTimer m_callEndedTimer;
     QTimer m_statusUpdateTimer;
     QTimer m_queryTypeToggleTimer;
