@@ -11,7 +11,6 @@
 #include <QTime>
 
 #include <algorithm>
-
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -24,35 +23,6 @@ namespace {
 // the socket report the loss.
 const char HostProbeCommand[] = "SUB\r";
 
-// Kinds the protocols write values with; requests await a reply line.
-bool isSet(const ITcpClientThread::QueuedMessage& message)
-{
-    return message.kind == IInterface::AckReply || message.kind == IInterface::NoReply;
-}
-
-// Where sets holds one of the parameter of set, keeps the newer of the two,
-// at the end; false when it holds none.
-bool replaceSameParameter(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
-{
-    for (auto it = sets.begin(); it != sets.end(); ++it) {
-        if (it->setKey() != set.setKey())
-            continue;
-        if (it->order < set.order) {
-            sets.erase(it);
-            sets.append(set);
-        }
-        return true;
-    }
-    return false;
-}
-
-// Keeps the newer of two sets of one parameter.
-void keepLatest(QList<ITcpClientThread::QueuedMessage>& sets, const ITcpClientThread::QueuedMessage& set)
-{
-    if (!replaceSameParameter(sets, set))
-        sets.append(set);
-}
-
 } // namespace
 
 ITcpClient::ITcpClient()
@@ -62,9 +32,7 @@ ITcpClient::ITcpClient()
     m_connectTimer.setInterval(ConnectTimeoutMs);
     m_hostStatusTimer.setSingleShot(true);
     m_hostStatusTimer.setInterval(HostCheckIntervalMs);
-    m_silenceTimer.setSingleShot(true);
-    m_silenceTimer.setInterval(SilenceBoundMs);
-    connect(&m_silenceTimer, &QTimer::timeout, this, &ITcpClient::onSilenceBoundPassed);
+    connect(&m_silenceWatch, &IDeviceSilenceWatch::silenceBoundPassed, this, &ITcpClient::onSilenceBoundPassed);
     connect(&m_retryTimer, &QTimer::timeout, this, &ITcpClient::retry);
     connect(&m_connectTimer, &QTimer::timeout, this, &ITcpClient::onConnectTimeout);
     connect(&m_hostStatusTimer, &QTimer::timeout, this, &ITcpClient::onHostStatusTimerTimesout);
@@ -87,7 +55,7 @@ ITcpClient::~ITcpClient()
     m_retryTimer.stop();
     m_connectTimer.stop();
     m_hostStatusTimer.stop();
-    m_silenceTimer.stop();
+    m_silenceWatch.linkLost();
     releaseSocket();
     if (m_pDispatcher->isRunning()) {
         m_pDispatcher->exit(0);
@@ -172,10 +140,8 @@ bool ITcpClient::close()
     m_connectTimer.stop();
     m_attemptPending = false;
     m_hostStatusTimer.stop();
-    m_silenceTimer.stop();
-    m_linkUp = false;
+    m_silenceWatch.linkLost();
     m_heldSets.clear();
-    m_unansweredSets.clear();
     if (!m_pSocket)
         return false;
     qCDebug(lcComms) << "Sock close";
@@ -256,10 +222,10 @@ int ITcpClient::send(const char* data, int length, int kind, const char* expecte
     }
     const ITcpClientThread::QueuedMessage message { kind, payload, QByteArray(expectedReply), replyTimeMs,
                                                     ++m_messageOrder, replaceKey };
-    if (m_linkUp)
+    if (isLinkUp())
         enqueue(message);
-    else if (isSet(message))
-        keepLatest(m_heldSets, message); // goes out once the device is back
+    else if (IHeldSets::isSet(message))
+        m_heldSets.hold(message); // goes out once the device is back
     return 0;
 }
 
@@ -272,7 +238,7 @@ void ITcpClient::enqueue(const ITcpClientThread::QueuedMessage& message)
         if (queued.isSameRequest(message))
             return;
     }
-    if (isSet(message) && replaceSameParameter(m_queue.messages, message)) {
+    if (IHeldSets::isSet(message) && IHeldSets::replaceSameParameter(m_queue.messages, message)) {
         m_pDispatcher->wake();
         return;
     }
@@ -290,13 +256,13 @@ bool ITcpClient::makeRoomFor(const ITcpClientThread::QueuedMessage& message)
 {
     auto& messages = m_queue.messages;
     const auto request = std::find_if(messages.begin(), messages.end(),
-                                      [](const ITcpClientThread::QueuedMessage& queued) { return !isSet(queued); });
+                                      [](const ITcpClientThread::QueuedMessage& queued) { return !IHeldSets::isSet(queued); });
     if (request != messages.end() && m_queue.messagePermits.tryAcquire(1)) {
         qCWarning(lcComms) << "Message queue full, dropped:" << request->payload;
         messages.erase(request);
         return true;
     }
-    if (isSet(message))
+    if (IHeldSets::isSet(message))
         return true;
     qCWarning(lcComms) << "Message queue full, dropped:" << message.payload;
     return false;
@@ -410,7 +376,7 @@ void ITcpClient::setConnectTimeoutMs(int ms)
 
 void ITcpClient::setSilenceBoundMs(int ms)
 {
-    m_silenceTimer.setInterval(ms);
+    m_silenceWatch.setBoundMs(ms);
 }
 
 void ITcpClient::setHostProbe(std::unique_ptr<IHostProbe> pProbe)
@@ -521,24 +487,20 @@ void ITcpClient::onMessageSendError(const QByteArray&)
 void ITcpClient::noteLife()
 {
     m_hostStatusTimer.stop();
-    m_silenceTimer.stop();
-    m_unansweredSets.clear();
-    if (m_linkUp && m_connectionState != Running)
+    m_silenceWatch.noteHeard();
+    m_heldSets.forgetUnanswered();
+    if (isLinkUp() && m_connectionState != Running)
         enterRunning();
 }
 
-// The device was asked something: from now on its silence counts, until it
-// sends anything at all.
 void ITcpClient::onReplyAwaited(const ITcpClientThread::QueuedMessage& message)
 {
-    if (m_linkUp && message.expectedReply != SubscriptionProbeReply && !m_silenceTimer.isActive())
-        m_silenceTimer.start();
+    m_silenceWatch.noteAsked(message.expectedReply, SubscriptionProbeReply);
 }
 
 void ITcpClient::onSilenceBoundPassed()
 {
-    if (m_linkUp)
-        dropUnansweringConnection(QStringLiteral("nothing received for %1 ms").arg(m_silenceTimer.interval()));
+    dropUnansweringConnection(QStringLiteral("nothing received for %1 ms").arg(m_silenceWatch.boundMs()));
 }
 
 // A set the device never confirmed is kept until the device shows it is
@@ -547,8 +509,12 @@ void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
 {
     if (!m_pSocket)
         return;
-    if (isSet(message))
-        keepLatest(m_linkUp ? m_unansweredSets : m_heldSets, message);
+    if (!IHeldSets::isSet(message))
+        return;
+    if (isLinkUp())
+        m_heldSets.noteUnanswered(message);
+    else
+        m_heldSets.hold(message);
 }
 
 // Connected, but the device says nothing: the connection is let go and made
@@ -560,8 +526,7 @@ void ITcpClient::dropUnansweringConnection(const QString& reason)
     const QPointer<ITcpClient> self(this);
     // The message in flight failed: refused, or kept among the unanswered.
     holdUnsentSets(false);
-    m_linkUp = false;
-    m_silenceTimer.stop();
+    m_silenceWatch.linkLost();
     m_connectionState = Reconnecting;
     emit quitMessageProcessing();
     if (!self)
@@ -575,31 +540,21 @@ void ITcpClient::dropUnansweringConnection(const QString& reason)
 
 void ITcpClient::holdUnsentSets(bool withMessageInFlight)
 {
-    for (const ITcpClientThread::QueuedMessage& set : std::as_const(m_unansweredSets))
-        keepLatest(m_heldSets, set);
-    m_unansweredSets.clear();
-    if (const ITcpClientThread::QueuedMessage* pInFlight = m_pDispatcher->messageInFlight()) {
-        if (withMessageInFlight && isSet(*pInFlight))
-            keepLatest(m_heldSets, *pInFlight);
-    }
-    for (const ITcpClientThread::QueuedMessage& queued : std::as_const(m_queue.messages)) {
-        if (isSet(queued))
-            keepLatest(m_heldSets, queued);
-    }
+    m_heldSets.holdUnanswered();
+    const ITcpClientThread::QueuedMessage* pInFlight = m_pDispatcher->messageInFlight();
+    if (withMessageInFlight && pInFlight && IHeldSets::isSet(*pInFlight))
+        m_heldSets.hold(*pInFlight);
+    m_heldSets.holdSetsAmong(m_queue.messages);
 }
 
 // Ahead of anything queued since: what the user set while the device was
 // away is what it must get first.
 void ITcpClient::queueHeldSets()
 {
-    if (m_heldSets.isEmpty())
+    if (m_heldSets.count() == 0)
         return;
-    std::sort(m_heldSets.begin(), m_heldSets.end(),
-              [](const ITcpClientThread::QueuedMessage& a, const ITcpClientThread::QueuedMessage& b) {
-                  return a.order < b.order;
-              });
-    const int count = static_cast<int>(m_heldSets.size());
-    m_queue.messages = std::exchange(m_heldSets, {}) + m_queue.messages;
+    const int count = m_heldSets.count();
+    m_queue.messages = m_heldSets.takeInOrder() + m_queue.messages;
     m_queue.messagePermits.release(count);
     m_pDispatcher->wake();
 }
@@ -631,7 +586,7 @@ void ITcpClient::processState()
         processIdle();
         break;
     case Connecting:
-        if (m_linkUp)
+        if (isLinkUp())
             processLinkUp();
         else
             processConnecting();
@@ -689,8 +644,7 @@ void ITcpClient::processReconnecting()
 void ITcpClient::leaveLinkUp()
 {
     holdUnsentSets(true);
-    m_linkUp = false;
-    m_silenceTimer.stop();
+    m_silenceWatch.linkLost();
     emit quitMessageProcessing();
 }
 
@@ -698,10 +652,9 @@ void ITcpClient::leaveLinkUp()
 void ITcpClient::enterLinkUp()
 {
     m_connectionState = Connecting;
-    m_linkUp = true;
+    m_silenceWatch.linkMade();
     m_sendErrorCount = 0;
-    m_silenceTimer.stop();
-    m_unansweredSets.clear();
+    m_heldSets.forgetUnanswered();
     m_replyAssembler.clear();
     m_retryTimer.stop();
     if (m_hostCheckEnabled)

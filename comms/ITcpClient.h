@@ -1,6 +1,8 @@
 #ifndef ITCPCLIENT_H
 #define ITCPCLIENT_H
 
+#include "IDeviceSilenceWatch.h"
+#include "IHeldSets.h"
 #include "IInterface.h"
 #include "IReplyAssembler.h"
 #include "ISignalNesting.h"
@@ -102,16 +104,16 @@ public:
     void setRetryIntervalMs(int ms);
     void setConnectTimeoutMs(int ms);
     void setSilenceBoundMs(int ms);
-    int silenceBoundMs() const { return m_silenceTimer.interval(); }
+    int silenceBoundMs() const { return m_silenceWatch.boundMs(); }
 
     // The connection is made and requests go out; the device may not have
     // said anything yet (then state() is still Connecting).
-    bool isLinkUp() const override { return m_linkUp; }
+    bool isLinkUp() const override { return m_silenceWatch.isLinkUp(); }
 
     ITcpClientThread* dispatcher() const { return m_pDispatcher; }
     int queuedMessageCount() const { return static_cast<int>(m_queue.messages.size()); }
     // The user's sets kept while the device is not running.
-    int heldSetCount() const { return static_cast<int>(m_heldSets.size()); }
+    int heldSetCount() const { return m_heldSets.count(); }
 
 signals:
     void startMessageProcessing();
@@ -145,8 +147,6 @@ private slots:
     void onHostProbeFinished(bool reachable);
 
 private:
-    using Messages = QList<ITcpClientThread::QueuedMessage>;
-
     bool connectToDevice();
     void startConnectAttempt();
     void failConnectAttempt(const QString& reason);
@@ -197,14 +197,9 @@ private:
     ISignalNesting m_socketSignals;
     bool m_subscriptionSupported = false;
     bool m_subscriptionStateKnown = false;
-    bool m_linkUp = false;
-    // Runs from the first request written after the device last sent
-    // anything; it is stopped by anything the device sends.
-    QTimer m_silenceTimer;
+    IDeviceSilenceWatch m_silenceWatch { SilenceBoundMs };
     quint64 m_messageOrder = 0;
-    Messages m_heldSets;
-    // Sets whose replies timed out since the device last said anything.
-    Messages m_unansweredSets;
+    IHeldSets m_heldSets;
 };
 
 #endif // ITCPCLIENT_H
