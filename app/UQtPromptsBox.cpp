@@ -1,5 +1,7 @@
 #include "UQtPromptsBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -25,6 +27,7 @@ UQtPromptsBox::UQtPromptsBox(Icon icon, const QString& title, const QString& tex
     : QMessageBox(icon, title, breakable(text), buttons, parent, flags)
 {
     setTextFormat(Qt::PlainText);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &UQtPromptsBox::unbreakCopiedText);
 }
 
 QString UQtPromptsBox::breakable(const QString& text)
@@ -54,6 +57,14 @@ void UQtPromptsBox::showEvent(QShowEvent* event)
     QMessageBox::showEvent(event);
     placeOverWindow();
     QTimer::singleShot(0, this, &UQtPromptsBox::placeOverWindow);
+}
+
+void UQtPromptsBox::unbreakCopiedText()
+{
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    QString copied = pClipboard->text();
+    if (copied.contains(zeroWidthSpace))
+        pClipboard->setText(copied.remove(zeroWidthSpace));
 }
 
 void UQtPromptsBox::placeOverWindow()

@@ -19,6 +19,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Text copied from the box, however the platform copies it, reads as
+    // given: the breaks are taken out again.
+    void unbreakCopiedText();
     void placeOverWindow();
     void fitWithinWindow(const QWidget* pWindow);
     void centreOver(const QWidget* pWindow);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <QApplication>
 #include <QHostAddress>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDir>
@@ -505,15 +506,21 @@ void TestMainWindow::longTextBoxIsOverTheWindow()
 
     QRect boxGeometry;
     QString boxText;
+    QString copiedText;
     QTimer user;
     answerTheFirstBox(user, [&](QMessageBox* pBox) {
         boxGeometry = pBox->frameGeometry();
         boxText = pBox->text();
+        // The user copies the text, as the platform's box or label copies it.
+        QGuiApplication::clipboard()->setText(pBox->text());
+        copiedText = QGuiApplication::clipboard()->text();
     });
     UPrompts::instance()->warning(nullptr, QStringLiteral("Help"), QStringLiteral("The help cannot be shown: ") + path);
 
     QVERIFY(!boxGeometry.isNull());
     QCOMPARE(boxText.remove(QChar(0x200B)), QStringLiteral("The help cannot be shown: ") + path);
+    // What the user copies from the box is the path as it is.
+    QVERIFY2(copiedText.contains(QStringLiteral("The help cannot be shown: ") + path), qPrintable(copiedText));
     const QRect window = m_pWindow->frameGeometry();
     const QString where = QStringLiteral("box %1,%2 %3 wide, window %4,%5 %6 wide")
                               .arg(boxGeometry.x()).arg(boxGeometry.y()).arg(boxGeometry.width())
