@@ -10,7 +10,6 @@
 #include <QTcpSocket>
 #include <QTime>
 
-#include <algorithm>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -30,16 +29,14 @@ ITcpClient::ITcpClient()
     m_retryTimer.setInterval(RetryIntervalMs);
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(ConnectTimeoutMs);
-    m_hostStatusTimer.setSingleShot(true);
-    m_hostStatusTimer.setInterval(HostCheckIntervalMs);
     connect(&m_silenceWatch, &IDeviceSilenceWatch::silenceBoundPassed, this, &ITcpClient::onSilenceBoundPassed);
     connect(&m_retryTimer, &QTimer::timeout, this, &ITcpClient::retry);
     connect(&m_connectTimer, &QTimer::timeout, this, &ITcpClient::onConnectTimeout);
-    connect(&m_hostStatusTimer, &QTimer::timeout, this, &ITcpClient::onHostStatusTimerTimesout);
+    connect(&m_hostCheck, &IHostCheck::hostUnreachable, this, &ITcpClient::onHostUnreachable);
     setHostProbe(IHostProbe::createSystemProbe());
 
     m_pDispatcher = new ITcpClientThread(this);
-    m_pDispatcher->setSharedQueue(&m_queue);
+    m_sendQueue.attach(m_pDispatcher);
     connect(this, &ITcpClient::startMessageProcessing, m_pDispatcher, &ITcpClientThread::onStartMessageProcessing);
     connect(this, &ITcpClient::quitMessageProcessing, m_pDispatcher, &ITcpClientThread::onQuitMessageProcessing);
     connect(this, &ITcpClient::replyReady, m_pDispatcher, &ITcpClientThread::onReplyReady);
@@ -54,7 +51,7 @@ ITcpClient::~ITcpClient()
 {
     m_retryTimer.stop();
     m_connectTimer.stop();
-    m_hostStatusTimer.stop();
+    m_hostCheck.stop();
     m_silenceWatch.linkLost();
     releaseSocket();
     if (m_pDispatcher->isRunning()) {
@@ -75,6 +72,7 @@ bool ITcpClient::open()
     if (m_pSocket)
         close();
     m_pSocket = new QTcpSocket(this);
+    m_hostCheck.setSocketOpen(true);
     qCDebug(lcComms) << "QTcpSocket object created.";
     wireSocket();
     return connectToDevice();
@@ -139,9 +137,9 @@ bool ITcpClient::close()
     m_retryTimer.stop();
     m_connectTimer.stop();
     m_attemptPending = false;
-    m_hostStatusTimer.stop();
+    m_hostCheck.stop();
     m_silenceWatch.linkLost();
-    m_heldSets.clear();
+    m_sendQueue.heldSets().clear();
     if (!m_pSocket)
         return false;
     qCDebug(lcComms) << "Sock close";
@@ -160,6 +158,7 @@ void ITcpClient::releaseSocket()
     if (!m_pSocket)
         return;
     QTcpSocket* pSocket = std::exchange(m_pSocket, nullptr);
+    m_hostCheck.setSocketOpen(false);
     disconnect(pSocket, nullptr, this, nullptr);
     // No wait for the peer: a silent one must not hold the window.
     if (pSocket->state() != QAbstractSocket::UnconnectedState)
@@ -223,49 +222,10 @@ int ITcpClient::send(const char* data, int length, int kind, const char* expecte
     const ITcpClientThread::QueuedMessage message { kind, payload, QByteArray(expectedReply), replyTimeMs,
                                                     ++m_messageOrder, replaceKey };
     if (isLinkUp())
-        enqueue(message);
+        m_sendQueue.enqueue(message);
     else if (IHeldSets::isSet(message))
-        m_heldSets.hold(message); // goes out once the device is back
+        m_sendQueue.heldSets().hold(message); // goes out once the device is back
     return 0;
-}
-
-// A request already waiting in the queue is not queued twice, and a set
-// takes the place of a waiting set of its parameter: a device slower than
-// the user's fader gets the latest value, not every one on the way.
-void ITcpClient::enqueue(const ITcpClientThread::QueuedMessage& message)
-{
-    for (const ITcpClientThread::QueuedMessage& queued : std::as_const(m_queue.messages)) {
-        if (queued.isSameRequest(message))
-            return;
-    }
-    if (IHeldSets::isSet(message) && IHeldSets::replaceSameParameter(m_queue.messages, message)) {
-        m_pDispatcher->wake();
-        return;
-    }
-    if (m_queue.messages.size() >= MaxQueuedMessages && !makeRoomFor(message))
-        return;
-    m_queue.messages.append(message);
-    m_queue.messagePermits.release(1);
-    m_pDispatcher->wake();
-}
-
-// A full queue gives up its oldest request, or the new one: a request is
-// asked again by the next poll, a set would be lost. Sets alone may take the
-// queue past its bound.
-bool ITcpClient::makeRoomFor(const ITcpClientThread::QueuedMessage& message)
-{
-    auto& messages = m_queue.messages;
-    const auto request = std::find_if(messages.begin(), messages.end(),
-                                      [](const ITcpClientThread::QueuedMessage& queued) { return !IHeldSets::isSet(queued); });
-    if (request != messages.end() && m_queue.messagePermits.tryAcquire(1)) {
-        qCWarning(lcComms) << "Message queue full, dropped:" << request->payload;
-        messages.erase(request);
-        return true;
-    }
-    if (IHeldSets::isSet(message))
-        return true;
-    qCWarning(lcComms) << "Message queue full, dropped:" << message.payload;
-    return false;
 }
 
 QString ITcpClient::stateText() const
@@ -292,6 +252,7 @@ QString ITcpClient::addressText() const
 void ITcpClient::setAddress(const QHostAddress& address)
 {
     m_address = address;
+    m_hostCheck.setHost(addressText());
 }
 
 void ITcpClient::setPort(int port)
@@ -344,20 +305,17 @@ void ITcpClient::setSubscriptionSupported(bool supported)
 
 void ITcpClient::startHostStatusTimer()
 {
-    if (m_hostCheckEnabled && !m_hostStatusTimer.isActive())
-        m_hostStatusTimer.start();
+    m_hostCheck.start();
 }
 
 void ITcpClient::setHostCheckEnabled(bool enabled)
 {
-    m_hostCheckEnabled = enabled;
-    if (!enabled)
-        m_hostStatusTimer.stop();
+    m_hostCheck.setEnabled(enabled);
 }
 
 void ITcpClient::setHostCheckIntervalMs(int ms)
 {
-    m_hostStatusTimer.setInterval(ms);
+    m_hostCheck.setIntervalMs(ms);
 }
 
 void ITcpClient::setRetryIntervalMs(int ms)
@@ -381,9 +339,7 @@ void ITcpClient::setSilenceBoundMs(int ms)
 
 void ITcpClient::setHostProbe(std::unique_ptr<IHostProbe> pProbe)
 {
-    m_pHostProbe = std::move(pProbe);
-    if (m_pHostProbe)
-        connect(m_pHostProbe.get(), &IHostProbe::finished, this, &ITcpClient::onHostProbeFinished);
+    m_hostCheck.setProbe(std::move(pProbe));
 }
 
 void ITcpClient::onConnected()
@@ -392,7 +348,7 @@ void ITcpClient::onConnected()
     qCDebug(lcComms) << "Client connected.";
     m_attemptPending = false;
     m_connectTimer.stop();
-    ++m_connectionsMade;
+    m_hostCheck.noteConnectionMade();
     m_socketState = QAbstractSocket::ConnectedState;
     processState();
 }
@@ -453,16 +409,8 @@ void ITcpClient::dataReady()
     if (replies.isEmpty())
         return;
     for (const QByteArray& reply : replies)
-        keepReply(reply);
+        m_sendQueue.keepReply(reply);
     emit replyReady();
-}
-
-void ITcpClient::keepReply(const QByteArray& reply)
-{
-    if (m_queue.replies.size() >= MaxPendingReplies && m_queue.replyPermits.tryAcquire(1))
-        m_queue.replies.removeFirst();
-    m_queue.replies.append(reply);
-    m_queue.replyPermits.release(1);
 }
 
 void ITcpClient::onSendMessage(const QByteArray& payload, uint& written)
@@ -486,9 +434,9 @@ void ITcpClient::onMessageSendError(const QByteArray&)
 // the message in flight.
 void ITcpClient::noteLife()
 {
-    m_hostStatusTimer.stop();
+    m_hostCheck.stop();
     m_silenceWatch.noteHeard();
-    m_heldSets.forgetUnanswered();
+    m_sendQueue.heldSets().forgetUnanswered();
     if (isLinkUp() && m_connectionState != Running)
         enterRunning();
 }
@@ -512,9 +460,9 @@ void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
     if (!IHeldSets::isSet(message))
         return;
     if (isLinkUp())
-        m_heldSets.noteUnanswered(message);
+        m_sendQueue.heldSets().noteUnanswered(message);
     else
-        m_heldSets.hold(message);
+        m_sendQueue.heldSets().hold(message);
 }
 
 // Connected, but the device says nothing: the connection is let go and made
@@ -525,7 +473,7 @@ void ITcpClient::dropUnansweringConnection(const QString& reason)
                                  << "- reconnecting";
     const QPointer<ITcpClient> self(this);
     // The message in flight failed: refused, or kept among the unanswered.
-    holdUnsentSets(false);
+    m_sendQueue.holdUnsentSets(false);
     m_silenceWatch.linkLost();
     m_connectionState = Reconnecting;
     emit quitMessageProcessing();
@@ -538,45 +486,9 @@ void ITcpClient::dropUnansweringConnection(const QString& reason)
         enterReconnecting();
 }
 
-void ITcpClient::holdUnsentSets(bool withMessageInFlight)
+void ITcpClient::onHostUnreachable()
 {
-    m_heldSets.holdUnanswered();
-    const ITcpClientThread::QueuedMessage* pInFlight = m_pDispatcher->messageInFlight();
-    if (withMessageInFlight && pInFlight && IHeldSets::isSet(*pInFlight))
-        m_heldSets.hold(*pInFlight);
-    m_heldSets.holdSetsAmong(m_queue.messages);
-}
-
-// Ahead of anything queued since: what the user set while the device was
-// away is what it must get first.
-void ITcpClient::queueHeldSets()
-{
-    if (m_heldSets.count() == 0)
-        return;
-    const int count = m_heldSets.count();
-    m_queue.messages = m_heldSets.takeInOrder() + m_queue.messages;
-    m_queue.messagePermits.release(count);
-    m_pDispatcher->wake();
-}
-
-void ITcpClient::onHostStatusTimerTimesout()
-{
-    if (!m_hostCheckEnabled || !m_pHostProbe || m_pHostProbe->isRunning())
-        return;
-    if (m_pHostProbe->start(addressText()))
-        m_probedConnection = m_connectionsMade;
-}
-
-void ITcpClient::onHostProbeFinished(bool reachable)
-{
-    if (!m_hostCheckEnabled)
-        return;
-    if (!reachable && m_probedConnection == m_connectionsMade) {
-        qCDebug(lcComms) << "Host unreachable:" << addressText();
-        send(HostProbeCommand, 4, DirectWrite, "SUB", 200);
-    }
-    if (m_pSocket)
-        m_hostStatusTimer.start();
+    send(HostProbeCommand, 4, DirectWrite, "SUB", 200);
 }
 
 void ITcpClient::processState()
@@ -643,7 +555,7 @@ void ITcpClient::processReconnecting()
 // The user's sets not yet written outlive the dispatcher's queue.
 void ITcpClient::leaveLinkUp()
 {
-    holdUnsentSets(true);
+    m_sendQueue.holdUnsentSets(true);
     m_silenceWatch.linkLost();
     emit quitMessageProcessing();
 }
@@ -654,11 +566,10 @@ void ITcpClient::enterLinkUp()
     m_connectionState = Connecting;
     m_silenceWatch.linkMade();
     m_sendErrorCount = 0;
-    m_heldSets.forgetUnanswered();
+    m_sendQueue.heldSets().forgetUnanswered();
     m_replyAssembler.clear();
     m_retryTimer.stop();
-    if (m_hostCheckEnabled)
-        m_hostStatusTimer.start();
+    m_hostCheck.restart();
     if (m_pSocket)
         m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The dispatcher starts with an empty queue: it is started, and the held
@@ -666,7 +577,7 @@ void ITcpClient::enterLinkUp()
     const QPointer<ITcpClient> self(this);
     emit startMessageProcessing();
     if (self)
-        queueHeldSets();
+        m_sendQueue.queueHeldSets();
     if (self)
         emit connectionActive();
 }

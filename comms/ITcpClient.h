@@ -2,11 +2,12 @@
 #define ITCPCLIENT_H
 
 #include "IDeviceSilenceWatch.h"
-#include "IHeldSets.h"
+#include "IHostCheck.h"
 #include "IInterface.h"
 #include "IReplyAssembler.h"
 #include "ISignalNesting.h"
 #include "ITcpClientThread.h"
+#include "ITcpSendQueue.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
@@ -58,8 +59,8 @@ public:
     static constexpr int ShutdownWaitMs = 3000;
     // Bounds against a device that answers slower than it is asked, or
     // talks without being asked.
-    static constexpr int MaxQueuedMessages = 256;
-    static constexpr int MaxPendingReplies = 256;
+    static constexpr int MaxQueuedMessages = ITcpSendQueue::MaxQueuedMessages;
+    static constexpr int MaxPendingReplies = ITcpSendQueue::MaxPendingReplies;
 
     ITcpClient();
     ~ITcpClient() override;
@@ -88,7 +89,7 @@ public:
     // The host check. A transfer connection has none: it carries nothing
     // but its file.
     void setHostCheckEnabled(bool enabled);
-    bool isHostCheckEnabled() const { return m_hostCheckEnabled; }
+    bool isHostCheckEnabled() const { return m_hostCheck.isEnabled(); }
     void setHostCheckIntervalMs(int ms);
     void setHostProbe(std::unique_ptr<IHostProbe> pProbe);
 
@@ -111,9 +112,9 @@ public:
     bool isLinkUp() const override { return m_silenceWatch.isLinkUp(); }
 
     ITcpClientThread* dispatcher() const { return m_pDispatcher; }
-    int queuedMessageCount() const { return static_cast<int>(m_queue.messages.size()); }
+    int queuedMessageCount() const { return m_sendQueue.count(); }
     // The user's sets kept while the device is not running.
-    int heldSetCount() const { return m_heldSets.count(); }
+    int heldSetCount() const { return m_sendQueue.heldSets().count(); }
 
 signals:
     void startMessageProcessing();
@@ -143,8 +144,7 @@ private slots:
     void onReplyAwaited(const ITcpClientThread::QueuedMessage& message);
     void onReplyTimedOut(const ITcpClientThread::QueuedMessage& message);
     void onSilenceBoundPassed();
-    void onHostStatusTimerTimesout();
-    void onHostProbeFinished(bool reachable);
+    void onHostUnreachable();
 
 private:
     bool connectToDevice();
@@ -154,12 +154,6 @@ private:
     // Lets go of the socket without hearing from it again; deleted later
     // when that is asked for from inside one of its signals.
     void releaseSocket();
-    void enqueue(const ITcpClientThread::QueuedMessage& message);
-    bool makeRoomFor(const ITcpClientThread::QueuedMessage& message);
-    void keepReply(const QByteArray& reply);
-    // The user's sets that must outlive the connection.
-    void holdUnsentSets(bool withMessageInFlight);
-    void queueHeldSets();
     void dropUnansweringConnection(const QString& reason);
 
     void processState();
@@ -184,14 +178,8 @@ private:
     int m_retryIntervalMs = RetryIntervalMs;
     QTimer m_connectTimer;
     bool m_attemptPending = false;
-    QTimer m_hostStatusTimer;
-    bool m_hostCheckEnabled = true;
-    // Connections made so far, and the one a running host probe was started
-    // on: a probe that ends after its connection is gone writes nothing.
-    quint64 m_connectionsMade = 0;
-    quint64 m_probedConnection = 0;
-    std::unique_ptr<IHostProbe> m_pHostProbe;
-    ITcpClientThread::SharedQueue m_queue;
+    IHostCheck m_hostCheck { HostCheckIntervalMs };
+    ITcpSendQueue m_sendQueue;
     ITcpClientThread* m_pDispatcher = nullptr;
     IReplyAssembler m_replyAssembler;
     ISignalNesting m_socketSignals;
@@ -199,7 +187,6 @@ private:
     bool m_subscriptionStateKnown = false;
     IDeviceSilenceWatch m_silenceWatch { SilenceBoundMs };
     quint64 m_messageOrder = 0;
-    IHeldSets m_heldSets;
 };
 
 #endif // ITCPCLIENT_H

@@ -7,14 +7,8 @@
 #include "coreString.h"
 
 #include <QDebug>
-#include <QTime>
 
 namespace {
-
-QString timeText()
-{
-    return QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
-}
 
 // Trimmed, with a carriage return left at its end dropped.
 QByteArray cleaned(QByteArray text)
@@ -28,130 +22,80 @@ QByteArray cleaned(QByteArray text)
 } // namespace
 
 IUDPClientThread::IUDPClientThread(IUDPClient* pClient)
-    : QThread(pClient)
+    : IRequestDispatcher(transportRules(), pClient)
     , m_pClient(pClient)
 {
-    m_replyTimer.setSingleShot(true);
-    m_replyTimer.setInterval(DefaultReplyTimeMs);
-    m_dispatchTimer.setSingleShot(true);
-    m_dispatchTimer.setInterval(DispatchIntervalMs);
-    connect(&m_dispatchTimer, &QTimer::timeout, this, &IUDPClientThread::onDispatch);
+    setSharedQueue(&m_queue);
 }
 
 IUDPClientThread::~IUDPClientThread() = default;
 
-void IUDPClientThread::setProtocol(PProtocol* pProtocol)
+IRequestDispatcher::Rules IUDPClientThread::transportRules()
 {
-    m_pProtocol = pProtocol;
+    Rules rules;
+    rules.maxWrites = IUDPClientThread::MaxWrites;
+    rules.startsWithEmptyQueue = false;
+    rules.takesRepliesOnlyWhenAwaited = true;
+    rules.shortWriteCounts = true;
+    rules.stopsWhenOutOfWork = true;
+    return rules;
 }
 
 void IUDPClientThread::enqueue(const QueuedMessage& message)
 {
-    m_queue.append(message);
+    m_queue.messages.append(message);
+    m_queue.messagePermits.release(1);
 }
 
 void IUDPClientThread::addReply(const QByteArray& reply)
 {
-    m_replies.append(reply);
+    m_queue.replies.append(reply);
+    m_queue.replyPermits.release(1);
 }
 
-void IUDPClientThread::onStartMessageProcessing()
+// Nothing left to send: stop until the next send.
+void IUDPClientThread::stepWhileIdle()
 {
-    m_running = true;
-    dispatch();
+    if (!sendNextMessage())
+        stopRunning();
 }
 
-void IUDPClientThread::onQuitMessageProcessing()
+void IUDPClientThread::stepWhileWaiting()
 {
-    m_running = false;
-    m_dispatchTimer.stop();
-    m_replyTimer.stop();
-    resetQueue();
-}
-
-void IUDPClientThread::onReplyReady()
-{
-    if (m_state != WaitingForReply)
-        return;
-    m_dispatchTimer.stop();
-    m_replyTimer.stop();
-    if (m_running)
-        dispatch();
-}
-
-void IUDPClientThread::onDispatch()
-{
-    if (m_running)
-        dispatch();
-}
-
-void IUDPClientThread::resetQueue()
-{
-    m_queue.clear();
-    m_replies.clear();
-    m_state = Idle;
-}
-
-void IUDPClientThread::dispatch()
-{
-    switch (m_state) {
-    case WaitingForReply:
-        processReplies();
-        break;
-    case Retry:
-        sendCurrentMessage();
-        break;
-    case Idle:
-        // Nothing left to send: stop until the next send.
-        if (!sendNextMessage())
-            m_running = false;
-        break;
-    }
-    if (m_running)
-        m_dispatchTimer.start();
+    processReplies();
 }
 
 bool IUDPClientThread::sendNextMessage()
 {
-    if (m_queue.isEmpty())
+    if (!takeNextMessage())
         return false;
-    m_current = m_queue.takeFirst();
-    m_attempts = 0;
     ++m_messageSerial;
     // A reply that came in while nothing waited belongs to an earlier
     // request: it must not be taken for this one's answer.
-    m_replies.clear();
+    clearReplies();
     sendCurrentMessage();
     return true;
 }
 
-void IUDPClientThread::sendCurrentMessage()
+bool IUDPClientThread::writeCurrentMessage()
 {
-    if (m_current.payload.isEmpty()) {
-        becomeIdle();
-        return;
-    }
+    const QByteArray& payload = currentMessage().payload;
     qint64 written = -1;
-    m_pClient->writeDatagram(m_current.payload, written);
-    if (written < m_current.payload.size()) {
-        failCurrentMessage();
-        return;
-    }
-    if (m_current.kind == IInterface::NoReply) {
-        becomeIdle();
-        return;
-    }
-    m_state = WaitingForReply;
-    m_replyTimer.start(m_current.replyTimeMs);
+    m_pClient->writeDatagram(payload, written);
+    return written >= payload.size();
+}
+
+void IUDPClientThread::noteReplyAwaited()
+{
     m_pClient->noteReplyAwaited();
 }
 
 bool IUDPClientThread::processReplies()
 {
-    if (m_state != WaitingForReply)
+    if (dispatchState() != WaitingForReply)
         return false;
-    if (m_replies.isEmpty()) {
-        if (!m_replyTimer.isActive())
+    if (!hasReply()) {
+        if (isReplyOverdue())
             failCurrentMessage();
         return false;
     }
@@ -159,11 +103,12 @@ bool IUDPClientThread::processReplies()
     // dropped with the next request.
     const quint64 serial = m_messageSerial;
     bool answered = false;
-    while (!answered && !m_replies.isEmpty() && isStillWaiting(serial)) {
-        if (m_current.kind == IInterface::PrefixReply || m_current.kind == IInterface::MultiLineReply)
+    const int kind = currentMessage().kind;
+    while (!answered && hasReply() && isStillWaiting(serial)) {
+        if (kind == IInterface::PrefixReply || kind == IInterface::MultiLineReply)
             answered = classifyReply();
         else
-            m_replies.removeFirst();
+            takeReply();
     }
     // What the protocol did with the reply may have closed the client, and
     // even sent a new request since.
@@ -178,11 +123,11 @@ bool IUDPClientThread::processReplies()
 
 bool IUDPClientThread::classifyReply()
 {
-    const QByteArray reply = cleaned(m_replies.takeFirst());
-    const QByteArray expected = cleaned(m_current.expectedReply);
+    const QByteArray reply = cleaned(takeReply());
+    const QByteArray expected = cleaned(currentMessage().expectedReply);
     const QList<QByteArray> replyLines = reply.split('\r');
     const QList<QByteArray> expectedLines = expected.split('\r');
-    const bool lineByLine = m_current.kind == IInterface::MultiLineReply && replyLines.size() == expectedLines.size();
+    const bool lineByLine = currentMessage().kind == IInterface::MultiLineReply && replyLines.size() == expectedLines.size();
 
     // The lines are judged first, and only a reply that holds together is
     // handed on: a busy or foreign reply must not answer a record that the
@@ -213,9 +158,9 @@ bool IUDPClientThread::classifyReply()
             handOn.append({ line, replyTextFor(refused, matches, key) });
     }
     for (const Line& line : handOn) {
-        if (!m_pProtocol)
+        if (!protocol())
             break;
-        m_pProtocol->onDataReceived(line.text, line.replyText);
+        protocol()->onDataReceived(line.text, line.replyText);
     }
     return true;
 }
@@ -223,7 +168,7 @@ bool IUDPClientThread::classifyReply()
 QString IUDPClientThread::replyTextFor(bool refused, bool matches, const QByteArray& key) const
 {
     if (!matches)
-        return IDS_UNKNOWN_RECEIVED + QString::fromUtf8(key.isEmpty() ? cleaned(m_current.expectedReply) : key);
+        return IDS_UNKNOWN_RECEIVED + QString::fromUtf8(key.isEmpty() ? cleaned(currentMessage().expectedReply) : key);
     if (refused)
         return IDS_NACK_RECEIVED + QString::fromUtf8(key);
     return QString::fromUtf8(key);
@@ -231,37 +176,23 @@ QString IUDPClientThread::replyTextFor(bool refused, bool matches, const QByteAr
 
 bool IUDPClientThread::isStillWaiting(quint64 serial) const
 {
-    return m_state == WaitingForReply && m_messageSerial == serial;
+    return dispatchState() == WaitingForReply && m_messageSerial == serial;
 }
 
+// The state is settled before the protocol hears of a message given up:
+// what it does in turn (the next request) finds the dispatcher ready.
 void IUDPClientThread::failCurrentMessage()
 {
-    m_replies.clear();
-    emit messageError(m_current.payload);
-    const bool lastWrite = m_attempts >= MaxWrites - 1;
-    ++m_attempts;
-    if (!lastWrite) {
-        m_state = Retry;
-        return;
-    }
-    // The state is settled before the protocol hears of it: what it does in
-    // turn (the next request) finds the dispatcher ready.
-    becomeIdle();
-    processNetworkErrorAfterRetryLmitReached();
+    clearReplies();
+    emit messageError(currentMessage().payload);
+    if (!countFailedWrite())
+        processNetworkErrorAfterRetryLmitReached();
 }
 
 void IUDPClientThread::processNetworkErrorAfterRetryLmitReached()
 {
-    qCDebug(lcComms).noquote() << "UDPThread::  processNetworkErrorAfterRetryLmitReached: " + timeText();
-    if (m_pProtocol)
-        m_pProtocol->onDataReceived(IUDPClient::timeoutLine(),
-                                    IDS_NETWORK_ERROR + QString::fromUtf8(m_current.expectedReply));
-}
-
-void IUDPClientThread::becomeIdle()
-{
-    m_state = Idle;
-    m_replyTimer.stop();
-    if (m_queue.isEmpty())
-        m_running = false;
+    qCDebug(lcComms).noquote() << "UDPThread::  processNetworkErrorAfterRetryLmitReached: " + clockText();
+    if (protocol())
+        protocol()->onDataReceived(IUDPClient::timeoutLine(),
+                                   IDS_NETWORK_ERROR + QString::fromUtf8(currentMessage().expectedReply));
 }
