@@ -47,20 +47,18 @@ Item {
         return plain
     }
 
-    function familyFound(name) {
+    // The first family whose field has the value, or null.
+    function familyWith(field, value) {
         for (var i = 0; i < families.length; ++i) {
-            if (families[i].typeName === name)
-                return families[i].found
+            if (families[i][field] === value)
+                return families[i]
         }
-        return false
+        return null
     }
 
-    function firstFamilyFound() {
-        for (var i = 0; i < families.length; ++i) {
-            if (families[i].found)
-                return families[i].typeName
-        }
-        return ""
+    function familyFound(name) {
+        var entry = familyWith("typeName", name)
+        return entry !== null && entry.found
     }
 
     // A family's chart: beside the cards each one that has slices, above
@@ -78,11 +76,8 @@ Item {
 
     // A card offers a restart when its family does.
     function offersReboot(deviceType) {
-        for (var i = 0; i < families.length; ++i) {
-            if (families[i].deviceType === deviceType)
-                return families[i].offersReboot
-        }
-        return false
+        var entry = familyWith("deviceType", deviceType)
+        return entry !== null && entry.offersReboot
     }
 
     function readProxy() {
@@ -97,8 +92,10 @@ Item {
                         found: entry.found, slices: plainSlices(entry.slices) })
         }
         families = read
-        if (!familyFound(family))
-            showFamily(firstFamilyFound())
+        if (!familyFound(family)) {
+            var first = familyWith("found", true)
+            showFamily(first !== null ? first.typeName : "")
+        }
     }
 
     function showFamily(name) {
