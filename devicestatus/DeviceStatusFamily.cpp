@@ -3,6 +3,8 @@
 #include "DeviceStatusGwxObject.h"
 #include "DeviceStatusLdq57vObject.h"
 
+#include <QtGlobal>
+
 namespace {
 
 template <typename Object>
@@ -15,11 +17,13 @@ DeviceStatusInterfaceObject* make(QObject* parent)
 
 const QList<DeviceStatusFamily>& DeviceStatusFamily::all()
 {
+    // The titles are the view's texts: it translates them in its own context.
     static const QList<DeviceStatusFamily> families = {
         { DeviceStatusInterfaceObject::LDQ57VDevice, QStringLiteral("LDQ57V"), QStringLiteral("ldq57v"),
-          QStringLiteral("Loudspeaker arrays"), &make<DeviceStatusLdq57vObject> },
+          QT_TRANSLATE_NOOP("QmlDeviceStatusRootView", "Loudspeaker arrays"), true, &make<DeviceStatusLdq57vObject> },
+        // An amplifier's card offers no restart.
         { DeviceStatusInterfaceObject::GWXDevice, QStringLiteral("GWX"), QStringLiteral("gwx"),
-          QStringLiteral("GWX amplifiers"), &make<DeviceStatusGwxObject> },
+          QT_TRANSLATE_NOOP("QmlDeviceStatusRootView", "GWX amplifiers"), false, &make<DeviceStatusGwxObject> },
     };
     return families;
 }

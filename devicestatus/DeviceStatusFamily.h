@@ -9,14 +9,16 @@ class QObject;
 
 // A device family of the dashboard: the type name the design gives its
 // devices, the type number the models report, the key the view names its
-// filter and chart by, the title it shows, and how its card is made. The
-// dashboard lists its families from all(), in this order.
+// filter and chart by, the title it shows (translated by the view), whether
+// its cards offer a restart, and how its card is made. The dashboard lists
+// its families from all(), in this order, and shows the first one found.
 struct DeviceStatusFamily
 {
     int deviceType;
     QString typeName;
     QString key;
-    QString title;
+    const char* title;
+    bool offersReboot;
     DeviceStatusInterfaceObject* (*create)(QObject* parent);
 
     static const QList<DeviceStatusFamily>& all();

@@ -6,6 +6,7 @@
 #include "SraLog.h"
 
 #include <QMap>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -29,6 +30,25 @@ const DeviceStatusProxyListModel::SliceList& DeviceStatusProxyListModel::familyS
     static const SliceList none;
     const auto found = m_tallies.constFind(typeName);
     return found == m_tallies.cend() ? none : found->slices;
+}
+
+QVariantList DeviceStatusProxyListModel::families() const
+{
+    QVariantList listed;
+    for (const DeviceStatusFamily& family : DeviceStatusFamily::all()) {
+        QVariantList slices;
+        for (const QSharedPointer<PieChartSliceData>& pSlice : familySliceList(family.typeName))
+            slices << QVariant::fromValue<QObject*>(pSlice.data());
+        listed << QVariantMap{ { QStringLiteral("typeName"), family.typeName },
+                               { QStringLiteral("deviceType"), family.deviceType },
+                               { QStringLiteral("key"), family.key },
+                               { QStringLiteral("title"), QString::fromUtf8(family.title) },
+                               { QStringLiteral("offersReboot"), family.offersReboot },
+                               { QStringLiteral("count"), familyCount(family.typeName) },
+                               { QStringLiteral("found"), isFamilyFound(family.typeName) },
+                               { QStringLiteral("slices"), slices } };
+    }
+    return listed;
 }
 
 QString DeviceStatusProxyListModel::familyCount(const QString& typeName) const

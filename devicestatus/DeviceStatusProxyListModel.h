@@ -8,6 +8,7 @@
 #include <QQmlListProperty>
 #include <QSharedPointer>
 #include <QSortFilterProxyModel>
+#include <QVariantList>
 
 class DeviceStatusInterfaceObject;
 
@@ -17,6 +18,10 @@ class DeviceStatusInterfaceObject;
 class DeviceStatusProxyListModel : public QSortFilterProxyModel
 {
     Q_OBJECT
+    // One entry per family of DeviceStatusFamily, in its order: typeName,
+    // deviceType, key, title, offersReboot, count (as text), found, and
+    // slices (the slice objects).
+    Q_PROPERTY(QVariantList families READ families NOTIFY sliceDataChanged)
     Q_PROPERTY(bool isGWXFound READ isGWXFound NOTIFY isGWXFoundChanged)
     Q_PROPERTY(bool isLDQ57VFound READ isLDQ57VFound NOTIFY isLDQ57VFoundChanged)
     Q_PROPERTY(QQmlListProperty<PieChartSliceData> gwxSlices READ gwxSlices NOTIFY sliceDataChanged)
@@ -33,6 +38,7 @@ public:
     bool isFamilyFound(const QString& typeName) const { return familyCount(typeName) != QLatin1String("0"); }
     QQmlListProperty<PieChartSliceData> familySlices(const QString& typeName);
     const SliceList& familySliceList(const QString& typeName) const;
+    QVariantList families() const;
 
     bool isGWXFound() const { return isFamilyFound(QStringLiteral("GWX")); }
     bool isLDQ57VFound() const { return isFamilyFound(QStringLiteral("LDQ57V")); }

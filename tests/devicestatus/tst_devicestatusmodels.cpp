@@ -55,12 +55,39 @@ QStringList proxyTitles(const QAbstractItemModel& model)
     return titles;
 }
 
+QString sliceText(const QObject& slice)
+{
+    return QStringLiteral("%1=%2 %3")
+        .arg(slice.property("label").toString())
+        .arg(slice.property("value").toDouble())
+        .arg(slice.property("color").toString());
+}
+
 QStringList sliceTexts(const DeviceStatusProxyListModel::SliceList& slices)
 {
     QStringList texts;
     for (const auto& pSlice : slices)
-        texts.append(QStringLiteral("%1=%2 %3").arg(pSlice->label()).arg(pSlice->value()).arg(pSlice->color()));
+        texts.append(sliceText(*pSlice));
     return texts;
+}
+
+// The families as the view reads them: "key count found reboot" and the
+// slices of each.
+QStringList familySummaries(const DeviceStatusProxyListModel& proxy, QList<QStringList>* pSlices)
+{
+    QStringList summaries;
+    for (const QVariant& listed : proxy.families()) {
+        const QVariantMap family = listed.toMap();
+        summaries << QStringLiteral("%1 %2 %3 %4")
+                         .arg(family.value("key").toString(), family.value("count").toString(),
+                              family.value("found").toBool() ? "found" : "absent",
+                              family.value("offersReboot").toBool() ? "reboot" : "no reboot");
+        QStringList slices;
+        for (const QVariant& slice : family.value("slices").toList())
+            slices << sliceText(*slice.value<QObject*>());
+        pSlices->append(slices);
+    }
+    return summaries;
 }
 
 } // namespace
@@ -85,6 +112,7 @@ private slots:
     void deletedDeviceLeavesNoDanglingRow();
     void slices_data();
     void slices();
+    void familiesListEveryFamilyInOrder();
     void severitySortAndFilters();
     void filterOneFamilyAfterTheOther();
     void foundFlagsAreAnnounced();
@@ -437,6 +465,41 @@ void TestDeviceStatusModels::slices()
     QCOMPARE(proxy.isGWXFound(), gwxCount != "0");
     QQmlListProperty<PieChartSliceData> property = proxy.ldq57vSlices();
     QCOMPARE(property.count(&property), qsizetype(ldq57v.size()));
+}
+
+// The view draws its buttons and charts from this list alone: each family
+// of the table in its order, with what the per-family calls tell.
+void TestDeviceStatusModels::familiesListEveryFamilyInOrder()
+{
+    Fleet fleet;
+    fleet.add("GWX", Device::Standby);
+    fleet.add("LDQ57V", Device::Connected);
+    fleet.add("Other", Device::Connected);
+    fleet.add("LDQ57V", Device::FaultDetected);
+    Fleet arrays;
+    arrays.add("LDQ57V", Device::Connected);
+    ListModel list;
+    DeviceStatusProxyListModel proxy;
+    proxy.setSourceModel(&list);
+    proxy.setDeviceObjects(fleet.list(), true);
+    QList<QStringList> slices;
+    QCOMPARE(familySummaries(proxy, &slices),
+             QStringList({ "ldq57v 2 found reboot", "gwx 1 found no reboot" }));
+    QCOMPARE(slices, (QList<QStringList>{ sliceTexts(proxy.ldq57vSliceList()), sliceTexts(proxy.gwxSliceList()) }));
+    QCOMPARE(slices.at(1), QStringList({ "Standby=1 #f5c122" }));
+
+    // A family gone from the list is absent, its chart empty.
+    slices.clear();
+    proxy.setDeviceObjects(arrays.list(), true);
+    QCOMPARE(familySummaries(proxy, &slices),
+             QStringList({ "ldq57v 1 found reboot", "gwx 0 absent no reboot" }));
+    QCOMPARE(slices, (QList<QStringList>{ { "Connected=1 #009944" }, {} }));
+
+    // Each family's type name filters its cards.
+    const QVariantMap amplifiers = proxy.families().at(1).toMap();
+    proxy.setDeviceObjects(fleet.list(), true);
+    proxy.filterByFamily(amplifiers.value("typeName").toString(), true);
+    QCOMPARE(proxyTitles(proxy), QStringList({ "GWX0" }));
 }
 
 void TestDeviceStatusModels::severitySortAndFilters()

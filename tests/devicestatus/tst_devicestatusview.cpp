@@ -260,6 +260,8 @@ class TestDeviceStatusView : public QObject
 private slots:
     void dashboardOverTheCanvas();
     void arrayAndAmplifierOnLoopback();
+    void familyButtonShowsItsCardsAndChart_data();
+    void familyButtonShowsItsCardsAndChart();
     void rebootPressedAndConfirmedInTheView_data();
     void rebootPressedAndConfirmedInTheView();
     void expandedCardStaysExpanded_data();
@@ -362,6 +364,49 @@ void TestDeviceStatusView::arrayAndAmplifierOnLoopback()
     QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { "Array", "Connected" } }));
     QVERIFY(QMetaObject::invokeMethod(screen.rootView(), "showFamily", Q_ARG(QVariant, QVariant("GWX"))));
     QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { "Amplifier", "Fault Detected" } }));
+    screen.controller.closeDeviceStatusDialog();
+}
+
+void TestDeviceStatusView::familyButtonShowsItsCardsAndChart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("otherKey");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("offersReboot");
+    QTest::newRow("arrays") << "ldq57v" << "gwx" << "Array" << true;
+    QTest::newRow("amplifiers, which offer no restart") << "gwx" << "ldq57v" << "Amplifier" << false;
+}
+
+// A click on a family's button selects it alone and shows its cards; its
+// chart is drawn, and an opened card offers a restart as its family does.
+void TestDeviceStatusView::familyButtonShowsItsCardsAndChart()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, otherKey);
+    QFETCH(QString, title);
+    QFETCH(bool, offersReboot);
+    Screen screen;
+    sra::test::GwxAmplifierLink amplifier;
+    QVERIFY(amplifier.start());
+    screen.addScriptedArray(QStringLiteral("Array"), ArrayHealthScript::healthy(2), "127.0.0.31");
+    screen.add(QStringLiteral("GWX"), QStringLiteral("Amplifier"), &amplifier.protocol, amplifier.httpPeer.address());
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+
+    QVERIFY(screen.click(screen.item(otherKey + "Filter")));
+    QVERIFY(screen.click(screen.item(key + "Filter")));
+    QTRY_COMPARE(screen.cards().size(), 1);
+    QCOMPARE(screen.cards().constFirst().first, title);
+    QVERIFY(screen.item(key + "Filter")->property("selected").toBool());
+    QVERIFY(!screen.item(otherKey + "Filter")->property("selected").toBool());
+    QCOMPARE(screen.item(key + "Filter")->property("count").toString(), QString("1"));
+    QQuickItem* pChart = screen.item(key + "Chart");
+    QVERIFY(pChart && pChart->isVisible());
+    QCOMPARE(pChart->property("slices").toList().size(), 1);
+
+    QVERIFY(screen.expand(title));
+    QCOMPARE(screen.cardTitled(title)->findChild<QQuickItem*>(QStringLiteral("rebootButton"))->isVisible(),
+             offersReboot);
     screen.controller.closeDeviceStatusDialog();
 }
 

@@ -13,6 +13,7 @@ Rectangle {
     property bool isExpanded
     property var childModel
     property int enumDeviceType
+    property bool offersReboot
     property string ipAddress
     property string statusMessage
     property string statusImage
@@ -24,7 +25,7 @@ Rectangle {
     signal toggleRequested()
     signal rebootRequested(var deviceObject, string title)
 
-    readonly property bool canReboot: enumDeviceType !== 2 && statusMessage === ""
+    readonly property bool canReboot: offersReboot && statusMessage === ""
 
     radius: 6
     color: Theme.panel

@@ -15,11 +15,10 @@ Item {
     property bool cancel: false
     readonly property var controller: deviceStatusController
     readonly property var proxy: typeof deviceStatusListProxyModel !== "undefined" ? deviceStatusListProxyModel : null
+    // The type name of the family shown.
     property string family: ""
-    property string ldq57vCount: "0"
-    property string gwxCount: "0"
-    property var ldq57vSlices: []
-    property var gwxSlices: []
+    // The proxy's families, each with plain copies of its slices.
+    property var families: []
     property string notice: ""
     // One column below this width: the families above the cards.
     readonly property bool narrow: width < 600
@@ -48,26 +47,62 @@ Item {
         return plain
     }
 
+    // The first family whose field has the value, or null.
+    function familyWith(field, value) {
+        for (var i = 0; i < families.length; ++i) {
+            if (families[i][field] === value)
+                return families[i]
+        }
+        return null
+    }
+
+    function familyFound(name) {
+        var entry = familyWith("typeName", name)
+        return entry !== null && entry.found
+    }
+
+    // A family's chart: beside the cards each one that has slices, above
+    // them only the one of the family shown.
+    function chartShown(entry) {
+        return entry.slices.length > 0 && (!narrow || family === entry.typeName)
+    }
+
+    function chartsShown() {
+        var shown = 0
+        for (var i = 0; i < families.length; ++i)
+            shown += chartShown(families[i]) ? 1 : 0
+        return shown
+    }
+
+    // A card offers a restart when its family does.
+    function offersReboot(deviceType) {
+        var entry = familyWith("deviceType", deviceType)
+        return entry !== null && entry.offersReboot
+    }
+
     function readProxy() {
         if (!proxy)
             return
-        ldq57vCount = proxy.getLDQ57VCount()
-        gwxCount = proxy.getGWXCount()
-        ldq57vSlices = plainSlices(proxy.ldq57vSlices)
-        gwxSlices = plainSlices(proxy.gwxSlices)
-        if (family === "" || (family === "LDQ57V" && !proxy.isLDQ57VFound)
-                || (family === "GWX" && !proxy.isGWXFound))
-            showFamily(proxy.isLDQ57VFound ? "LDQ57V" : (proxy.isGWXFound ? "GWX" : ""))
+        var listed = proxy.families
+        var read = []
+        for (var i = 0; i < listed.length; ++i) {
+            var entry = listed[i]
+            read.push({ typeName: entry.typeName, deviceType: entry.deviceType, key: entry.key,
+                        title: entry.title, offersReboot: entry.offersReboot, count: entry.count,
+                        found: entry.found, slices: plainSlices(entry.slices) })
+        }
+        families = read
+        if (!familyFound(family)) {
+            var first = familyWith("found", true)
+            showFamily(first !== null ? first.typeName : "")
+        }
     }
 
     function showFamily(name) {
         if (!proxy || name === "")
             return
         family = name
-        if (name === "LDQ57V")
-            proxy.filterByLDQ57V(true)
-        else
-            proxy.filterByGWX(true)
+        proxy.filterByFamily(name, true)
     }
 
     function close() {
@@ -212,12 +247,57 @@ Item {
         id: familyPanel
 
         Column {
-            id: families
+            id: familyColumn
             objectName: "familyPanel"
             spacing: 10
 
             // The height a chart may take beside the cards.
             property real chartRoom: 330
+            // Each family's button and chart are made once, as children of
+            // the panel (where the objects are looked up by name); a refresh
+            // updates them in place.
+            property int made: 0
+
+            function makeFamilies() {
+                for (; made < root.families.length; ++made) {
+                    filterButton.createObject(filterFlow, { slot: made })
+                    familyChart.createObject(chartColumn, { slot: made })
+                }
+            }
+
+            Component.onCompleted: makeFamilies()
+            Connections {
+                target: root
+                function onFamiliesChanged() { familyColumn.makeFamilies() }
+            }
+
+            Component {
+                id: filterButton
+                QmlDeviceStatusFilterButton {
+                    property int slot
+                    readonly property var entry: root.families[slot]
+                    objectName: entry.key + "Filter"
+                    width: root.narrow ? Math.min(implicitWidth, familyColumn.width) : familyColumn.width
+                    visible: root.proxy !== null && entry.found
+                    label: qsTr(entry.title)
+                    count: entry.count
+                    selected: root.family === entry.typeName
+                    onClicked: root.showFamily(entry.typeName)
+                }
+            }
+            Component {
+                id: familyChart
+                QmlDeviceStatusPieChart {
+                    property int slot
+                    readonly property var entry: root.families[slot]
+                    objectName: entry.key + "Chart"
+                    width: familyColumn.width
+                    height: visible ? root.chartHeight(familyColumn.chartRoom) : 0
+                    visible: root.chartShown(entry)
+                    title: qsTr(entry.title)
+                    slices: entry.slices
+                }
+            }
 
             Text {
                 objectName: "devicesHeading"
@@ -227,42 +307,15 @@ Item {
                 color: Theme.text
             }
             Flow {
+                id: filterFlow
                 width: parent.width
                 spacing: 8
-                QmlDeviceStatusFilterButton {
-                    objectName: "ldq57vFilter"
-                    width: root.narrow ? Math.min(implicitWidth, families.width) : families.width
-                    visible: root.proxy !== null && root.proxy.isLDQ57VFound
-                    label: qsTr("Loudspeaker arrays")
-                    count: root.ldq57vCount
-                    selected: root.family === "LDQ57V"
-                    onClicked: root.showFamily("LDQ57V")
-                }
-                QmlDeviceStatusFilterButton {
-                    objectName: "gwxFilter"
-                    width: root.narrow ? Math.min(implicitWidth, families.width) : families.width
-                    visible: root.proxy !== null && root.proxy.isGWXFound
-                    label: qsTr("GWX amplifiers")
-                    count: root.gwxCount
-                    selected: root.family === "GWX"
-                    onClicked: root.showFamily("GWX")
-                }
             }
-            QmlDeviceStatusPieChart {
-                objectName: "ldq57vChart"
+            Column {
+                id: chartColumn
                 width: parent.width
-                height: visible ? root.chartHeight(families.chartRoom) : 0
-                visible: root.ldq57vSlices.length > 0 && (!root.narrow || root.family === "LDQ57V")
-                title: qsTr("Loudspeaker arrays")
-                slices: root.ldq57vSlices
-            }
-            QmlDeviceStatusPieChart {
-                objectName: "gwxChart"
-                width: parent.width
-                height: visible ? root.chartHeight(families.chartRoom) : 0
-                visible: root.gwxSlices.length > 0 && (!root.narrow || root.family === "GWX")
-                title: qsTr("GWX amplifiers")
-                slices: root.gwxSlices
+                spacing: familyColumn.spacing
+                visible: root.chartsShown() > 0
             }
             Text {
                 visible: root.proxy === null
@@ -293,8 +346,7 @@ Item {
             active: !root.narrow
             sourceComponent: familyPanel
             onLoaded: item.chartRoom = Qt.binding(function() {
-                return (height - 130) / Math.max(1, (root.ldq57vSlices.length > 0 ? 1 : 0)
-                                                      + (root.gwxSlices.length > 0 ? 1 : 0))
+                return (height - 130) / Math.max(1, root.chartsShown())
             })
         }
     }
@@ -342,6 +394,7 @@ Item {
                     isExpanded: model.isExpanded
                     childModel: model.childModel
                     enumDeviceType: model.enumDeviceType
+                    offersReboot: root.offersReboot(model.enumDeviceType)
                     ipAddress: model.ipAddress
                     statusMessage: model.statusMessage
                     statusImage: model.deviceStatusImageForSplitView
