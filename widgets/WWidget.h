@@ -3,6 +3,7 @@
 
 #include "CControlWidget.h"
 #include "WItemDrawing.h"
+#include "WItemPlacement.h"
 #include "WSendGuard.h"
 
 #include <QPointer>
@@ -39,9 +40,8 @@ class WWidget : public CControlWidget
     Q_OBJECT
 
 public:
-    // The item property that is true while the widget's page is not shown;
-    // an item that declares it draws and lays out nothing meanwhile.
-    static constexpr char pageHiddenProperty[] = "pageHidden";
+    // True while the widget's page is not shown (see WItemPlacement).
+    static constexpr const char* pageHiddenProperty = WItemPlacement::pageHiddenProperty;
     // The item's component property that makes what draws it.
     static constexpr char drawingProperty[] = "drawing";
 
@@ -210,6 +210,8 @@ private:
     WSendGuard m_sendGuard;
     // The item is drawn once, the first time its page shows.
     WItemDrawing m_drawing;
+    // Places the item and reads and writes its properties.
+    WItemPlacement m_placement;
 };
 
 #endif // WWIDGET_H
