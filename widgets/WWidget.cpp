@@ -554,7 +554,13 @@ QScopedValueRollback<bool> WWidget::receivingLinkedValue()
 
 bool WWidget::canSend() const
 {
-    return m_sendGuard.allowsSending() && m_pProtocol && m_pTransform;
+    return m_sendGuard.allowsSending() && m_pProtocol && m_pTransform
+        && (!m_sendNeedsAttributes || m_pTransform->attributes());
+}
+
+void WWidget::sendOnlyWithAttributes()
+{
+    m_sendNeedsAttributes = true;
 }
 
 bool WWidget::sendToDevice()

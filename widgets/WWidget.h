@@ -174,8 +174,12 @@ protected:
     // written into it is not sent back.
     [[nodiscard]] QScopedValueRollback<bool> receivingFromDevice();
     // The echo guard: true unless a device value or a linked value is being
-    // applied, or there is no protocol or transform to send through.
+    // applied, or there is no protocol or transform to send through, or the
+    // transform lacks the attributes the widget sends with.
     bool canSend() const;
+    // For a widget whose commands need the transform's attributes: without
+    // them nothing is sent.
+    void sendOnlyWithAttributes();
     // Marks a value handed over by the linked widget as being applied until
     // the returned scope ends: it is neither sent nor passed on.
     [[nodiscard]] QScopedValueRollback<bool> receivingLinkedValue();
@@ -208,6 +212,7 @@ protected:
 private:
     // The echo guard, changed only through the scopes above.
     WSendGuard m_sendGuard;
+    bool m_sendNeedsAttributes = false;
     // The item is drawn once, the first time its page shows.
     WItemDrawing m_drawing;
     // Places the item and reads and writes its properties.
