@@ -78,33 +78,26 @@ bool WCallState::sendsDigits() const
 // The texts belong to the dialer's translations.
 QString WCallState::statusText() const
 {
-    const char* text = nullptr;
-    switch (m_state) {
-    case WDialer::State_Active:
-        text = QT_TRANSLATE_NOOP("WDialer", "Active");
-        break;
-    case WDialer::State_Incoming:
-        text = QT_TRANSLATE_NOOP("WDialer", "Incoming");
-        break;
-    case WDialer::State_ActiveIncoming:
-        text = QT_TRANSLATE_NOOP("WDialer", "Active + Incoming");
-        break;
-    case WDialer::State_Outgoing:
-    case WDialer::State_RingBack:
-    case WDialer::State_Dialing:
-    case WDialer::State_DialTone:
-        text = QT_TRANSLATE_NOOP("WDialer", "Dialing");
-        break;
-    case WDialer::State_Busy:
-        text = QT_TRANSLATE_NOOP("WDialer", "Busy");
-        break;
-    case WDialer::State_Hold:
-        text = QT_TRANSLATE_NOOP("WDialer", "Hold");
-        break;
-    default:
-        return QString();
+    static const struct
+    {
+        State state;
+        const char* text;
+    } texts[] = {
+        { WDialer::State_Active, QT_TRANSLATE_NOOP("WDialer", "Active") },
+        { WDialer::State_Incoming, QT_TRANSLATE_NOOP("WDialer", "Incoming") },
+        { WDialer::State_ActiveIncoming, QT_TRANSLATE_NOOP("WDialer", "Active + Incoming") },
+        { WDialer::State_Outgoing, QT_TRANSLATE_NOOP("WDialer", "Dialing") },
+        { WDialer::State_RingBack, QT_TRANSLATE_NOOP("WDialer", "Dialing") },
+        { WDialer::State_Dialing, QT_TRANSLATE_NOOP("WDialer", "Dialing") },
+        { WDialer::State_DialTone, QT_TRANSLATE_NOOP("WDialer", "Dialing") },
+        { WDialer::State_Busy, QT_TRANSLATE_NOOP("WDialer", "Busy") },
+        { WDialer::State_Hold, QT_TRANSLATE_NOOP("WDialer", "Hold") },
+    };
+    for (const auto& entry : texts) {
+        if (entry.state == m_state)
+            return QCoreApplication::translate("WDialer", entry.text);
     }
-    return QCoreApplication::translate("WDialer", text);
+    return QString();
 }
 
 void WCallState::keepWaitingCall(const Call& shown)
