@@ -3,11 +3,9 @@
 #include "CAttributes.h"
 #include "CControl.h"
 #include "PProtocol.h"
-#include "PZPDProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
-
-#include <QRegularExpression>
+#include "WCallState.h"
 
 #include <cmath>
 
@@ -24,12 +22,6 @@ QString withoutQuotes(const QString& text)
     return stripped;
 }
 
-bool isDecimalNumber(const QString& text)
-{
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
-    return digitsOnly.match(text).hasMatch();
-}
-
 int fileInt(const QString& value)
 {
     return value.toInt(nullptr, 10);
@@ -39,21 +31,22 @@ int fileInt(const QString& value)
 
 WDialer::WDialer(QQuickItem* parent)
     : WWidget(parent)
+    , m_pCallState(std::make_unique<WCallState>())
     , m_callClock(this)
     , m_callEndedTimer(this)
     , m_statusUpdateTimer(this)
-    , m_queryTypeToggleTimer(this)
+    , m_callerQuery([this] { return transform(); }, [this] { return isCallerKnown(); }, this)
 {
     m_callEndedTimer.setInterval(CallEndedIntervalMs);
     m_callEndedTimer.setSingleShot(true);
     m_statusUpdateTimer.setInterval(StatusUpdateIntervalMs);
     m_statusUpdateTimer.setSingleShot(true);
-    m_queryTypeToggleTimer.setInterval(QueryToggleIntervalMs);
     connect(&m_callClock, &WCallClock::timeShown, this, &WDialer::setStatusText);
     connect(&m_callEndedTimer, &QTimer::timeout, this, &WDialer::onCallEndedTimerTimeOut);
     connect(&m_statusUpdateTimer, &QTimer::timeout, this, &WDialer::onStatusUpdateTimeout);
-    connect(&m_queryTypeToggleTimer, &QTimer::timeout, this, &WDialer::onQueryTypeToggleTimerTimeout);
     connectKeys();
+    // Every command names the line through the transform's attributes.
+    sendOnlyWithAttributes();
 }
 
 WDialer::~WDialer() = default;
@@ -106,7 +99,7 @@ void WDialer::setAttributes(CAttributes* pAttributes)
         setCallType(pAttributes->callType());
     m_secondaryColor = QColor::fromRgba64(257 * m_secondaryRed, 257 * m_secondaryGreen, 257 * m_secondaryBlue);
     emit secondaryColorChanged();
-    setQueryPair(1);
+    m_callerQuery.askStatus();
 }
 
 // The protocol records which query the reply answers.
@@ -121,7 +114,7 @@ void WDialer::setState()
         applyStatusWord(reply);
     } else if (pTransform->replyIndex2() == 2) {
         applyCallerIdentity(reply);
-        setQueryPair(1);
+        m_callerQuery.askStatus();
     }
 }
 
@@ -182,18 +175,21 @@ void WDialer::detach()
     m_callClock.stop();
     m_callEndedTimer.stop();
     m_statusUpdateTimer.stop();
-    m_queryTypeToggleTimer.stop();
+    m_callerQuery.timer().stop();
     WWidget::detach();
 }
 
 // ---- properties
 
+WDialer::DialerState WDialer::dialerState() const
+{
+    return m_pCallState->state();
+}
+
 void WDialer::setDialerState(DialerState state)
 {
-    if (m_dialerState == state)
-        return;
-    m_dialerState = state;
-    emit dialerStateChanged();
+    if (m_pCallState->setState(state))
+        emit dialerStateChanged();
 }
 
 void WDialer::setDisplayText(const QString& text)
@@ -249,28 +245,11 @@ void WDialer::setAspectRatioCorrectionActive(bool active)
 void WDialer::applyStatusWord(const QString& reply)
 {
     const QString word = withoutQuotes(reply);
-    if (word == QLatin1String("ERROR") || word == PZPDProtocol::tr("SYNC_ERROR")) {
+    if (WCallState::isErrorWord(word)) {
         m_statusUpdateTimer.start();
         return;
     }
-    static const struct
-    {
-        const char* word;
-        DialerState state;
-    } states[] = {
-        { "HANGUP", State_HangUp },   { "IDLE", State_HangUp },       { "ACTIVE", State_Active },
-        { "INCOMING", State_Incoming }, { "ACTIVE_INCOMING", State_ActiveIncoming },
-        { "OUTGOING", State_Outgoing }, { "RINGBACK", State_RingBack }, { "BUSY", State_Busy },
-        { "DIALING", State_Dialing }, { "DIALTONE", State_DialTone },   { "HOLD", State_Hold },
-    };
-    DialerState state = State_OTHER;
-    for (const auto& entry : states) {
-        if (word == QLatin1String(entry.word)) {
-            state = entry.state;
-            break;
-        }
-    }
-    applyState(state);
+    applyState(WCallState::fromStatusWord(word));
 }
 
 // A line answers "line&number&name"; a VoIP line answers the caller as one
@@ -291,10 +270,10 @@ void WDialer::applyCallerIdentity(const QString& reply)
         setIdString(text);
         m_digits.clear();
     }
-    if (!m_idString.isEmpty() && !isCallerUnknown()) {
-        stopCallerQuery();
+    if (isCallerKnown()) {
+        m_callerQuery.stop();
         // The caller is known: an active call needs no fast polling now.
-        if (m_dialerState == State_Active)
+        if (dialerState() == State_Active)
             setPollDivider(IdlePollDivider);
     }
     refreshDisplay();
@@ -305,34 +284,19 @@ void WDialer::applyState(DialerState state)
     m_statusUpdateTimer.start();
     if (m_statusText == noConnectionText())
         refreshStatusFromState();
-    if (state == m_dialerState || !transform())
+    if (state == dialerState() || !transform())
         return;
-    switch (state) {
-    case State_Dialing:
-    case State_DialTone:
-    case State_Incoming:
-    case State_ActiveIncoming:
-    case State_Outgoing:
-    case State_RingBack:
-        setPollDivider(StatusPollDivider);
-        break;
-    case State_Active:
-        setPollDivider(isCallerUnknown() ? StatusPollDivider : IdlePollDivider);
-        break;
-    default:
-        setPollDivider(IdlePollDivider);
-        break;
-    }
-    const DialerState oldState = m_dialerState;
-    m_dialerState = state;
+    setPollDivider(WCallState::pollDivider(state, isCallerUnknown()));
+    const DialerState oldState = dialerState();
+    m_pCallState->setState(state);
     setHoldActive(state == State_Hold);
 
     if (state == State_Active) {
         m_callClock.start();
         if (isCallerUnknown())
-            startCallerQuery();
+            m_callerQuery.start();
         else
-            stopCallerQuery();
+            m_callerQuery.stop();
         emit dialerStateChanged();
         return;
     }
@@ -344,14 +308,11 @@ void WDialer::applyState(DialerState state)
         setDisplayText(QString());
     } else {
         refreshStatusFromState();
-        if (state == State_Incoming || state == State_ActiveIncoming) {
-            if (state == State_ActiveIncoming) {
-                m_savedIdString = m_idString;
-                m_savedDisplayText = m_displayText;
-                m_savedCallValid = true;
-            }
+        if (WCallState::isRinging(state)) {
+            if (state == State_ActiveIncoming)
+                m_pCallState->keepWaitingCall({ m_idString, m_displayText });
             setIdString(unknownText());
-            startCallerQuery();
+            m_callerQuery.start();
             emit dialerStateChanged();
             return;
         }
@@ -362,16 +323,9 @@ void WDialer::applyState(DialerState state)
 
 void WDialer::endCall()
 {
-    stopCallerQuery();
-    clearSavedCall();
-    setQueryPair(1);
-}
-
-void WDialer::clearSavedCall()
-{
-    m_savedIdString.clear();
-    m_savedDisplayText.clear();
-    m_savedCallValid = false;
+    m_callerQuery.stop();
+    m_pCallState->forgetWaitingCall();
+    m_callerQuery.askStatus();
 }
 
 bool WDialer::isCallerUnknown() const
@@ -379,30 +333,15 @@ bool WDialer::isCallerUnknown() const
     return m_idString == unknownText();
 }
 
-void WDialer::setQueryPair(int index2)
+bool WDialer::isCallerKnown() const
 {
-    if (transform())
-        transform()->setIndices(0, index2, false);
+    return !m_idString.isEmpty() && !isCallerUnknown();
 }
 
 void WDialer::setPollDivider(int divider)
 {
     if (transform())
         transform()->setPollDivider(divider);
-}
-
-void WDialer::startCallerQuery()
-{
-    setQueryPair(2);
-    m_queryTypeToggleTimer.start();
-    m_toggleCount = 0;
-}
-
-// Status polling goes on: an identity query still out is not waited for.
-void WDialer::stopCallerQuery()
-{
-    m_queryTypeToggleTimer.stop();
-    setQueryPair(1);
 }
 
 // ---- display
@@ -412,46 +351,10 @@ void WDialer::refreshDisplay()
     setDisplayText(formatNumber(m_digits));
 }
 
-QString WDialer::formatNumber(const QString& digits)
-{
-    const qsizetype length = digits.size();
-    if (length < 4 || length > 10 || !isDecimalNumber(digits))
-        return digits;
-    if (length <= 7)
-        return digits.left(3) + QLatin1Char('-') + digits.mid(3);
-    return QLatin1Char('(') + digits.left(3) + QStringLiteral(") ") + digits.mid(3, 3) + QLatin1Char('-')
-        + digits.mid(6);
-}
-
 void WDialer::refreshStatusFromState()
 {
-    switch (m_dialerState) {
-    case State_Active:
-        setStatusText(tr("Active"));
-        break;
-    case State_Incoming:
-        setStatusText(tr("Incoming"));
-        break;
-    case State_ActiveIncoming:
-        setStatusText(tr("Active + Incoming"));
-        break;
-    case State_Outgoing:
-    case State_RingBack:
-    case State_Dialing:
-    case State_DialTone:
-        setStatusText(tr("Dialing"));
-        break;
-    case State_Busy:
-        setStatusText(tr("Busy"));
-        break;
-    case State_Hold:
-        setStatusText(tr("Hold"));
-        break;
-    default:
-        setStatusText(QString());
-        break;
-    }
-    setHoldActive(m_dialerState == State_Hold);
+    setStatusText(m_pCallState->statusText());
+    setHoldActive(dialerState() == State_Hold);
 }
 
 // ---- timers
@@ -481,44 +384,25 @@ void WDialer::onStatusUpdateTimeout()
     setStatusText(noConnectionText());
 }
 
-// Alternates the identity query with the status query while the caller is
-// unknown. A query that got no answer by the next tick is given up, so that
-// the call state keeps being followed.
 void WDialer::onQueryTypeToggleTimerTimeout()
 {
-    if (!transform())
-        return;
-    if (transform()->getIndex2() != 1) {
-        setQueryPair(1);
-        if (m_toggleCount >= MaxQueryToggles)
-            m_queryTypeToggleTimer.stop();
-        return;
-    }
-    if (!m_idString.isEmpty() && !isCallerUnknown())
-        return;
-    if (m_toggleCount >= MaxQueryToggles) {
-        m_queryTypeToggleTimer.stop();
-        return;
-    }
-    setQueryPair(2);
-    ++m_toggleCount;
+    m_callerQuery.toggle();
 }
 
 // ---- keys
 
 void WDialer::sendCommand(int code, const QString& text)
 {
-    TTransform* pTransform = transform();
-    if (!pTransform || !protocol() || !pTransform->attributes())
+    if (!canSend())
         return;
-    pTransform->setAltIndex1(code);
-    pTransform->setDataText(text);
-    protocol()->setParameterValue(pTransform);
+    transform()->setAltIndex1(code);
+    transform()->setDataText(text);
+    sendToDevice();
 }
 
 bool WDialer::isTypingState() const
 {
-    return m_dialerState == State_HangUp || m_dialerState == State_OTHER || m_dialerState == State_Startup;
+    return m_pCallState->isTyping();
 }
 
 void WDialer::onDigit(const QString& digit)
@@ -526,7 +410,7 @@ void WDialer::onDigit(const QString& digit)
     if (isTypingState()) {
         m_digits += digit;
         refreshDisplay();
-    } else if (m_dialerState == State_DialTone || m_dialerState == State_Active) {
+    } else if (m_pCallState->sendsDigits()) {
         m_digits += digit;
         refreshDisplay();
         sendCommand(DigitOrFlash, digit);
@@ -570,7 +454,7 @@ void WDialer::onCallOrEnd(bool doNotSendEnd)
 {
     if (m_callEndedTimer.isActive())
         return;
-    if (m_dialerState == State_HangUp || m_dialerState == State_DialTone || m_dialerState == State_OTHER) {
+    if (m_pCallState->canDial()) {
         if (m_digits.isEmpty()) {
             if (!m_lastDialled.isEmpty()) {
                 m_digits = m_lastDialled;
@@ -608,7 +492,7 @@ void WDialer::onEndAndAccept()
 
 void WDialer::onHold()
 {
-    if (m_dialerState == State_Active)
+    if (dialerState() == State_Active)
         sendCommand(Hold, QString());
 }
 
@@ -622,23 +506,15 @@ void WDialer::onHoldAndAccept()
 // line switches with a flash either way.
 void WDialer::onAddCallOrFlash()
 {
-    if (m_dialerState == State_Active) {
+    if (dialerState() == State_Active) {
         if (m_idString != conferenceText()) {
-            const QString shownId = m_savedIdString;
-            const QString shownNumber = m_savedDisplayText;
-            if (m_savedCallValid) {
-                m_savedIdString = m_idString;
-                m_savedDisplayText = m_digits;
-            } else {
-                m_savedIdString = conferenceText();
-                m_savedDisplayText.clear();
-            }
-            setIdString(shownId);
-            m_digits = shownNumber;
+            const WCallState::Call shown = m_pCallState->swapWaitingCall({ m_idString, m_digits }, conferenceText());
+            setIdString(shown.id);
+            m_digits = shown.number;
             refreshDisplay();
         }
         sendCommand(DigitOrFlash, QStringLiteral("!"));
-    } else if (m_dialerState == State_ActiveIncoming) {
+    } else if (dialerState() == State_ActiveIncoming) {
         sendCommand(DigitOrFlash, QStringLiteral("!"));
     }
 }

@@ -2,11 +2,17 @@
 #define WDIALER_H
 
 #include "WCallClock.h"
+#include "WCallerQuery.h"
+#include "WPhoneNumber.h"
 #include "WWidget.h"
 
 #include <QColor>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
+
+class WCallState;
 
 // Telephone keypad of a line block (an analogue or a VoIP line). The call
 // state comes only from the device's status words; keys only send commands,
@@ -56,9 +62,8 @@ public:
 
     static constexpr int CallEndedIntervalMs = 2000;
     static constexpr int StatusUpdateIntervalMs = 5000;
-    static constexpr int QueryToggleIntervalMs = 490;
-    // Caller-identity queries made before the toggle gives up (about 20 s).
-    static constexpr int MaxQueryToggles = 41;
+    static constexpr int QueryToggleIntervalMs = WCallerQuery::IntervalMs;
+    static constexpr int MaxQueryToggles = WCallerQuery::MaxToggles;
     static constexpr int StatusPollDivider = 1;
     static constexpr int IdlePollDivider = 4;
 
@@ -73,7 +78,7 @@ public:
     void moveBy(const QPointF& delta) override;
     void detach() override;
 
-    DialerState dialerState() const { return m_dialerState; }
+    DialerState dialerState() const;
     void setDialerState(DialerState state);
     bool isHoldActive() const { return m_isHoldActive; }
     const QString& callType() const { return m_callType; }
@@ -92,13 +97,13 @@ public:
     QTimer& callDurationTimer() { return m_callClock.timer(); }
     QTimer& callEndedTimer() { return m_callEndedTimer; }
     QTimer& statusUpdateTimer() { return m_statusUpdateTimer; }
-    QTimer& queryTypeToggleTimer() { return m_queryTypeToggleTimer; }
-    int toggleCount() const { return m_toggleCount; }
+    QTimer& queryTypeToggleTimer() { return m_callerQuery.timer(); }
+    int toggleCount() const { return m_callerQuery.toggleCount(); }
     // Tests put a clock of their own in place of the steady clock.
     void setClock(Clock clock) { m_callClock.setClock(std::move(clock)); }
 
     // "123-4567" and "(123) 456-7890"; anything else as it stands.
-    static QString formatNumber(const QString& digits);
+    static QString formatNumber(const QString& digits) { return WPhoneNumber::format(digits); }
     // "mm:ss", with "h:" in front from the first hour on.
     static QString formatCallTime(qint64 seconds) { return WCallClock::format(seconds); }
     // The "No Connection" text in the current language.
@@ -174,19 +179,17 @@ private:
     void setAspectRatioCorrectionActive(bool active);
     void refreshDisplay();
     void refreshStatusFromState();
-    void setQueryPair(int index2);
     void setPollDivider(int divider);
-    void startCallerQuery();
-    void stopCallerQuery();
     void endCall();
-    void clearSavedCall();
     bool isCallerUnknown() const;
+    bool isCallerKnown() const;
     static QString unknownText();
     static QString conferenceText();
 
     bool m_isHoldActive = false;
     QString m_lastDialled;
-    DialerState m_dialerState = State_Startup;
+    // The state of the call and the call waiting behind the shown one.
+    std::unique_ptr<WCallState> m_pCallState;
     QString m_digits;
     QString m_callType;
     QString m_idString;
@@ -196,17 +199,13 @@ private:
     WCallClock m_callClock;
     QTimer m_callEndedTimer;
     QTimer m_statusUpdateTimer;
-    QTimer m_queryTypeToggleTimer;
+    WCallerQuery m_callerQuery;
     bool m_alwaysShowCallAndEnd = false;
     QString m_primaryColor = QStringLiteral("black");
     quint8 m_secondaryRed = 128;
     quint8 m_secondaryGreen = 128;
     quint8 m_secondaryBlue = 128;
     QColor m_secondaryColor = QColor(128, 128, 128);
-    QString m_savedIdString;
-    QString m_savedDisplayText;
-    bool m_savedCallValid = false;
-    qint32 m_toggleCount = 0;
 };
 
 #endif // WDIALER_H

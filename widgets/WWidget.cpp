@@ -16,8 +16,6 @@
 #include <QQuickItem>
 #include <QTimer>
 
-#include <cmath>
-
 namespace {
 
 const QString kWidgetTypeLabel = QStringLiteral("label");
@@ -59,6 +57,7 @@ QString toneBandSuffix(const QString& controlName)
 
 WWidget::WWidget(QQuickItem* parent)
     : CControlWidget(parent)
+    , m_placement(m_pWidget, m_typeName)
 {
 }
 
@@ -103,34 +102,13 @@ bool WWidget::parseWidgetProperty(const QString& name, const QString& value)
 
 void WWidget::scale(float factor, bool scaleX)
 {
-    if (!m_pWidget || !m_pControl)
-        return;
-    if (!std::isfinite(factor) || factor <= 0.0f)
-        return;
-    const double horizontal = scaleX ? double(factor) : 1.0 / double(factor);
-    // Through the item's own setters, the size in one step: its texts are
-    // laid out once for the new size, not once per side.
-    if (auto* pItem = qobject_cast<QQuickItem*>(m_pWidget)) {
-        pItem->setPosition(QPointF(pItem->x() * horizontal, pItem->y() * factor));
-        pItem->setSize(QSizeF(pItem->width() * horizontal, pItem->height() * factor));
-        return;
-    }
-    setQmlProperty("x", getQmlProperty("x").toDouble() * horizontal);
-    setQmlProperty("y", getQmlProperty("y").toDouble() * factor);
-    setQmlProperty("width", getQmlProperty("width").toDouble() * horizontal);
-    setQmlProperty("height", getQmlProperty("height").toDouble() * factor);
+    if (m_pControl)
+        m_placement.scale(factor, scaleX);
 }
 
 void WWidget::moveBy(const QPointF& delta)
 {
-    if (!m_pWidget)
-        return;
-    if (auto* pItem = qobject_cast<QQuickItem*>(m_pWidget)) {
-        pItem->setPosition(pItem->position() + delta);
-        return;
-    }
-    setQmlProperty("x", getQmlProperty("x").toDouble() + delta.x());
-    setQmlProperty("y", getQmlProperty("y").toDouble() + delta.y());
+    m_placement.moveBy(delta);
 }
 
 void WWidget::setGeometry(const QRectF&)
@@ -179,8 +157,7 @@ void WWidget::setTransform(TTransform* pTransform)
 // its page shows.
 void WWidget::setItemVisible(bool visible)
 {
-    if (m_pWidget && m_pWidget->metaObject()->indexOfProperty(pageHiddenProperty) >= 0)
-        m_pWidget->setProperty(pageHiddenProperty, !visible);
+    m_placement.setPageHidden(!visible);
     if (visible)
         drawItem();
     setQmlProperty("visible", visible);
@@ -333,22 +310,12 @@ CAttributes* WWidget::getAttributes() const
 
 void WWidget::setQmlProperty(const char* name, const QVariant& value)
 {
-    if (!m_pWidget)
-        return;
-    const QMetaObject* pMeta = m_pWidget->metaObject();
-    const int index = pMeta->indexOfProperty(name);
-    if (index < 0) {
-        qCWarning(lcWidgets).nospace().noquote() << "WWidget::setQmlProperty: the " << m_typeName
-                                       << " item declares no property " << name;
-        return;
-    }
-    // Through the property found, not by its name again.
-    pMeta->property(index).write(m_pWidget, value);
+    m_placement.setProperty(name, value);
 }
 
 QVariant WWidget::getQmlProperty(const char* name) const
 {
-    return m_pWidget ? m_pWidget->property(name) : QVariant();
+    return m_placement.property(name);
 }
 
 void WWidget::setQmlColor(const char* name, const QString& text)
@@ -368,39 +335,17 @@ QString WWidget::getItemText() const
 
 void WWidget::setItemRect(const QRectF& rect)
 {
-    setQmlProperty("x", rect.x());
-    setQmlProperty("y", rect.y());
-    setQmlProperty("width", rect.width());
-    setQmlProperty("height", rect.height());
+    m_placement.setRect(rect);
 }
 
 QRectF WWidget::getItemRect() const
 {
-    if (!m_pWidget)
-        return QRectF();
-    return QRectF(getQmlProperty("x").toFloat(), getQmlProperty("y").toFloat(),
-                  getQmlProperty("width").toFloat(), getQmlProperty("height").toFloat());
+    return m_placement.rect();
 }
 
-// Every item has these: set through its setters, without looking the
-// property up by name twice.
 void WWidget::setItemGeometry(const char* key, double value)
 {
-    auto* pItem = qobject_cast<QQuickItem*>(m_pWidget);
-    if (!pItem) {
-        setQmlProperty(key, value);
-        return;
-    }
-    if (qstrcmp(key, "x") == 0)
-        pItem->setX(value);
-    else if (qstrcmp(key, "y") == 0)
-        pItem->setY(value);
-    else if (qstrcmp(key, "width") == 0)
-        pItem->setWidth(value);
-    else if (qstrcmp(key, "height") == 0)
-        pItem->setHeight(value);
-    else
-        setQmlProperty(key, value);
+    m_placement.setGeometry(key, value);
 }
 
 bool WWidget::processRect(const QString& name, const QString& value)
@@ -609,7 +554,13 @@ QScopedValueRollback<bool> WWidget::receivingLinkedValue()
 
 bool WWidget::canSend() const
 {
-    return m_sendGuard.allowsSending() && m_pProtocol && m_pTransform;
+    return m_sendGuard.allowsSending() && m_pProtocol && m_pTransform
+        && (!m_sendNeedsAttributes || m_pTransform->attributes());
+}
+
+void WWidget::sendOnlyWithAttributes()
+{
+    m_sendNeedsAttributes = true;
 }
 
 bool WWidget::sendToDevice()

@@ -3,6 +3,7 @@
 
 #include "CControlWidget.h"
 #include "WItemDrawing.h"
+#include "WItemPlacement.h"
 #include "WSendGuard.h"
 
 #include <QPointer>
@@ -39,9 +40,8 @@ class WWidget : public CControlWidget
     Q_OBJECT
 
 public:
-    // The item property that is true while the widget's page is not shown;
-    // an item that declares it draws and lays out nothing meanwhile.
-    static constexpr char pageHiddenProperty[] = "pageHidden";
+    // True while the widget's page is not shown (see WItemPlacement).
+    static constexpr const char* pageHiddenProperty = WItemPlacement::pageHiddenProperty;
     // The item's component property that makes what draws it.
     static constexpr char drawingProperty[] = "drawing";
 
@@ -174,8 +174,12 @@ protected:
     // written into it is not sent back.
     [[nodiscard]] QScopedValueRollback<bool> receivingFromDevice();
     // The echo guard: true unless a device value or a linked value is being
-    // applied, or there is no protocol or transform to send through.
+    // applied, or there is no protocol or transform to send through, or the
+    // transform lacks the attributes the widget sends with.
     bool canSend() const;
+    // For a widget whose commands need the transform's attributes: without
+    // them nothing is sent.
+    void sendOnlyWithAttributes();
     // Marks a value handed over by the linked widget as being applied until
     // the returned scope ends: it is neither sent nor passed on.
     [[nodiscard]] QScopedValueRollback<bool> receivingLinkedValue();
@@ -208,8 +212,11 @@ protected:
 private:
     // The echo guard, changed only through the scopes above.
     WSendGuard m_sendGuard;
+    bool m_sendNeedsAttributes = false;
     // The item is drawn once, the first time its page shows.
     WItemDrawing m_drawing;
+    // Places the item and reads and writes its properties.
+    WItemPlacement m_placement;
 };
 
 #endif // WWIDGET_H
