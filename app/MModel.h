@@ -5,10 +5,10 @@
 #include "DQmlDeviceStatusDialog.h"
 #include "IComposite.h"
 #include "ITcpServer.h"
-#include "MDeviceStarter.h"
 #include "MModelServices.h"
 #include "MPageScale.h"
 #include "MQmlInterface.h"
+#include "MOnlineController.h"
 #include "PFileSender.h"
 
 #include <QHostAddress>
@@ -133,18 +133,18 @@ public:
     const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_deviceStatusList; }
 
     // Online state and polling.
-    bool isOnline() const { return m_online; }
+    bool isOnline() const { return m_online.isOnline(); }
     // Going online takes the devices online over the next turns of the
     // event loop (MDeviceStarter); going offline takes those started
     // offline at once and drops the rest.
     void setOnline(bool online);
     // Devices still wait to be taken online.
-    bool isStartingDevices() const { return m_deviceStarter.isStarting(); }
+    bool isStartingDevices() const { return m_online.isStartingDevices(); }
     void rebuildConnections();
     void pollCurrentPanel();
     void setPollingFlag(bool polling) override;
-    bool isPolling() const { return m_polling; }
-    const QTimer* pollingTimer() const { return &m_pollingTimer; }
+    bool isPolling() const { return m_online.isPolling(); }
+    const QTimer* pollingTimer() const { return m_online.pollingTimer(); }
 
     // Setup menu, network and dashboard.
     // Runs the system command whose translated name the item begins with.
@@ -179,7 +179,7 @@ public:
 
     // Online state, network status and the dashboard hand-off.
     // The local addresses the network texts list; the system's by default.
-    using AddressLister = std::function<QList<QHostAddress>()>;
+    using AddressLister = MOnlineController::AddressLister;
     void setAddressLister(AddressLister lister);
     // The child timer of parent that has the object name, or null.
     static QTimer* findTimer(QObject* parent, const QString& name);
@@ -252,9 +252,6 @@ private:
 
     QPointer<MQmlInterface> m_pInterface;
     QPointer<QQmlContext> m_pContext;
-    QTimer m_pollingTimer;
-    bool m_online = false;
-    bool m_polling = false;
     QPointer<QWidget> m_pMainWindow;
     QString m_designPath;
     CCanvas* m_pCanvas = nullptr;
@@ -273,18 +270,8 @@ private:
     OpenTimes m_openTimes;
 
     // Online state, network status and the dashboard hand-off.
-    QList<HChassis*> designDevices() const;
-    void setDeviceOnline(HChassis* pDevice, bool online);
-    // Devices just taken online report to the indicator, and join the
-    // connection set when it was rebuilt for them.
-    void connectStartedDevices(const QList<HChassis*>& devices);
-    void setPanelPolling(bool polling);
-    QString connectionIndicatorImage() const;
     bool m_receiveMode = false;
-    MDeviceStarter m_deviceStarter { [this](HChassis* pDevice) { setDeviceOnline(pDevice, true); } };
-    // The connection set was rebuilt while devices were starting.
-    bool m_joinStartedDevices = false;
-    AddressLister m_listAddresses;
+    MOnlineController m_online { *this };
     // Owned; the controller, which goes first, only looks at them.
     QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
     DQmlDeviceStatusDialog m_deviceStatusController { this };

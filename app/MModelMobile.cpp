@@ -172,8 +172,7 @@ bool MModel::receiveDesign()
     m_pReceiveServer = std::make_unique<ITcpServer>();
     m_pReceiveServer->setProtocol(pProtocol.get());
     m_pReceiveServer->setPort(m_transferPort);
-    m_pollingTimer.stop();
-    setPanelPolling(false);
+    m_online.stopPolling();
 
     bool received = false;
     if (!m_pReceiveServer->open()) {
