@@ -4,12 +4,11 @@
 #include "CControl.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "IComposite.h"
-#include "ITcpServer.h"
+#include "MMobileTransfer.h"
 #include "MModelServices.h"
+#include "MOnlineController.h"
 #include "MPageScale.h"
 #include "MQmlInterface.h"
-#include "MOnlineController.h"
-#include "PFileSender.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -165,7 +164,7 @@ public:
 
     // Sending to a mobile device.
     bool sendToMobileDevice();
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_mobile.isSending(); }
     // The user leaves during a send: it ends at once, the receiver sees the
     // connection reset, and no box tells of it.
     void abandonSend();
@@ -183,7 +182,7 @@ public:
     void setAddressLister(AddressLister lister);
     // The child timer of parent that has the object name, or null.
     static QTimer* findTimer(QObject* parent, const QString& name);
-    bool isReceiveModeRunning() const { return m_receiveMode; }
+    bool isReceiveModeRunning() const { return m_mobile.isReceiveModeRunning(); }
     // The devices the dashboard can show: loudspeaker arrays and GWX
     // amplifiers that have their amplifier protocol, in design order.
     QList<HChassis*> deviceStatusDevices() const;
@@ -192,19 +191,19 @@ public:
     void releaseDeviceStatusList();
 
     // Sending to and receiving from a mobile device.
-    static constexpr int MobileTransferPort = 10056;
+    static constexpr int MobileTransferPort = MMobileTransfer::DefaultPort;
     // The port of both directions; 0 lets receive mode listen on a port the
     // system picks (read it from receiveServer()).
-    void setTransferPort(int port) { m_transferPort = port; }
+    void setTransferPort(int port) { m_mobile.setTransferPort(port); }
     // How long a mobile device may take nothing before a send fails.
-    void setTransferStallLimitMs(int ms) { m_transferStallLimitMs = ms; }
-    QHostAddress mobileAddress() const { return m_mobileAddress; }
+    void setTransferStallLimitMs(int ms) { m_mobile.setTransferStallLimitMs(ms); }
+    QHostAddress mobileAddress() const { return m_mobile.mobileAddress(); }
     bool hasSetupButton() const;
     bool receiveDesign();
     QString receiveFolderPaths(bool createFolder) const;
     QString openReceivedOrDemo() const;
     // The listening server while receive mode waits for a sender.
-    ITcpServer* receiveServer() const { return m_pReceiveServer.get(); }
+    ITcpServer* receiveServer() const { return m_mobile.receiveServer(); }
 
 signals:
     // The online state changed, whoever changed it.
@@ -270,23 +269,11 @@ private:
     OpenTimes m_openTimes;
 
     // Online state, network status and the dashboard hand-off.
-    bool m_receiveMode = false;
     MOnlineController m_online { *this };
     // Owned; the controller, which goes first, only looks at them.
     QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
     DQmlDeviceStatusDialog m_deviceStatusController { this };
-
-    // Sending to and receiving from a mobile device.
-    bool sendPanelFile(const QHostAddress& address);
-    void reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason);
-    bool openReceivedPackage();
-    QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
-    int m_transferPort = MobileTransferPort;
-    int m_transferStallLimitMs = PFileSender::DefaultStallLimitMs;
-    bool m_sending = false;
-    bool m_sendAbandoned = false;
-    QPointer<PFileProtocol> m_pSendProtocol;
-    std::unique_ptr<ITcpServer> m_pReceiveServer;
+    MMobileTransfer m_mobile { *this, m_online };
 };
 
 #endif // MMODEL_H
