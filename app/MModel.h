@@ -2,8 +2,8 @@
 #define MMODEL_H
 
 #include "CControl.h"
-#include "DQmlDeviceStatusDialog.h"
 #include "IComposite.h"
+#include "MDashboardHandOff.h"
 #include "MMobileTransfer.h"
 #include "MModelServices.h"
 #include "MOnlineController.h"
@@ -129,7 +129,7 @@ public:
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
     // The dashboard's device objects, built when it opens.
-    const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_deviceStatusList; }
+    const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_dashboard.deviceStatusList(); }
 
     // Online state and polling.
     bool isOnline() const { return m_online.isOnline(); }
@@ -270,9 +270,7 @@ private:
 
     // Online state, network status and the dashboard hand-off.
     MOnlineController m_online { *this };
-    // Owned; the controller, which goes first, only looks at them.
-    QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
-    DQmlDeviceStatusDialog m_deviceStatusController { this };
+    MDashboardHandOff m_dashboard { *this };
     MMobileTransfer m_mobile { *this, m_online };
 };
 

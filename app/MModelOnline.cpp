@@ -1,25 +1,10 @@
 #include "MModel.h"
 
-#include "CCanvas.h"
-#include "CComposite.h"
-#include "DeviceStatusInterfaceObject.h"
-#include "DeviceStatusObjectFactory.h"
-#include "HChassis.h"
-#include "HRoot.h"
 #include "IInterface.h"
-#include "PProtocol.h"
-#include "SkinLoader.h"
-#include "SraLog.h"
 
-#include <QQmlContext>
+#include <QTimer>
 
 #include <utility>
-
-namespace {
-
-const QString dashboardUrl = QStringLiteral("qrc:/qml/objects/deviceStatusObjects/QmlDeviceStatusRootView.qml");
-
-} // namespace
 
 // The online state, polling and network texts are the online controller's.
 
@@ -78,73 +63,29 @@ QString MModel::mobileIpText() const
     return m_online.mobileIpText();
 }
 
-// --- Dashboard hand-off ---
+// The dashboard's device objects are the dashboard hand-off's.
 
 QList<HChassis*> MModel::deviceStatusDevices() const
 {
-    QList<HChassis*> devices;
-    if (!m_pDesignRoot)
-        return devices;
-    QList<HNode*> nodes;
-    m_pDesignRoot->collectMainChassis(&nodes);
-    for (HNode* pNode : std::as_const(nodes)) {
-        auto* pDevice = qobject_cast<HChassis*>(pNode);
-        if (!pDevice)
-            continue;
-        const bool reportsHealth
-            = pDevice->isGwx() ? pDevice->gwxProtocol() != nullptr : pDevice->getPlatform() == QLatin1String("LDQ57V");
-        if (reportsHealth)
-            devices.append(pDevice);
-    }
-    return devices;
+    return m_dashboard.deviceStatusDevices();
 }
 
 bool MModel::hasDeviceStatusDevices()
 {
-    return !deviceStatusDevices().isEmpty();
+    return m_dashboard.hasDeviceStatusDevices();
 }
 
 void MModel::buildDeviceStatusList()
 {
-    releaseDeviceStatusList();
-    for (HChassis* pDevice : deviceStatusDevices()) {
-        auto* pObject = DeviceStatusObjectFactory::create(pDevice->isGwx() ? QStringLiteral("GWX")
-                                                                           : pDevice->getPlatform());
-        // Offline, the dashboard asks an array through its chassis, which
-        // makes the link for the query and closes it after.
-        pObject->setChassis(pDevice);
-        if (pDevice->isGwx())
-            pObject->setChannel(pDevice->gwxProtocol());
-        else
-            pObject->setChannel(pDevice->protocol());
-        pObject->setTitle(pDevice->label());
-        pObject->setIpAddress(pDevice->ipAddress());
-        m_deviceStatusList.append(pObject);
-    }
+    m_dashboard.buildDeviceStatusList();
 }
 
 void MModel::releaseDeviceStatusList()
 {
-    m_deviceStatusController.closeDeviceStatusDialog();
-    const QList<DeviceStatusInterfaceObject*> objects = std::exchange(m_deviceStatusList, {});
-    qDeleteAll(objects);
+    m_dashboard.releaseDeviceStatusList();
 }
 
 int MModel::openDeviceStatusDashboard()
 {
-    buildDeviceStatusList();
-    if (m_pContext)
-        m_pContext->setContextProperty(QStringLiteral("deviceStatusController"), &m_deviceStatusController);
-    m_deviceStatusController.setViewUrl(dashboardUrl);
-    m_deviceStatusController.setContext(m_pContext);
-    const bool opened = m_deviceStatusController.DoModal(m_deviceStatusList);
-    // Closed, the dashboard's view goes later; the objects go with it unless
-    // the dashboard has been opened again meanwhile.
-    if (QObject* pView = m_deviceStatusController.view()) {
-        connect(pView, &QObject::destroyed, this, [this] {
-            if (!m_deviceStatusController.isOpen())
-                releaseDeviceStatusList();
-        });
-    }
-    return opened ? 1 : 0;
+    return m_dashboard.openDeviceStatusDashboard();
 }
