@@ -64,16 +64,13 @@ MModel::MModel(QObject* parent)
     : MModelServices(parent)
     , m_fileVersion(VER_FILEVERSION_STR)
 {
-    m_pollingTimer.setObjectName("polling");
-    m_pollingTimer.setParent(this);
-    connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling);
-    connect(&m_deviceStarter, &MDeviceStarter::started, this, &MModel::connectStartedDevices);
-    connect(&m_deviceStarter, &MDeviceStarter::finished, this, &MModel::devicesStarted);
+    connect(&m_online, &MOnlineController::onlineChanged, this, &MModel::onlineChanged);
+    connect(&m_online, &MOnlineController::devicesStarted, this, &MModel::devicesStarted);
 }
 
 MModel::~MModel()
 {
-    m_deviceStarter.cancel();
+    m_online.cancelStarting();
     // The device objects query the devices: they go before the design.
     releaseDeviceStatusList();
     // The view services live as long as the model; none is made just to go.
@@ -111,7 +108,7 @@ void MModel::setQmlInterface(MQmlInterface* pInterface)
 void MModel::initModel()
 {
     createRoots();
-    m_pollingTimer.stop();
+    m_online.stopPollingTimer();
     initCanvas();
     emit selectState(false);
     emit ccpState(false);
@@ -291,7 +288,7 @@ bool MModel::openFile(const QString& path)
 {
     if (!prepareOpen(path))
         return false;
-    if (m_online)
+    if (isOnline())
         setOnline(false);
     closeProject();
     openPanelFile(path);

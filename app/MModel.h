@@ -2,14 +2,13 @@
 #define MMODEL_H
 
 #include "CControl.h"
-#include "DQmlDeviceStatusDialog.h"
 #include "IComposite.h"
-#include "ITcpServer.h"
-#include "MDeviceStarter.h"
+#include "MDashboardHandOff.h"
+#include "MMobileTransfer.h"
 #include "MModelServices.h"
+#include "MOnlineController.h"
 #include "MPageScale.h"
 #include "MQmlInterface.h"
-#include "PFileSender.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -130,21 +129,21 @@ public:
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
     // The dashboard's device objects, built when it opens.
-    const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_deviceStatusList; }
+    const QList<DeviceStatusInterfaceObject*>& deviceStatusList() const { return m_dashboard.deviceStatusList(); }
 
     // Online state and polling.
-    bool isOnline() const { return m_online; }
+    bool isOnline() const { return m_online.isOnline(); }
     // Going online takes the devices online over the next turns of the
     // event loop (MDeviceStarter); going offline takes those started
     // offline at once and drops the rest.
     void setOnline(bool online);
     // Devices still wait to be taken online.
-    bool isStartingDevices() const { return m_deviceStarter.isStarting(); }
+    bool isStartingDevices() const { return m_online.isStartingDevices(); }
     void rebuildConnections();
     void pollCurrentPanel();
     void setPollingFlag(bool polling) override;
-    bool isPolling() const { return m_polling; }
-    const QTimer* pollingTimer() const { return &m_pollingTimer; }
+    bool isPolling() const { return m_online.isPolling(); }
+    const QTimer* pollingTimer() const { return m_online.pollingTimer(); }
 
     // Setup menu, network and dashboard.
     // Runs the system command whose translated name the item begins with.
@@ -165,7 +164,7 @@ public:
 
     // Sending to a mobile device.
     bool sendToMobileDevice();
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_mobile.isSending(); }
     // The user leaves during a send: it ends at once, the receiver sees the
     // connection reset, and no box tells of it.
     void abandonSend();
@@ -179,11 +178,11 @@ public:
 
     // Online state, network status and the dashboard hand-off.
     // The local addresses the network texts list; the system's by default.
-    using AddressLister = std::function<QList<QHostAddress>()>;
+    using AddressLister = MOnlineController::AddressLister;
     void setAddressLister(AddressLister lister);
     // The child timer of parent that has the object name, or null.
     static QTimer* findTimer(QObject* parent, const QString& name);
-    bool isReceiveModeRunning() const { return m_receiveMode; }
+    bool isReceiveModeRunning() const { return m_mobile.isReceiveModeRunning(); }
     // The devices the dashboard can show: loudspeaker arrays and GWX
     // amplifiers that have their amplifier protocol, in design order.
     QList<HChassis*> deviceStatusDevices() const;
@@ -192,19 +191,19 @@ public:
     void releaseDeviceStatusList();
 
     // Sending to and receiving from a mobile device.
-    static constexpr int MobileTransferPort = 10056;
+    static constexpr int MobileTransferPort = MMobileTransfer::DefaultPort;
     // The port of both directions; 0 lets receive mode listen on a port the
     // system picks (read it from receiveServer()).
-    void setTransferPort(int port) { m_transferPort = port; }
+    void setTransferPort(int port) { m_mobile.setTransferPort(port); }
     // How long a mobile device may take nothing before a send fails.
-    void setTransferStallLimitMs(int ms) { m_transferStallLimitMs = ms; }
-    QHostAddress mobileAddress() const { return m_mobileAddress; }
+    void setTransferStallLimitMs(int ms) { m_mobile.setTransferStallLimitMs(ms); }
+    QHostAddress mobileAddress() const { return m_mobile.mobileAddress(); }
     bool hasSetupButton() const;
     bool receiveDesign();
     QString receiveFolderPaths(bool createFolder) const;
     QString openReceivedOrDemo() const;
     // The listening server while receive mode waits for a sender.
-    ITcpServer* receiveServer() const { return m_pReceiveServer.get(); }
+    ITcpServer* receiveServer() const { return m_mobile.receiveServer(); }
 
 signals:
     // The online state changed, whoever changed it.
@@ -252,9 +251,6 @@ private:
 
     QPointer<MQmlInterface> m_pInterface;
     QPointer<QQmlContext> m_pContext;
-    QTimer m_pollingTimer;
-    bool m_online = false;
-    bool m_polling = false;
     QPointer<QWidget> m_pMainWindow;
     QString m_designPath;
     CCanvas* m_pCanvas = nullptr;
@@ -273,33 +269,9 @@ private:
     OpenTimes m_openTimes;
 
     // Online state, network status and the dashboard hand-off.
-    QList<HChassis*> designDevices() const;
-    void setDeviceOnline(HChassis* pDevice, bool online);
-    // Devices just taken online report to the indicator, and join the
-    // connection set when it was rebuilt for them.
-    void connectStartedDevices(const QList<HChassis*>& devices);
-    void setPanelPolling(bool polling);
-    QString connectionIndicatorImage() const;
-    bool m_receiveMode = false;
-    MDeviceStarter m_deviceStarter { [this](HChassis* pDevice) { setDeviceOnline(pDevice, true); } };
-    // The connection set was rebuilt while devices were starting.
-    bool m_joinStartedDevices = false;
-    AddressLister m_listAddresses;
-    // Owned; the controller, which goes first, only looks at them.
-    QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
-    DQmlDeviceStatusDialog m_deviceStatusController { this };
-
-    // Sending to and receiving from a mobile device.
-    bool sendPanelFile(const QHostAddress& address);
-    void reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason);
-    bool openReceivedPackage();
-    QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
-    int m_transferPort = MobileTransferPort;
-    int m_transferStallLimitMs = PFileSender::DefaultStallLimitMs;
-    bool m_sending = false;
-    bool m_sendAbandoned = false;
-    QPointer<PFileProtocol> m_pSendProtocol;
-    std::unique_ptr<ITcpServer> m_pReceiveServer;
+    MOnlineController m_online { *this };
+    MDashboardHandOff m_dashboard { *this };
+    MMobileTransfer m_mobile { *this, m_online };
 };
 
 #endif // MMODEL_H

@@ -1,259 +1,43 @@
 #include "MModel.h"
 
-#include "CComposite.h"
-#include "DQmlMessageDialog.h"
-#include "HRoot.h"
-#include "ITcpClient.h"
-#include "PFileProtocol.h"
-#include "PProtocol.h"
-#include "PProtocolFactory.h"
-#include "SraLog.h"
-#include "UPrompts.h"
-#include "VModeManager.h"
-#include "version.h"
-
-#include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QSettings>
-
-namespace {
-
-const QString receivedPackageName = QStringLiteral("download.cpn");
-const QString receivedPanelName = QStringLiteral("download.cpf");
-const QString demoPackagePath = QStringLiteral(":/data/Sonmara/Demo.cpz");
-
-std::unique_ptr<PProtocol> makeFileProtocol()
-{
-    return std::unique_ptr<PProtocol>(PProtocolFactory().create(QStringLiteral("File")));
-}
-
-QString designsFolderSetting()
-{
-    const QSettings settings(QStringLiteral("Tarvik"), QStringLiteral("Sonmara Remote admin " VER_FILEVERSION_STR));
-    return settings.value(QStringLiteral("Path/Designs")).toString();
-}
-
-bool containsToolBar(const QObject* pCanvas, const char* row)
-{
-    return pCanvas->property(row).toString().contains(QLatin1String("ToolBar"));
-}
-
-} // namespace
-
-// --- Sending ---
+// Packages to and from the mobile app are the mobile transfer's.
 
 bool MModel::sendToMobileDevice()
 {
-    if (!m_pPanelRoot || !m_pDesignRoot)
-        return false;
-    UPrompts* pPrompts = UPrompts::instance();
-    if (!hasSetupButton()) {
-        pPrompts->warning(nullptr, tr("Error: "),
-                          tr("The Canvas does not include a toolbar and a\nSetup Button was not found in any of the "
-                             "panels.\nThe project must contain a Setup Button, or else\ndownloading a control panel "
-                             "will not be possible."));
-        return false;
-    }
-    if (m_panelPath.isEmpty() || m_modified) {
-        pPrompts->warning(nullptr, tr("Warning"), tr("Please Save before Sending to Mobile Device"));
-        return false;
-    }
-    // The send runs its own event loop: a second one from there would go
-    // down a second connection beside the first.
-    if (m_sending)
-        return false;
-    QHostAddress address = m_mobileAddress;
-    if (!pPrompts->askMobileAddress(address))
-        return false;
-    m_mobileAddress = address;
-    m_sending = true;
-    m_sendAbandoned = false;
-    const bool sent = sendPanelFile(address);
-    m_sending = false;
-    return sent;
+    return m_mobile.sendToMobileDevice();
 }
 
 void MModel::abandonSend()
 {
-    if (!m_sending)
-        return;
-    m_sendAbandoned = true;
-    if (m_pSendProtocol)
-        m_pSendProtocol->abortSend();
-}
-
-// The package as it is on disk goes out, not the model's state of it. The
-// client may connect during open() or later: the protocol waits for it.
-bool MModel::sendPanelFile(const QHostAddress& address)
-{
-    const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
-    auto* pFileProtocol = qobject_cast<PFileProtocol*>(pProtocol.get());
-    if (!pFileProtocol)
-        return false;
-    const auto pClient = std::make_unique<ITcpClient>();
-    pClient->setProtocol(pFileProtocol);
-    pClient->setAddress(address);
-    pClient->setPort(m_transferPort);
-    // A refusal may come within open() itself.
-    QString connectFailure;
-    const QMetaObject::Connection failureDuringOpen = connect(
-        pClient.get(), &ITcpClient::connectFailed, this,
-        [&connectFailure](const QString& reason) { connectFailure = reason; });
-    const bool opened = pClient->open();
-    disconnect(failureDuringOpen);
-    if (!opened || !connectFailure.isEmpty()) {
-        reportSendFailure(address, PFileSender::Failure::NotConnected, connectFailure);
-        return false;
-    }
-    pFileProtocol->setInterface(pClient.get());
-    pFileProtocol->setSendStallLimitMs(m_transferStallLimitMs);
-    m_pSendProtocol = pFileProtocol;
-    const bool sent = pFileProtocol->sendFile(m_panelPath);
-    m_pSendProtocol = nullptr;
-    pClient->close();
-    // A send the user left the program during is no failure to tell.
-    if (!sent && !m_sendAbandoned)
-        reportSendFailure(address, pFileProtocol->sendFailure(), pFileProtocol->sendFailureText());
-    return sent;
-}
-
-// One box for every way a send can fail, naming the device and the reason.
-void MModel::reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason)
-{
-    const bool connectFailed = failure == PFileSender::Failure::NotConnected;
-    const QString title = connectFailed ? tr("Connection") : tr("Send to Mobile Device");
-    QString text = connectFailed ? tr("Could not connect to: ") + address.toString()
-                                 : tr("The package was not sent to %1.").arg(address.toString());
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    UPrompts::instance()->warning(nullptr, title, text);
+    m_mobile.abandonSend();
 }
 
 bool MModel::hasSetupButton() const
 {
-    const QObject* pCanvas = VModeManager::exists() ? VModeManager::instance()->canvasObject() : nullptr;
-    if (!pCanvas || !m_pPanelRoot)
-        return false;
-    return containsToolBar(pCanvas, "topRow") || containsToolBar(pCanvas, "bottomRow")
-        || m_pPanelRoot->findControlByName(QStringLiteral("SettingsButton")) != nullptr;
+    return m_mobile.hasSetupButton();
 }
-
-// --- Receiving ---
 
 bool MModel::runReceiveMode()
 {
-    // The receive box runs its own event loop: a second receive from there
-    // would pull the server from under the first.
-    if (m_receiveMode) {
-        qCDebug(lcApp) << "Receive mode is already running.";
-        return false;
-    }
-    m_receiveMode = true;
-    const bool opened = receiveDesign() && openReceivedPackage();
-    m_receiveMode = false;
-    emit changedStatusIndicator();
-    return opened;
+    return m_mobile.runReceiveMode();
 }
 
 bool MModel::receiveDesign()
 {
-    const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
-    if (!pProtocol) {
-        qCWarning(lcApp) << "Failed to get protocol for 'File'";
-        return false;
-    }
-    if (m_pReceiveServer) {
-        qCDebug(lcApp) << "Closing a pre-existing TCP server.";
-        m_pReceiveServer->close();
-        m_pReceiveServer.reset();
-    }
-    m_pReceiveServer = std::make_unique<ITcpServer>();
-    m_pReceiveServer->setProtocol(pProtocol.get());
-    m_pReceiveServer->setPort(m_transferPort);
-    m_pollingTimer.stop();
-    setPanelPolling(false);
-
-    bool received = false;
-    if (!m_pReceiveServer->open()) {
-        qCWarning(lcApp) << "Failed to open receive mode server.";
-    } else {
-        pProtocol->setInterface(m_pReceiveServer.get());
-        pProtocol->setModel(this);
-        received = pProtocol->receiveFile(receiveFolderPaths(true));
-        qCDebug(lcApp) << (received ? "Received new design." : "Did not receive new design.");
-        qCDebug(lcApp) << "Closing the server after receive process.";
-        m_pReceiveServer->close();
-    }
-    qCDebug(lcApp) << "Deleting the server, received or not.";
-    m_pReceiveServer.reset();
-    return received;
+    return m_mobile.receiveDesign();
 }
 
-// The received file opens as File > Open opens one: a package that cannot
-// be opened is told once and leaves the open project as it was.
-bool MModel::openReceivedPackage()
-{
-    if (!openFile(openReceivedOrDemo()))
-        return false;
-    setOnline(true);
-    rebuildConnections();
-    pollCurrentPanel();
-    return true;
-}
-
-// An unset folder is the current one.
 QString MModel::receiveFolderPaths(bool createFolder) const
 {
-    QDir folder(designsFolderSetting());
-    if (createFolder && !folder.exists()) {
-        const QString name = folder.dirName();
-        QDir parent(QFileInfo(folder.absolutePath()).path());
-        if (parent.exists() && parent.mkdir(name))
-            folder.setPath(parent.filePath(name));
-    }
-    return folder.path() + QLatin1Char('/') + receivedPackageName;
+    return m_mobile.receiveFolderPaths(createFolder);
 }
 
 QString MModel::openReceivedOrDemo() const
 {
-    const QString package = receiveFolderPaths(false);
-    if (QFileInfo::exists(package))
-        return package;
-    const QString panel = QFileInfo(package).path() + QLatin1Char('/') + receivedPanelName;
-    if (QFileInfo::exists(panel))
-        return panel;
-    return demoPackagePath;
+    return m_mobile.openReceivedOrDemo();
 }
 
 void MModel::showReceiveDialog(PProtocol* pProtocol, IInterface* pServer)
 {
-    if (!pProtocol || !pServer || !VModeManager::exists())
-        return;
-    const QPointer<MQmlInterface> pBridge = m_pInterface;
-    QMetaObject::Connection cancelToProtocol;
-    if (pBridge)
-        cancelToProtocol = connect(pBridge, SIGNAL(receiveDialogCanceled()), pProtocol, SLOT(connectionClose()));
-
-    DQmlMessageDialog dialog;
-    dialog.setContext(m_pContext);
-    const QPointer<QMessageBox> pBox = dialog.showReceiveBox(tr("Receive Control Panel..."), mobileIpText());
-    QMetaObject::Connection closedToBridge;
-    if (pBridge)
-        closedToBridge = connect(&dialog, &DQmlMessageDialog::receiveModeDialogClosed, pBridge,
-                                 &MQmlInterface::onReceiveModeDialogClosed);
-
-    QEventLoop loop;
-    connect(pServer, &IInterface::connectionClose, &loop, &QEventLoop::quit);
-    connect(pServer, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (pBridge)
-        connect(pBridge, &MQmlInterface::receiveDialogCanceled, &loop, &QEventLoop::quit);
-    loop.exec();
-
-    // Closing the box is no cancel: the transfer has ended already.
-    disconnect(closedToBridge);
-    disconnect(cancelToProtocol);
-    if (pBox)
-        pBox->reject();
+    m_mobile.showReceiveDialog(pProtocol, pServer);
 }

@@ -1,0 +1,91 @@
+#include "MDashboardHandOff.h"
+
+#include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
+#include "HChassis.h"
+#include "HRoot.h"
+#include "MModel.h"
+
+#include <QQmlContext>
+
+#include <utility>
+
+namespace {
+
+const QString dashboardUrl = QStringLiteral("qrc:/qml/objects/deviceStatusObjects/QmlDeviceStatusRootView.qml");
+
+} // namespace
+
+MDashboardHandOff::MDashboardHandOff(MModel& model)
+    : m_model(model)
+    , m_deviceStatusController(&model)
+{
+}
+
+MDashboardHandOff::~MDashboardHandOff() = default;
+
+QList<HChassis*> MDashboardHandOff::deviceStatusDevices() const
+{
+    QList<HChassis*> devices;
+    HRoot* pDesignRoot = m_model.designRoot();
+    if (!pDesignRoot)
+        return devices;
+    QList<HNode*> nodes;
+    pDesignRoot->collectMainChassis(&nodes);
+    for (HNode* pNode : std::as_const(nodes)) {
+        auto* pDevice = qobject_cast<HChassis*>(pNode);
+        if (!pDevice)
+            continue;
+        const bool reportsHealth
+            = pDevice->isGwx() ? pDevice->gwxProtocol() != nullptr : pDevice->getPlatform() == QLatin1String("LDQ57V");
+        if (reportsHealth)
+            devices.append(pDevice);
+    }
+    return devices;
+}
+
+void MDashboardHandOff::buildDeviceStatusList()
+{
+    releaseDeviceStatusList();
+    for (HChassis* pDevice : deviceStatusDevices()) {
+        auto* pObject = DeviceStatusObjectFactory::create(pDevice->isGwx() ? QStringLiteral("GWX")
+                                                                           : pDevice->getPlatform());
+        // Offline, the dashboard asks an array through its chassis, which
+        // makes the link for the query and closes it after.
+        pObject->setChassis(pDevice);
+        if (pDevice->isGwx())
+            pObject->setChannel(pDevice->gwxProtocol());
+        else
+            pObject->setChannel(pDevice->protocol());
+        pObject->setTitle(pDevice->label());
+        pObject->setIpAddress(pDevice->ipAddress());
+        m_deviceStatusList.append(pObject);
+    }
+}
+
+void MDashboardHandOff::releaseDeviceStatusList()
+{
+    m_deviceStatusController.closeDeviceStatusDialog();
+    const QList<DeviceStatusInterfaceObject*> objects = std::exchange(m_deviceStatusList, {});
+    qDeleteAll(objects);
+}
+
+int MDashboardHandOff::openDeviceStatusDashboard()
+{
+    buildDeviceStatusList();
+    QQmlContext* pContext = m_model.context();
+    if (pContext)
+        pContext->setContextProperty(QStringLiteral("deviceStatusController"), &m_deviceStatusController);
+    m_deviceStatusController.setViewUrl(dashboardUrl);
+    m_deviceStatusController.setContext(pContext);
+    const bool opened = m_deviceStatusController.DoModal(m_deviceStatusList);
+    // Closed, the dashboard's view goes later; the objects go with it unless
+    // the dashboard has been opened again meanwhile.
+    if (QObject* pView = m_deviceStatusController.view()) {
+        connect(pView, &QObject::destroyed, this, [this] {
+            if (!m_deviceStatusController.isOpen())
+                releaseDeviceStatusList();
+        });
+    }
+    return opened ? 1 : 0;
+}
