@@ -8,7 +8,6 @@
 #include "IInterface.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
-#include "MainWindow.h"
 #include "PProtocol.h"
 #include "SkinLoader.h"
 #include "SraLog.h"
@@ -227,7 +226,7 @@ void MModel::openPanelFile(const QString& path)
         const CCanvas kept(*m_pCanvas);
         m_pCanvas->resetFields();
         m_pCanvas->updateSize();
-        updateMainWindowSize();
+        emit canvasSizeChanged();
         *m_pCanvas = kept;
     }
     updateGeometry();
@@ -255,7 +254,7 @@ void MModel::openPanelFile(const QString& path)
     setCurrentPanelVisible(true);
     // The window takes the file's canvas first: the page is laid out once,
     // at the size it is shown at.
-    updateMainWindowSize();
+    emit canvasSizeChanged();
     updateGeometry();
     layoutControls();
     updateSceneMenu();
@@ -437,12 +436,6 @@ void MModel::resetProjectProperties()
     updateSceneMenu();
 }
 
-void MModel::updateMainWindowSize()
-{
-    if (auto* pWindow = qobject_cast<MainWindow*>(m_pMainWindow.data()))
-        pWindow->updateWindowSize();
-}
-
 // --- Scenes and pages ---
 
 void MModel::setCurrentPanelVisible(bool visible)
@@ -604,7 +597,7 @@ void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteContro
     m_modified = true;
     if (!hasBoundControl())
         emit enableConnection(false);
-    updateMainWindowSize();
+    emit canvasSizeChanged();
 }
 
 // --- Scale and layout ---

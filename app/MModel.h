@@ -214,6 +214,8 @@ signals:
     // openFile opened this file.
     void fileOpened(const QString& path);
     void resetQMLFocus();
+    // The canvas may have taken another size: the window fits itself round it.
+    void canvasSizeChanged();
     void enableConnection(bool enabled);
     void displayMessage(const QString& msg);
     void selectState(bool selected);
@@ -243,7 +245,6 @@ private:
     void updateHeaderTitle();
     void updateSceneMenu();
     void resetProjectProperties();
-    void updateMainWindowSize();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
