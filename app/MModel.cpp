@@ -11,21 +11,16 @@
 #include "PProtocol.h"
 #include "SkinLoader.h"
 #include "SraLog.h"
-#include "UArchive.h"
 #include "UPrompts.h"
 #include "UScreenGeometry.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
-#include "XWellFormedHandler.h"
 #include "coreString.h"
 #include "version.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QQuickItem>
@@ -35,17 +30,6 @@ namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
 const QString toneEqName = QStringLiteral("ToneEQ");
-// A staged package's design is refused on the design reader's terms (a
-// version too old, damaged XML) while the open project is still whole.
-QString stagedDesignFailure(const QString& path)
-{
-    UArchive* pArchive = UArchive::instance();
-    if (!pArchive->isStaged(path))
-        return QString();
-    const QString design = pArchive->stagedFileContaining(QStringLiteral(".mvt"));
-    return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
-}
-
 bool containsBoundControl(const CControl* pControl)
 {
     const auto* pComposite = qobject_cast<const CComposite*>(pControl);
@@ -132,15 +116,7 @@ void MModel::createRoots()
 
 bool MModel::readDesign(const QString& path)
 {
-    createRoots();
-    QString failure;
-    if (!m_pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_pProject.get(), &failure)) {
-        m_designPath.clear();
-        UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
-        return false;
-    }
-    m_designPath = path;
-    return true;
+    return m_session.readDesign(path);
 }
 
 void MModel::initCanvas()
@@ -207,223 +183,32 @@ bool MModel::hasBoundControl() const
 
 void MModel::openPanelFile(const QString& path)
 {
-    if (!m_pDesignRoot || !m_pInterface || !m_pPanelRoot)
-        return;
-    m_pDesignRoot->clearSelection();
-    m_pPanelRoot->clearAll();
-    m_pageScale.forget();
-    m_pCurrentPanel = nullptr;
-    // What the new file says about its project replaces, never adds to,
-    // what the last one said.
-    m_pProject->reset();
-    MProject::setExitCode(QString());
-    m_panelPath = path;
-
-    // The file is read into the scene as the program starts with it: the
-    // size and scale the last file left never show through the new one.
-    // What the canvas holds until the file says otherwise stays.
-    if (m_pCanvas) {
-        const CCanvas kept(*m_pCanvas);
-        m_pCanvas->resetFields();
-        m_pCanvas->updateSize();
-        emit canvasSizeChanged();
-        *m_pCanvas = kept;
-    }
-    updateGeometry();
-
-    m_openTimes = OpenTimes();
-    QElapsedTimer clock;
-    clock.start();
-    const bool isPackage = UArchive::isArchive(path);
-    const QString workingPath = loadPanelMember(path, isPackage);
-    m_openTimes.extract = clock.nsecsElapsed();
-    clock.restart();
-    loadDesignMember(isPackage && !workingPath.isEmpty());
-    m_openTimes.design = clock.nsecsElapsed();
-    if (!workingPath.isEmpty()) {
-        m_pPanelRoot->loadProject(workingPath, m_pDesignRoot.get(), this);
-        m_openTimes.panel = m_pPanelRoot->lastReadNs();
-        m_openTimes.bind = m_pPanelRoot->lastBindNs();
-    }
-    clock.restart();
-    m_pPanelRoot->setName(QFileInfo(path).fileName());
-    m_pageScale.takePanel(m_pPanelRoot.get());
-
-    // Every widget is made visible; only the first scene's page shows.
-    m_pPanelRoot->setVisible(false);
-    setCurrentPanelVisible(true);
-    // The window takes the file's canvas first: the page is laid out once,
-    // at the size it is shown at.
-    emit canvasSizeChanged();
-    updateGeometry();
-    layoutControls();
-    updateSceneMenu();
-    updatePageCount();
-    updateSceneTitle();
-    updateHeaderTitle();
-    m_modified = false;
-    m_openTimes.show = clock.nsecsElapsed();
-    qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
-                             << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000
-                             << "ms, bind" << m_openTimes.bind / 1000000 << "ms, shown"
-                             << m_openTimes.show / 1000000 << "ms";
-    emit enableConnection(hasBoundControl());
+    m_session.open(path);
 }
 
 bool MModel::prepareOpen(const QString& path)
 {
-    const QString failure = openFailure(path);
-    if (!failure.isEmpty()) {
-        showOpenFailure(failure);
-        return false;
-    }
-    const QString designFailure = stagedDesignFailure(path);
-    if (designFailure.isEmpty())
-        return true;
-    UArchive::instance()->discardStaged();
-    qCWarning(lcApp).noquote() << designFailure;
-    UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
-    return false;
+    return m_session.prepare(path);
 }
 
 bool MModel::openFile(const QString& path)
 {
-    if (!prepareOpen(path))
-        return false;
-    if (m_online)
-        setOnline(false);
-    closeProject();
-    openPanelFile(path);
-    showSceneAt(0);
-    emit fileOpened(path);
-    return true;
-}
-
-QString MModel::openFailure(const QString& path)
-{
-    const QString shownPath = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IDS_PANEL_FILE_UNREADABLE + shownPath + QStringLiteral("\n\n") + file.errorString();
-    if (file.size() == 0)
-        return IDS_PANEL_FILE_EMPTY + shownPath;
-    if (!UArchive::isArchive(path))
-        return panelFileFailure(file, shownPath);
-    UArchive* pArchive = UArchive::instance();
-    if (!pArchive->stage(path))
-        return pArchive->errorString();
-    if (!pArchive->stagedHolds(QStringLiteral(".cpf"))) {
-        pArchive->discardStaged();
-        return IDS_PACKAGE_NO_PANEL + shownPath;
-    }
-    // The package's panel is refused on the same terms as a bare one.
-    QFile panel(pArchive->stagedFileContaining(QStringLiteral(".cpf")));
-    const QString failure = panel.open(QIODevice::ReadOnly) ? panelFileFailure(panel, shownPath)
-                                                            : IDS_PANEL_FILE_UNREADABLE + shownPath;
-    if (!failure.isEmpty())
-        pArchive->discardStaged();
-    return failure;
-}
-
-// A bare panel file is read through once by the reader the panel is read
-// with, so that any file it refuses is refused before anything closes.
-QString MModel::panelFileFailure(QFile& file, const QString& shownPath)
-{
-    // What does not begin with "<" (after a byte-order mark and blanks) is
-    // no XML at all.
-    const QByteArray start = file.peek(64);
-    const QString lead = QString::fromUtf8(start).trimmed();
-    if (!lead.startsWith(QLatin1Char('<')) && !lead.startsWith(QChar(0xFEFF)) && start.indexOf('\0') < 0)
-        return IDS_NOT_A_PANEL_FILE + shownPath;
-    XWellFormedHandler handler;
-    if (XmlHandler::parse(file, handler))
-        return QString();
-    return IDS_PANEL_FILE_DAMAGED + shownPath
-        + QString(IDS_DESIGN_ERROR_AT)
-              .arg(handler.parseErrorLine())
-              .arg(handler.parseErrorColumn())
-              .arg(handler.parseErrorMessage());
-}
-
-QString MModel::loadPanelMember(const QString& path, bool isPackage)
-{
-    UArchive* pArchive = UArchive::instance();
-    if (!isPackage) {
-        // A bare panel file: nothing of a package opened before is its own.
-        // A file that cannot be read is reported by the panel reader.
-        pArchive->forget();
-        return path;
-    }
-    const bool opened = pArchive->isStaged(path) ? pArchive->commitStaged() : pArchive->open(path);
-    if (!opened) {
-        pArchive->forget();
-        showOpenFailure(pArchive->errorString());
-        return QString();
-    }
-    if (!pArchive->warningString().isEmpty())
-        showOpenFailure(pArchive->warningString());
-    const QString panel = pArchive->findFileContaining(QStringLiteral(".cpf"));
-    if (panel.isEmpty())
-        showOpenFailure(IDS_PACKAGE_NO_PANEL + QDir::toNativeSeparators(path));
-    return panel;
-}
-
-void MModel::loadDesignMember(bool fromPackage)
-{
-    const QString design = fromPackage ? UArchive::instance()->findFileContaining(QStringLiteral(".mvt")) : QString();
-    if (design.isEmpty())
-        clearDesign();
-    else
-        loadDesign(design);
-}
-
-void MModel::showOpenFailure(const QString& text)
-{
-    qCWarning(lcApp).noquote() << text;
-    UPrompts::instance()->warning(m_pMainWindow, IDS_PANEL_OPEN_ERROR_TITLE, text);
+    return m_session.replace(path);
 }
 
 bool MModel::loadDesign(const QString& path)
 {
-    if (!m_pDesignRoot)
-        return false;
-    if (m_designPath.isEmpty())
-        m_pDesignRoot->deleteBySelection(false);
-    if (!readDesign(path))
-        return false;
-    m_pDesignRoot->deleteUnselected();
-    return true;
+    return m_session.loadDesign(path);
 }
 
 void MModel::clearDesign()
 {
-    if (m_pDesignRoot)
-        m_pDesignRoot->deleteBySelection(false);
-    m_designPath.clear();
+    m_session.clearDesign();
 }
 
 void MModel::closeProject()
 {
-    releaseDeviceStatusList();
-    if (m_pPanelRoot)
-        m_pPanelRoot->clearAll();
-    m_pageScale.forget();
-    if (m_pDesignRoot)
-        m_pDesignRoot->deleteUnprotected();
-    m_pCurrentPanel = nullptr;
-    // The devices of the design are gone: so are their transports.
-    if (m_pConnections)
-        m_pConnections->clear(false);
-    if (m_pProject)
-        m_pProject->reset();
-    MProject::setExitCode(QString());
-    m_panelPath.clear();
-    UArchive::instance()->forget();
-    resetProjectProperties();
-    emit selectState(false);
-    emit ccpState(false);
-    if (m_pCanvas)
-        m_pCanvas->reset();
+    m_session.close();
 }
 
 // The screens' project properties as they are with no file open.
