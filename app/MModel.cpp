@@ -11,8 +11,6 @@
 #include "PProtocol.h"
 #include "SkinLoader.h"
 #include "SraLog.h"
-#include "UPrompts.h"
-#include "UScreenGeometry.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
@@ -21,15 +19,13 @@
 #include "version.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QQuickItem>
 #include <QTimer>
 
 namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
-const QString toneEqName = QStringLiteral("ToneEQ");
+
 bool containsBoundControl(const CControl* pControl)
 {
     const auto* pComposite = qobject_cast<const CComposite*>(pControl);
@@ -211,167 +207,51 @@ void MModel::closeProject()
     m_session.close();
 }
 
-// The screens' project properties as they are with no file open.
-void MModel::resetProjectProperties()
-{
-    setViewProperty("pageCount", 1);
-    setViewProperty("pageIndex", 0);
-    setViewProperty("sceneTitle", QString());
-    updateHeaderTitle();
-    updateSceneMenu();
-}
-
-// --- Scenes and pages ---
-
-void MModel::setCurrentPanelVisible(bool visible)
-{
-    if (!m_pPanelRoot)
-        return;
-    CControl* pNode = m_pPanelRoot->getCurrent(CControl::panelsType());
-    if (!pNode)
-        pNode = m_pPanelRoot->getCurrent(CControl::controlsType());
-    if (pNode)
-        pNode->setVisible(visible);
-}
-
-CComposite* MModel::currentContainer() const
-{
-    return m_pCurrentPanel ? qobject_cast<CComposite*>(m_pCurrentPanel->parentControl()) : nullptr;
-}
+// --- Scenes, pages, scale and layout ---
 
 bool MModel::showScene(const QString& name)
 {
-    if (!m_pPanelRoot)
-        return false;
-    const CControl* pScene = m_pPanelRoot->getCurrent(CControl::scenesType());
-    if (pScene && pScene->name() == name)
-        return true;
-    const QPointer<CControl> pPrevious = m_pPanelRoot->getCurrent(CControl::panelsType());
-    if (pPrevious)
-        pPrevious->setVisible(false);
-    if (!m_pPanelRoot->setCurrent(CControl::scenesType(), name)) {
-        // No such scene: the page shown before stays.
-        if (pPrevious)
-            pPrevious->setVisible(true);
-        return false;
-    }
-    m_pCurrentPanel = m_pPanelRoot->getCurrent(CControl::panelsType());
-    const bool shown = m_pCurrentPanel != nullptr;
-    if (shown) {
-        m_pCurrentPanel->setVisible(true);
-        updatePageCount();
-        m_pCurrentPanel->getState();
-    } else {
-        updatePageCount();
-    }
-    updateSceneTitle();
-    emit resetQMLFocus();
-    return shown;
+    return m_navigator.showScene(name);
 }
 
 bool MModel::showSceneAt(int index)
 {
-    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->childAt(index) : nullptr;
-    return pScene && showScene(pScene->name());
+    return m_navigator.showSceneAt(index);
 }
 
 bool MModel::showPage(int index)
 {
-    CComposite* pContainer = currentContainer();
-    if (!m_pPanelRoot || !pContainer || index < 0 || index >= pContainer->childCount())
-        return false;
-    m_pCurrentPanel->setVisible(false);
-    pContainer->setCurrentIndex(index);
-    m_pCurrentPanel = pContainer->childAt(index);
-    m_pCurrentPanel->setVisible(true);
-    if (m_pCurrentPanel->name().contains(toneEqName))
-        layoutControls();
-    setViewProperty("pageIndex", index);
-    m_pCurrentPanel->getState();
-    return true;
+    return m_navigator.showPage(index);
 }
 
 bool MModel::stepPage(int delta)
 {
-    const CComposite* pContainer = currentContainer();
-    if (!pContainer)
-        return false;
-    const int count = pContainer->childCount();
-    const int target = pContainer->currentIndex() + delta;
-    int page = 0;
-    if (target < count)
-        page = target < 0 ? count - 1 : target;
-    return showPage(page);
+    return m_navigator.stepPage(delta);
 }
 
 bool MModel::onArrow(const QString& command)
 {
-    if (command == QLatin1String("leftarrow"))
-        return stepPage(-1);
-    if (command == QLatin1String("rightarrow"))
-        return stepPage(1);
-    return false;
-}
-
-void MModel::updatePageCount()
-{
-    m_pCurrentPanel = m_pPanelRoot ? m_pPanelRoot->getCurrent(CControl::panelsType()) : nullptr;
-    const CComposite* pContainer = currentContainer();
-    // A scene without pages shows as the empty canvas does.
-    setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
-    setViewProperty("pageIndex", pContainer ? pContainer->currentIndex() : 0);
-}
-
-void MModel::updateSceneTitle()
-{
-    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->getCurrent(CControl::scenesType()) : nullptr;
-    setViewProperty("sceneTitle", pScene ? pScene->name() : QString());
-}
-
-void MModel::updateHeaderTitle()
-{
-    if (m_pProject)
-        setViewProperty("headerTitle", m_pProject->facilityName());
-}
-
-void MModel::updateSceneMenu()
-{
-    if (!m_pInterface)
-        return;
-    QStringList names;
-    if (m_pPanelRoot && m_pPanelRoot->type() == CControl::scenesType()) {
-        for (int i = 0; i < m_pPanelRoot->childCount(); ++i)
-            names << m_pPanelRoot->childAt(i)->name();
-    }
-    m_pInterface->loadSceneNames(names);
+    return m_navigator.onArrow(command);
 }
 
 bool MModel::followRegionLink(const QString& path)
 {
-    if (!m_pPanelRoot)
-        return true;
-    m_pPanelRoot->setVisible(false);
-    QString rest = path;
-    const bool found = m_pPanelRoot->selectPath(rest);
-    if (found) {
-        m_pCurrentPanel = m_pPanelRoot->getCurrent(CControl::panelsType());
-        if (m_pCurrentPanel) {
-            m_pCurrentPanel->setVisible(true);
-            updatePageCount();
-            m_pCurrentPanel->getState();
-            updateSceneTitle();
-            emit resetQMLFocus();
-        }
-    } else {
-        if (m_pCurrentPanel)
-            m_pCurrentPanel->setVisible(true);
-        UPrompts::instance()->warning(nullptr, tr("Warning"),
-                                      tr("Error - No link has been defined for this region.\n\n"
-                                         "Please set a link using the properties panel.")
-                                          + path);
-    }
-    emit reloadCanvas();
-    return found;
+    return m_navigator.followRegionLink(path);
+}
+
+bool MModel::computeViewScale()
+{
+    return m_navigator.computeViewScale();
+}
+
+bool MModel::updateGeometry()
+{
+    return m_navigator.updateGeometry();
+}
+
+bool MModel::layoutControls()
+{
+    return m_navigator.layoutControls();
 }
 
 void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteControl)
@@ -383,51 +263,6 @@ void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteContro
     if (!hasBoundControl())
         emit enableConnection(false);
     emit canvasSizeChanged();
-}
-
-// --- Scale and layout ---
-
-bool MModel::computeViewScale()
-{
-    if (!m_pInterface)
-        return false;
-    // The open panel's own height, as its file gives it: the scale never
-    // builds on the one the last file or the last resize left.
-    if (!m_pageScale.compute(m_pInterface->viewItem(), viewProperty("maxControlHeight").toFloat()))
-        return false;
-    setViewProperty("viewScale", m_pageScale.scale());
-    return true;
-}
-
-bool MModel::updateGeometry()
-{
-    if (!m_pDesignRoot || !m_pInterface || !computeViewScale())
-        return false;
-    if (WDelegate::exists()) {
-        WDelegate* pDelegate = WDelegate::instance();
-        if (m_pCanvas)
-            pDelegate->setAspect(m_pCanvas->aspect());
-        pDelegate->setScale(m_pageScale.scale());
-    }
-    if (m_pPanelRoot) {
-        const float ratio = UScreenGeometry::primaryScreenRatio();
-        m_pPanelRoot->applyScaleFactor(1.0f, ratio >= 2.0f ? m_pageScale.viewWidth() : m_pageScale.viewHeight(), getIsScaleMultiply());
-    }
-    setViewProperty("textSize", m_pageScale.textSize());
-    setViewProperty("pixelScale", m_pageScale.scale());
-    return true;
-}
-
-bool MModel::layoutControls()
-{
-    const bool centreAll = !m_pCanvas || m_pCanvas->horizcenter();
-    if (!centreAll && !(m_pCurrentPanel && m_pCurrentPanel->name().contains(toneEqName)))
-        return false;
-    const QObject* pView = m_pInterface ? m_pInterface->viewItem() : nullptr;
-    if (!m_pPanelRoot || !pView)
-        return false;
-    m_pPanelRoot->horizCenter(CControl::controlsType(), pView->property("width").toFloat());
-    return true;
 }
 
 QString MModel::projectSummary() const

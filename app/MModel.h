@@ -7,7 +7,7 @@
 #include "ITcpServer.h"
 #include "MDeviceStarter.h"
 #include "MModelServices.h"
-#include "MPageScale.h"
+#include "MPageNavigator.h"
 #include "MProjectSession.h"
 #include "MQmlInterface.h"
 #include "PFileSender.h"
@@ -44,6 +44,7 @@ class MModel : public MModelServices
     Q_OBJECT
     // The collaborators the model builds work on the project it owns.
     friend class MProjectSession;
+    friend class MPageNavigator;
 
 public:
     explicit MModel(QObject* parent = nullptr);
@@ -110,7 +111,7 @@ public:
     IComposite* connections() const { return m_pConnections.get(); }
     const QString& panelPath() const { return m_panelPath; }
     bool isModified() const { return m_modified; }
-    float viewScale() const { return m_pageScale.scale(); }
+    float viewScale() const { return m_navigator.scale(); }
     // How long the stages of the last open took, in nanoseconds.
     using OpenTimes = MProjectSession::OpenTimes;
     const OpenTimes& lastOpenTimes() const { return m_session.lastOpenTimes(); }
@@ -221,14 +222,6 @@ public slots:
 
 private:
     void createRoots();
-    void setCurrentPanelVisible(bool visible);
-    // The current panel's "Panels" container, or null.
-    CComposite* currentContainer() const;
-    void updatePageCount();
-    void updateSceneTitle();
-    void updateHeaderTitle();
-    void updateSceneMenu();
-    void resetProjectProperties();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
@@ -253,8 +246,8 @@ private:
     QPointer<CControl> m_pCurrentPanel;
     QString m_panelPath;
     bool m_modified = false;
-    MPageScale m_pageScale;
-    MProjectSession m_session { *this };
+    MPageNavigator m_navigator { *this };
+    MProjectSession m_session { *this, m_navigator };
 
     // Online state, network status and the dashboard hand-off.
     QList<HChassis*> designDevices() const;

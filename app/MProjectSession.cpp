@@ -5,6 +5,7 @@
 #include "HRoot.h"
 #include "IComposite.h"
 #include "MModel.h"
+#include "MPageNavigator.h"
 #include "MProject.h"
 #include "SraLog.h"
 #include "UArchive.h"
@@ -17,8 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-MProjectSession::MProjectSession(MModel& model)
+MProjectSession::MProjectSession(MModel& model, MPageNavigator& navigator)
     : m_model(model)
+    , m_navigator(navigator)
 {
 }
 
@@ -147,7 +149,7 @@ void MProjectSession::startAfresh(const QString& path)
 {
     m_model.m_pDesignRoot->clearSelection();
     m_model.m_pPanelRoot->clearAll();
-    m_model.m_pageScale.forget();
+    m_navigator.forgetPanel();
     m_model.m_pCurrentPanel = nullptr;
     // What the new file says about its project replaces, never adds to,
     // what the last one said.
@@ -165,7 +167,7 @@ void MProjectSession::startAfresh(const QString& path)
         emit m_model.canvasSizeChanged();
         *pCanvas = kept;
     }
-    m_model.updateGeometry();
+    m_navigator.updateGeometry();
 }
 
 void MProjectSession::readMembers(const QString& path)
@@ -190,20 +192,7 @@ void MProjectSession::showOpened()
 {
     CComposite* pPanelRoot = m_model.m_pPanelRoot.get();
     pPanelRoot->setName(QFileInfo(m_model.m_panelPath).fileName());
-    m_model.m_pageScale.takePanel(pPanelRoot);
-
-    // Every widget is made visible; only the first scene's page shows.
-    pPanelRoot->setVisible(false);
-    m_model.setCurrentPanelVisible(true);
-    // The window takes the file's canvas first: the page is laid out once,
-    // at the size it is shown at.
-    emit m_model.canvasSizeChanged();
-    m_model.updateGeometry();
-    m_model.layoutControls();
-    m_model.updateSceneMenu();
-    m_model.updatePageCount();
-    m_model.updateSceneTitle();
-    m_model.updateHeaderTitle();
+    m_navigator.showOpened(pPanelRoot);
 }
 
 QString MProjectSession::takePanelMember(const QString& path, bool isPackage)
@@ -281,7 +270,7 @@ void MProjectSession::close()
     m_model.releaseDeviceStatusList();
     if (m_model.m_pPanelRoot)
         m_model.m_pPanelRoot->clearAll();
-    m_model.m_pageScale.forget();
+    m_navigator.forgetPanel();
     if (m_model.m_pDesignRoot)
         m_model.m_pDesignRoot->deleteUnprotected();
     m_model.m_pCurrentPanel = nullptr;
@@ -293,7 +282,7 @@ void MProjectSession::close()
     MProject::setExitCode(QString());
     m_model.m_panelPath.clear();
     UArchive::instance()->forget();
-    m_model.resetProjectProperties();
+    m_navigator.showNothing();
     emit m_model.selectState(false);
     emit m_model.ccpState(false);
     if (m_model.m_pCanvas)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 class MModel;
+class MPageNavigator;
 class QFile;
 
 // The open project's life: a file is checked before anything of the open
@@ -27,7 +28,7 @@ public:
         qint64 show = 0;
     };
 
-    explicit MProjectSession(MModel& model);
+    MProjectSession(MModel& model, MPageNavigator& navigator);
 
     // False, after one box that names the file and why, when it cannot be
     // opened; nothing else changes then.
@@ -64,6 +65,7 @@ private:
     static QString stagedDesignFailure(const QString& path);
 
     MModel& m_model;
+    MPageNavigator& m_navigator;
     QString m_designPath;
     OpenTimes m_openTimes;
 };
