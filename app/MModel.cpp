@@ -8,44 +8,23 @@
 #include "IInterface.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
-#include "MainWindow.h"
 #include "PProtocol.h"
 #include "SkinLoader.h"
 #include "SraLog.h"
-#include "UArchive.h"
-#include "UPrompts.h"
-#include "UScreenGeometry.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
-#include "XWellFormedHandler.h"
 #include "coreString.h"
 #include "version.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QQuickItem>
 #include <QTimer>
 
 namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
-const QString toneEqName = QStringLiteral("ToneEQ");
-// A staged package's design is refused on the design reader's terms (a
-// version too old, damaged XML) while the open project is still whole.
-QString stagedDesignFailure(const QString& path)
-{
-    UArchive* pArchive = UArchive::instance();
-    if (!pArchive->isStaged(path))
-        return QString();
-    const QString design = pArchive->stagedFileContaining(QStringLiteral(".mvt"));
-    return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
-}
 
 bool containsBoundControl(const CControl* pControl)
 {
@@ -130,15 +109,7 @@ void MModel::createRoots()
 
 bool MModel::readDesign(const QString& path)
 {
-    createRoots();
-    QString failure;
-    if (!m_pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_pProject.get(), &failure)) {
-        m_designPath.clear();
-        UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
-        return false;
-    }
-    m_designPath = path;
-    return true;
+    return m_session.readDesign(path);
 }
 
 void MModel::initCanvas()
@@ -205,392 +176,79 @@ bool MModel::hasBoundControl() const
 
 void MModel::openPanelFile(const QString& path)
 {
-    if (!m_pDesignRoot || !m_pInterface || !m_pPanelRoot)
-        return;
-    m_pDesignRoot->clearSelection();
-    m_pPanelRoot->clearAll();
-    m_pageScale.forget();
-    m_pCurrentPanel = nullptr;
-    // What the new file says about its project replaces, never adds to,
-    // what the last one said.
-    m_pProject->reset();
-    MProject::setExitCode(QString());
-    m_panelPath = path;
-
-    // The file is read into the scene as the program starts with it: the
-    // size and scale the last file left never show through the new one.
-    // What the canvas holds until the file says otherwise stays.
-    if (m_pCanvas) {
-        const CCanvas kept(*m_pCanvas);
-        m_pCanvas->resetFields();
-        m_pCanvas->updateSize();
-        updateMainWindowSize();
-        *m_pCanvas = kept;
-    }
-    updateGeometry();
-
-    m_openTimes = OpenTimes();
-    QElapsedTimer clock;
-    clock.start();
-    const bool isPackage = UArchive::isArchive(path);
-    const QString workingPath = loadPanelMember(path, isPackage);
-    m_openTimes.extract = clock.nsecsElapsed();
-    clock.restart();
-    loadDesignMember(isPackage && !workingPath.isEmpty());
-    m_openTimes.design = clock.nsecsElapsed();
-    if (!workingPath.isEmpty()) {
-        m_pPanelRoot->loadProject(workingPath, m_pDesignRoot.get(), this);
-        m_openTimes.panel = m_pPanelRoot->lastReadNs();
-        m_openTimes.bind = m_pPanelRoot->lastBindNs();
-    }
-    clock.restart();
-    m_pPanelRoot->setName(QFileInfo(path).fileName());
-    m_pageScale.takePanel(m_pPanelRoot.get());
-
-    // Every widget is made visible; only the first scene's page shows.
-    m_pPanelRoot->setVisible(false);
-    setCurrentPanelVisible(true);
-    // The window takes the file's canvas first: the page is laid out once,
-    // at the size it is shown at.
-    updateMainWindowSize();
-    updateGeometry();
-    layoutControls();
-    updateSceneMenu();
-    updatePageCount();
-    updateSceneTitle();
-    updateHeaderTitle();
-    m_modified = false;
-    m_openTimes.show = clock.nsecsElapsed();
-    qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
-                             << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000
-                             << "ms, bind" << m_openTimes.bind / 1000000 << "ms, shown"
-                             << m_openTimes.show / 1000000 << "ms";
-    emit enableConnection(hasBoundControl());
+    m_session.open(path);
 }
 
 bool MModel::prepareOpen(const QString& path)
 {
-    const QString failure = openFailure(path);
-    if (!failure.isEmpty()) {
-        showOpenFailure(failure);
-        return false;
-    }
-    const QString designFailure = stagedDesignFailure(path);
-    if (designFailure.isEmpty())
-        return true;
-    UArchive::instance()->discardStaged();
-    qCWarning(lcApp).noquote() << designFailure;
-    UPrompts::instance()->warning(m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
-    return false;
+    return m_session.prepare(path);
 }
 
 bool MModel::openFile(const QString& path)
 {
-    if (!prepareOpen(path))
-        return false;
-    if (isOnline())
-        setOnline(false);
-    closeProject();
-    openPanelFile(path);
-    showSceneAt(0);
-    emit fileOpened(path);
-    return true;
-}
-
-QString MModel::openFailure(const QString& path)
-{
-    const QString shownPath = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IDS_PANEL_FILE_UNREADABLE + shownPath + QStringLiteral("\n\n") + file.errorString();
-    if (file.size() == 0)
-        return IDS_PANEL_FILE_EMPTY + shownPath;
-    if (!UArchive::isArchive(path))
-        return panelFileFailure(file, shownPath);
-    UArchive* pArchive = UArchive::instance();
-    if (!pArchive->stage(path))
-        return pArchive->errorString();
-    if (!pArchive->stagedHolds(QStringLiteral(".cpf"))) {
-        pArchive->discardStaged();
-        return IDS_PACKAGE_NO_PANEL + shownPath;
-    }
-    // The package's panel is refused on the same terms as a bare one.
-    QFile panel(pArchive->stagedFileContaining(QStringLiteral(".cpf")));
-    const QString failure = panel.open(QIODevice::ReadOnly) ? panelFileFailure(panel, shownPath)
-                                                            : IDS_PANEL_FILE_UNREADABLE + shownPath;
-    if (!failure.isEmpty())
-        pArchive->discardStaged();
-    return failure;
-}
-
-// A bare panel file is read through once by the reader the panel is read
-// with, so that any file it refuses is refused before anything closes.
-QString MModel::panelFileFailure(QFile& file, const QString& shownPath)
-{
-    // What does not begin with "<" (after a byte-order mark and blanks) is
-    // no XML at all.
-    const QByteArray start = file.peek(64);
-    const QString lead = QString::fromUtf8(start).trimmed();
-    if (!lead.startsWith(QLatin1Char('<')) && !lead.startsWith(QChar(0xFEFF)) && start.indexOf('\0') < 0)
-        return IDS_NOT_A_PANEL_FILE + shownPath;
-    XWellFormedHandler handler;
-    if (XmlHandler::parse(file, handler))
-        return QString();
-    return IDS_PANEL_FILE_DAMAGED + shownPath
-        + QString(IDS_DESIGN_ERROR_AT)
-              .arg(handler.parseErrorLine())
-              .arg(handler.parseErrorColumn())
-              .arg(handler.parseErrorMessage());
-}
-
-QString MModel::loadPanelMember(const QString& path, bool isPackage)
-{
-    UArchive* pArchive = UArchive::instance();
-    if (!isPackage) {
-        // A bare panel file: nothing of a package opened before is its own.
-        // A file that cannot be read is reported by the panel reader.
-        pArchive->forget();
-        return path;
-    }
-    const bool opened = pArchive->isStaged(path) ? pArchive->commitStaged() : pArchive->open(path);
-    if (!opened) {
-        pArchive->forget();
-        showOpenFailure(pArchive->errorString());
-        return QString();
-    }
-    if (!pArchive->warningString().isEmpty())
-        showOpenFailure(pArchive->warningString());
-    const QString panel = pArchive->findFileContaining(QStringLiteral(".cpf"));
-    if (panel.isEmpty())
-        showOpenFailure(IDS_PACKAGE_NO_PANEL + QDir::toNativeSeparators(path));
-    return panel;
-}
-
-void MModel::loadDesignMember(bool fromPackage)
-{
-    const QString design = fromPackage ? UArchive::instance()->findFileContaining(QStringLiteral(".mvt")) : QString();
-    if (design.isEmpty())
-        clearDesign();
-    else
-        loadDesign(design);
-}
-
-void MModel::showOpenFailure(const QString& text)
-{
-    qCWarning(lcApp).noquote() << text;
-    UPrompts::instance()->warning(m_pMainWindow, IDS_PANEL_OPEN_ERROR_TITLE, text);
+    return m_session.replace(path);
 }
 
 bool MModel::loadDesign(const QString& path)
 {
-    if (!m_pDesignRoot)
-        return false;
-    if (m_designPath.isEmpty())
-        m_pDesignRoot->deleteBySelection(false);
-    if (!readDesign(path))
-        return false;
-    m_pDesignRoot->deleteUnselected();
-    return true;
+    return m_session.loadDesign(path);
 }
 
 void MModel::clearDesign()
 {
-    if (m_pDesignRoot)
-        m_pDesignRoot->deleteBySelection(false);
-    m_designPath.clear();
+    m_session.clearDesign();
 }
 
 void MModel::closeProject()
 {
-    releaseDeviceStatusList();
-    if (m_pPanelRoot)
-        m_pPanelRoot->clearAll();
-    m_pageScale.forget();
-    if (m_pDesignRoot)
-        m_pDesignRoot->deleteUnprotected();
-    m_pCurrentPanel = nullptr;
-    // The devices of the design are gone: so are their transports.
-    if (m_pConnections)
-        m_pConnections->clear(false);
-    if (m_pProject)
-        m_pProject->reset();
-    MProject::setExitCode(QString());
-    m_panelPath.clear();
-    UArchive::instance()->forget();
-    resetProjectProperties();
-    emit selectState(false);
-    emit ccpState(false);
-    if (m_pCanvas)
-        m_pCanvas->reset();
+    m_session.close();
 }
 
-// The screens' project properties as they are with no file open.
-void MModel::resetProjectProperties()
-{
-    setViewProperty("pageCount", 1);
-    setViewProperty("pageIndex", 0);
-    setViewProperty("sceneTitle", QString());
-    updateHeaderTitle();
-    updateSceneMenu();
-}
-
-void MModel::updateMainWindowSize()
-{
-    if (auto* pWindow = qobject_cast<MainWindow*>(m_pMainWindow.data()))
-        pWindow->updateWindowSize();
-}
-
-// --- Scenes and pages ---
-
-void MModel::setCurrentPanelVisible(bool visible)
-{
-    if (!m_pPanelRoot)
-        return;
-    CControl* pNode = m_pPanelRoot->getCurrent(CControl::panelsType());
-    if (!pNode)
-        pNode = m_pPanelRoot->getCurrent(CControl::controlsType());
-    if (pNode)
-        pNode->setVisible(visible);
-}
-
-CComposite* MModel::currentContainer() const
-{
-    return m_pCurrentPanel ? qobject_cast<CComposite*>(m_pCurrentPanel->parentControl()) : nullptr;
-}
+// --- Scenes, pages, scale and layout ---
 
 bool MModel::showScene(const QString& name)
 {
-    if (!m_pPanelRoot)
-        return false;
-    const CControl* pScene = m_pPanelRoot->getCurrent(CControl::scenesType());
-    if (pScene && pScene->name() == name)
-        return true;
-    const QPointer<CControl> pPrevious = m_pPanelRoot->getCurrent(CControl::panelsType());
-    if (pPrevious)
-        pPrevious->setVisible(false);
-    if (!m_pPanelRoot->setCurrent(CControl::scenesType(), name)) {
-        // No such scene: the page shown before stays.
-        if (pPrevious)
-            pPrevious->setVisible(true);
-        return false;
-    }
-    m_pCurrentPanel = m_pPanelRoot->getCurrent(CControl::panelsType());
-    const bool shown = m_pCurrentPanel != nullptr;
-    if (shown) {
-        m_pCurrentPanel->setVisible(true);
-        updatePageCount();
-        m_pCurrentPanel->getState();
-    } else {
-        updatePageCount();
-    }
-    updateSceneTitle();
-    emit resetQMLFocus();
-    return shown;
+    return m_navigator.showScene(name);
 }
 
 bool MModel::showSceneAt(int index)
 {
-    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->childAt(index) : nullptr;
-    return pScene && showScene(pScene->name());
+    return m_navigator.showSceneAt(index);
 }
 
 bool MModel::showPage(int index)
 {
-    CComposite* pContainer = currentContainer();
-    if (!m_pPanelRoot || !pContainer || index < 0 || index >= pContainer->childCount())
-        return false;
-    m_pCurrentPanel->setVisible(false);
-    pContainer->setCurrentIndex(index);
-    m_pCurrentPanel = pContainer->childAt(index);
-    m_pCurrentPanel->setVisible(true);
-    if (m_pCurrentPanel->name().contains(toneEqName))
-        layoutControls();
-    setViewProperty("pageIndex", index);
-    m_pCurrentPanel->getState();
-    return true;
+    return m_navigator.showPage(index);
 }
 
 bool MModel::stepPage(int delta)
 {
-    const CComposite* pContainer = currentContainer();
-    if (!pContainer)
-        return false;
-    const int count = pContainer->childCount();
-    const int target = pContainer->currentIndex() + delta;
-    int page = 0;
-    if (target < count)
-        page = target < 0 ? count - 1 : target;
-    return showPage(page);
+    return m_navigator.stepPage(delta);
 }
 
 bool MModel::onArrow(const QString& command)
 {
-    if (command == QLatin1String("leftarrow"))
-        return stepPage(-1);
-    if (command == QLatin1String("rightarrow"))
-        return stepPage(1);
-    return false;
-}
-
-void MModel::updatePageCount()
-{
-    m_pCurrentPanel = m_pPanelRoot ? m_pPanelRoot->getCurrent(CControl::panelsType()) : nullptr;
-    const CComposite* pContainer = currentContainer();
-    // A scene without pages shows as the empty canvas does.
-    setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
-    setViewProperty("pageIndex", pContainer ? pContainer->currentIndex() : 0);
-}
-
-void MModel::updateSceneTitle()
-{
-    const CControl* pScene = m_pPanelRoot ? m_pPanelRoot->getCurrent(CControl::scenesType()) : nullptr;
-    setViewProperty("sceneTitle", pScene ? pScene->name() : QString());
-}
-
-void MModel::updateHeaderTitle()
-{
-    if (m_pProject)
-        setViewProperty("headerTitle", m_pProject->facilityName());
-}
-
-void MModel::updateSceneMenu()
-{
-    if (!m_pInterface)
-        return;
-    QStringList names;
-    if (m_pPanelRoot && m_pPanelRoot->type() == CControl::scenesType()) {
-        for (int i = 0; i < m_pPanelRoot->childCount(); ++i)
-            names << m_pPanelRoot->childAt(i)->name();
-    }
-    m_pInterface->loadSceneNames(names);
+    return m_navigator.onArrow(command);
 }
 
 bool MModel::followRegionLink(const QString& path)
 {
-    if (!m_pPanelRoot)
-        return true;
-    m_pPanelRoot->setVisible(false);
-    QString rest = path;
-    const bool found = m_pPanelRoot->selectPath(rest);
-    if (found) {
-        m_pCurrentPanel = m_pPanelRoot->getCurrent(CControl::panelsType());
-        if (m_pCurrentPanel) {
-            m_pCurrentPanel->setVisible(true);
-            updatePageCount();
-            m_pCurrentPanel->getState();
-            updateSceneTitle();
-            emit resetQMLFocus();
-        }
-    } else {
-        if (m_pCurrentPanel)
-            m_pCurrentPanel->setVisible(true);
-        UPrompts::instance()->warning(nullptr, tr("Warning"),
-                                      tr("Error - No link has been defined for this region.\n\n"
-                                         "Please set a link using the properties panel.")
-                                          + path);
-    }
-    emit reloadCanvas();
-    return found;
+    return m_navigator.followRegionLink(path);
+}
+
+bool MModel::computeViewScale()
+{
+    return m_navigator.computeViewScale();
+}
+
+bool MModel::updateGeometry()
+{
+    return m_navigator.updateGeometry();
+}
+
+bool MModel::layoutControls()
+{
+    return m_navigator.layoutControls();
 }
 
 void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteControl)
@@ -601,52 +259,7 @@ void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteContro
     m_modified = true;
     if (!hasBoundControl())
         emit enableConnection(false);
-    updateMainWindowSize();
-}
-
-// --- Scale and layout ---
-
-bool MModel::computeViewScale()
-{
-    if (!m_pInterface)
-        return false;
-    // The open panel's own height, as its file gives it: the scale never
-    // builds on the one the last file or the last resize left.
-    if (!m_pageScale.compute(m_pInterface->viewItem(), viewProperty("maxControlHeight").toFloat()))
-        return false;
-    setViewProperty("viewScale", m_pageScale.scale());
-    return true;
-}
-
-bool MModel::updateGeometry()
-{
-    if (!m_pDesignRoot || !m_pInterface || !computeViewScale())
-        return false;
-    if (WDelegate::exists()) {
-        WDelegate* pDelegate = WDelegate::instance();
-        if (m_pCanvas)
-            pDelegate->setAspect(m_pCanvas->aspect());
-        pDelegate->setScale(m_pageScale.scale());
-    }
-    if (m_pPanelRoot) {
-        const float ratio = UScreenGeometry::primaryScreenRatio();
-        m_pPanelRoot->applyScaleFactor(1.0f, ratio >= 2.0f ? m_pageScale.viewWidth() : m_pageScale.viewHeight(), getIsScaleMultiply());
-    }
-    setViewProperty("textSize", m_pageScale.textSize());
-    setViewProperty("pixelScale", m_pageScale.scale());
-    return true;
-}
-
-bool MModel::layoutControls()
-{
-    const bool centreAll = !m_pCanvas || m_pCanvas->horizcenter();
-    if (!centreAll && !(m_pCurrentPanel && m_pCurrentPanel->name().contains(toneEqName)))
-        return false;
-    const QObject* pView = m_pInterface ? m_pInterface->viewItem() : nullptr;
-    if (!m_pPanelRoot || !pView)
-        return false;
-    m_pPanelRoot->horizCenter(CControl::controlsType(), pView->property("width").toFloat());
-    return true;
+    emit canvasSizeChanged();
 }
 
 QString MModel::projectSummary() const

@@ -7,7 +7,8 @@
 #include "MMobileTransfer.h"
 #include "MModelServices.h"
 #include "MOnlineController.h"
-#include "MPageScale.h"
+#include "MPageNavigator.h"
+#include "MProjectSession.h"
 #include "MQmlInterface.h"
 
 #include <QHostAddress>
@@ -32,7 +33,6 @@ class HRoot;
 class IComposite;
 class MProject;
 class PFileProtocol;
-class QFile;
 class WWidgetFactory;
 
 // The application model: owns the design and panel trees, the project
@@ -41,6 +41,9 @@ class WWidgetFactory;
 class MModel : public MModelServices
 {
     Q_OBJECT
+    // The collaborators the model builds work on the project it owns.
+    friend class MProjectSession;
+    friend class MPageNavigator;
 
 public:
     explicit MModel(QObject* parent = nullptr);
@@ -107,23 +110,14 @@ public:
     IComposite* connections() const { return m_pConnections.get(); }
     const QString& panelPath() const { return m_panelPath; }
     bool isModified() const { return m_modified; }
-    float viewScale() const { return m_pageScale.scale(); }
-    // How long the stages of the last open took, in nanoseconds: the
-    // package extracted, the design read, the panel read, its controls
-    // bound, and the first page shown.
-    struct OpenTimes
-    {
-        qint64 extract = 0;
-        qint64 design = 0;
-        qint64 panel = 0;
-        qint64 bind = 0;
-        qint64 show = 0;
-    };
-    const OpenTimes& lastOpenTimes() const { return m_openTimes; }
+    float viewScale() const { return m_navigator.scale(); }
+    // How long the stages of the last open took, in nanoseconds.
+    using OpenTimes = MProjectSession::OpenTimes;
+    const OpenTimes& lastOpenTimes() const { return m_session.lastOpenTimes(); }
     QString projectSummary() const;
     MProject* project() const override { return m_pProject.get(); }
     // The design file read last; empty while no design has been read.
-    const QString& designPath() const override { return m_designPath; }
+    const QString& designPath() const override { return m_session.designPath(); }
     HRoot* designRoot() const { return m_pDesignRoot.get(); }
     // Reads a design into the design root, merging into a design read
     // before; a design that cannot be read is reported to the user.
@@ -213,6 +207,8 @@ signals:
     // openFile opened this file.
     void fileOpened(const QString& path);
     void resetQMLFocus();
+    // The canvas may have taken another size: the window fits itself round it.
+    void canvasSizeChanged();
     void enableConnection(bool enabled);
     void displayMessage(const QString& msg);
     void selectState(bool selected);
@@ -225,24 +221,6 @@ public slots:
 
 private:
     void createRoots();
-    // The working panel file of the path: a package's extracted panel
-    // member, or the file itself; empty (reported) when there is none.
-    QString loadPanelMember(const QString& path, bool isPackage);
-    // The package's design member, or none: a bare panel file has none.
-    void loadDesignMember(bool fromPackage);
-    void showOpenFailure(const QString& text);
-    static QString openFailure(const QString& path);
-    static QString panelFileFailure(QFile& file, const QString& shownPath);
-    void setCurrentPanelVisible(bool visible);
-    // The current panel's "Panels" container, or null.
-    CComposite* currentContainer() const;
-    void showCurrentPanel();
-    void updatePageCount();
-    void updateSceneTitle();
-    void updateHeaderTitle();
-    void updateSceneMenu();
-    void resetProjectProperties();
-    void updateMainWindowSize();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
@@ -252,7 +230,6 @@ private:
     QPointer<MQmlInterface> m_pInterface;
     QPointer<QQmlContext> m_pContext;
     QPointer<QWidget> m_pMainWindow;
-    QString m_designPath;
     CCanvas* m_pCanvas = nullptr;
     std::unique_ptr<MProject> m_pProject;
     std::unique_ptr<HRoot> m_pDesignRoot;
@@ -265,8 +242,8 @@ private:
     QPointer<CControl> m_pCurrentPanel;
     QString m_panelPath;
     bool m_modified = false;
-    MPageScale m_pageScale;
-    OpenTimes m_openTimes;
+    MPageNavigator m_navigator { *this };
+    MProjectSession m_session { *this, m_navigator };
 
     // Online state, network status and the dashboard hand-off.
     MOnlineController m_online { *this };

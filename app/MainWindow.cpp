@@ -162,6 +162,7 @@ void MainWindow::createModel()
 {
     m_pModel = std::make_unique<MModel>();
     connect(m_pModel.get(), &MModel::resetQMLFocus, this, &MainWindow::resetQMLFocus);
+    connect(m_pModel.get(), &MModel::canvasSizeChanged, this, &MainWindow::updateWindowSize);
     connect(m_pModel.get(), &MModel::enableConnection, m_pGoOnlineAction, &QAction::setEnabled);
     connect(m_pModel.get(), &MModel::enableConnection, m_pSendAction, &QAction::setEnabled);
     // The mark and the title follow the model, whoever goes online or opens

@@ -123,6 +123,7 @@ private slots:
     void actions();
     void toolBarOrder();
     void sizeIsFixedToCanvas();
+    void sizeFollowsTheOpenedCanvas();
     void rootContextAfterStartUp();
     void exitEndsEventLoopWithZero();
     void closeWhileOnlineGoesOfflineFirst();
@@ -257,6 +258,31 @@ void TestMainWindow::sizeIsFixedToCanvas()
     sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
     QCOMPARE(m_pPrompts->count("warning"), 0);
     QCOMPARE(m_pWindow->size(), expected);
+}
+
+// A package of another canvas gives the window another size, and the
+// next one gives it back: the window follows the model, whoever opens.
+void TestMainWindow::sizeFollowsTheOpenedCanvas()
+{
+    const QString folder = sra::test::TestEnvironment::current()->workFolder();
+    const QString portrait = QStringLiteral(":/data/Sonmara/Demo.cpz");
+    const QString landscape = writeLobbyAcrossPackage(folder);
+    auto* menuBar = m_pWindow->findChild<QMenuBar*>("menuBar");
+    auto* toolBar = m_pWindow->findChild<QToolBar*>("mainToolBar");
+    QVERIFY(menuBar && toolBar);
+    QList<QSize> sizes;
+    for (const QString& path : { portrait, landscape, portrait }) {
+        QVERIFY(m_pWindow->model()->openFile(path));
+        QCOMPARE(m_pPrompts->count("warning"), 0);
+        const CCanvas& canvas = m_pWindow->canvas();
+        const QSize expected(canvas.width() + 2,
+                             canvas.height() + menuBar->sizeHint().height() + toolBar->sizeHint().height() + 4);
+        QCOMPARE(m_pWindow->size(), expected);
+        QCOMPARE(m_pWindow->maximumSize(), expected);
+        sizes << expected;
+    }
+    QVERIFY(sizes.at(1) != sizes.at(0));
+    QCOMPARE(sizes.at(2), sizes.at(0));
 }
 
 void TestMainWindow::rootContextAfterStartUp()

@@ -1,0 +1,55 @@
+#ifndef MPAGENAVIGATOR_H
+#define MPAGENAVIGATOR_H
+
+#include "MPageScale.h"
+
+#include <QString>
+
+class CComposite;
+class MModel;
+
+// Where the user is in the open panel: its scenes and their pages, the
+// arrows and region links between them, and the scale and layout the page
+// is shown at. The screens follow through the bridge's properties.
+class MPageNavigator
+{
+public:
+    explicit MPageNavigator(MModel& model);
+
+    bool showScene(const QString& name);
+    bool showSceneAt(int index);
+    // False, showing nothing, without an open panel or for an index outside
+    // its scene's pages.
+    bool showPage(int index);
+    // Moves by delta pages, wrapping round both ways.
+    bool stepPage(int delta);
+    bool onArrow(const QString& command);
+    bool followRegionLink(const QString& path);
+
+    bool computeViewScale();
+    bool updateGeometry();
+    bool layoutControls();
+    float scale() const { return m_pageScale.scale(); }
+
+    // A panel just read shows its first scene's page, laid out once at the
+    // size the window takes for it.
+    void showOpened(const CComposite* pPanelRoot);
+    // No panel is open any more.
+    void forgetPanel() { m_pageScale.forget(); }
+    // The screens' project properties as they are with no file open.
+    void showNothing();
+
+private:
+    void setCurrentPanelVisible(bool visible);
+    // The current panel's "Panels" container, or null.
+    CComposite* currentContainer() const;
+    void updatePageCount();
+    void updateSceneTitle();
+    void updateHeaderTitle();
+    void updateSceneMenu();
+
+    MModel& m_model;
+    MPageScale m_pageScale;
+};
+
+#endif // MPAGENAVIGATOR_H

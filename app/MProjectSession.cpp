@@ -1,0 +1,290 @@
+#include "MProjectSession.h"
+
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "HRoot.h"
+#include "IComposite.h"
+#include "MModel.h"
+#include "MPageNavigator.h"
+#include "MProject.h"
+#include "SraLog.h"
+#include "UArchive.h"
+#include "UPrompts.h"
+#include "XWellFormedHandler.h"
+#include "coreString.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+MProjectSession::MProjectSession(MModel& model, MPageNavigator& navigator)
+    : m_model(model)
+    , m_navigator(navigator)
+{
+}
+
+// --- Checking a file before anything closes ---
+
+bool MProjectSession::prepare(const QString& path)
+{
+    const QString failure = openFailure(path);
+    if (!failure.isEmpty()) {
+        showOpenFailure(failure);
+        return false;
+    }
+    const QString designFailure = stagedDesignFailure(path);
+    if (designFailure.isEmpty())
+        return true;
+    UArchive::instance()->discardStaged();
+    qCWarning(lcApp).noquote() << designFailure;
+    UPrompts::instance()->warning(m_model.m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
+    return false;
+}
+
+QString MProjectSession::openFailure(const QString& path)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IDS_PANEL_FILE_UNREADABLE + shownPath + QStringLiteral("\n\n") + file.errorString();
+    if (file.size() == 0)
+        return IDS_PANEL_FILE_EMPTY + shownPath;
+    if (!UArchive::isArchive(path))
+        return panelFileFailure(file, shownPath);
+    return packageFailure(path, shownPath);
+}
+
+// A package is staged beside the open one; what it fails on discards it.
+QString MProjectSession::packageFailure(const QString& path, const QString& shownPath)
+{
+    UArchive* pArchive = UArchive::instance();
+    if (!pArchive->stage(path))
+        return pArchive->errorString();
+    if (!pArchive->stagedHolds(QStringLiteral(".cpf"))) {
+        pArchive->discardStaged();
+        return IDS_PACKAGE_NO_PANEL + shownPath;
+    }
+    // The package's panel is refused on the same terms as a bare one.
+    QFile panel(pArchive->stagedFileContaining(QStringLiteral(".cpf")));
+    const QString failure = panel.open(QIODevice::ReadOnly) ? panelFileFailure(panel, shownPath)
+                                                            : IDS_PANEL_FILE_UNREADABLE + shownPath;
+    if (!failure.isEmpty())
+        pArchive->discardStaged();
+    return failure;
+}
+
+// A bare panel file is read through once by the reader the panel is read
+// with, so that any file it refuses is refused before anything closes.
+QString MProjectSession::panelFileFailure(QFile& file, const QString& shownPath)
+{
+    // What does not begin with "<" (after a byte-order mark and blanks) is
+    // no XML at all.
+    const QByteArray start = file.peek(64);
+    const QString lead = QString::fromUtf8(start).trimmed();
+    if (!lead.startsWith(QLatin1Char('<')) && !lead.startsWith(QChar(0xFEFF)) && start.indexOf('\0') < 0)
+        return IDS_NOT_A_PANEL_FILE + shownPath;
+    XWellFormedHandler handler;
+    if (XmlHandler::parse(file, handler))
+        return QString();
+    return IDS_PANEL_FILE_DAMAGED + shownPath
+        + QString(IDS_DESIGN_ERROR_AT)
+              .arg(handler.parseErrorLine())
+              .arg(handler.parseErrorColumn())
+              .arg(handler.parseErrorMessage());
+}
+
+// A staged package's design is refused on the design reader's terms (a
+// version too old, damaged XML) while the open project is still whole.
+QString MProjectSession::stagedDesignFailure(const QString& path)
+{
+    UArchive* pArchive = UArchive::instance();
+    if (!pArchive->isStaged(path))
+        return QString();
+    const QString design = pArchive->stagedFileContaining(QStringLiteral(".mvt"));
+    return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
+}
+
+void MProjectSession::showOpenFailure(const QString& text)
+{
+    qCWarning(lcApp).noquote() << text;
+    UPrompts::instance()->warning(m_model.m_pMainWindow, IDS_PANEL_OPEN_ERROR_TITLE, text);
+}
+
+// --- Opening ---
+
+bool MProjectSession::replace(const QString& path)
+{
+    if (!prepare(path))
+        return false;
+    if (m_model.isOnline())
+        m_model.setOnline(false);
+    close();
+    open(path);
+    m_model.showSceneAt(0);
+    emit m_model.fileOpened(path);
+    return true;
+}
+
+void MProjectSession::open(const QString& path)
+{
+    if (!m_model.m_pDesignRoot || !m_model.m_pInterface || !m_model.m_pPanelRoot)
+        return;
+    startAfresh(path);
+    m_openTimes = OpenTimes();
+    readMembers(path);
+    QElapsedTimer clock;
+    clock.start();
+    showOpened();
+    m_model.m_modified = false;
+    m_openTimes.show = clock.nsecsElapsed();
+    qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
+                             << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000
+                             << "ms, bind" << m_openTimes.bind / 1000000 << "ms, shown"
+                             << m_openTimes.show / 1000000 << "ms";
+    emit m_model.enableConnection(m_model.hasBoundControl());
+}
+
+void MProjectSession::startAfresh(const QString& path)
+{
+    m_model.m_pDesignRoot->clearSelection();
+    m_model.m_pPanelRoot->clearAll();
+    m_navigator.forgetPanel();
+    m_model.m_pCurrentPanel = nullptr;
+    // What the new file says about its project replaces, never adds to,
+    // what the last one said.
+    m_model.m_pProject->reset();
+    MProject::setExitCode(QString());
+    m_model.m_panelPath = path;
+
+    // The file is read into the scene as the program starts with it: the
+    // size and scale the last file left never show through the new one.
+    // What the canvas holds until the file says otherwise stays.
+    if (CCanvas* pCanvas = m_model.m_pCanvas) {
+        const CCanvas kept(*pCanvas);
+        pCanvas->resetFields();
+        pCanvas->updateSize();
+        emit m_model.canvasSizeChanged();
+        *pCanvas = kept;
+    }
+    m_navigator.updateGeometry();
+}
+
+void MProjectSession::readMembers(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool isPackage = UArchive::isArchive(path);
+    const QString workingPath = takePanelMember(path, isPackage);
+    m_openTimes.extract = clock.nsecsElapsed();
+    clock.restart();
+    takeDesignMember(isPackage && !workingPath.isEmpty());
+    m_openTimes.design = clock.nsecsElapsed();
+    if (workingPath.isEmpty())
+        return;
+    CComposite* pPanelRoot = m_model.m_pPanelRoot.get();
+    pPanelRoot->loadProject(workingPath, m_model.m_pDesignRoot.get(), &m_model);
+    m_openTimes.panel = pPanelRoot->lastReadNs();
+    m_openTimes.bind = pPanelRoot->lastBindNs();
+}
+
+void MProjectSession::showOpened()
+{
+    CComposite* pPanelRoot = m_model.m_pPanelRoot.get();
+    pPanelRoot->setName(QFileInfo(m_model.m_panelPath).fileName());
+    m_navigator.showOpened(pPanelRoot);
+}
+
+QString MProjectSession::takePanelMember(const QString& path, bool isPackage)
+{
+    UArchive* pArchive = UArchive::instance();
+    if (!isPackage) {
+        // A bare panel file: nothing of a package opened before is its own.
+        // A file that cannot be read is reported by the panel reader.
+        pArchive->forget();
+        return path;
+    }
+    const bool opened = pArchive->isStaged(path) ? pArchive->commitStaged() : pArchive->open(path);
+    if (!opened) {
+        pArchive->forget();
+        showOpenFailure(pArchive->errorString());
+        return QString();
+    }
+    if (!pArchive->warningString().isEmpty())
+        showOpenFailure(pArchive->warningString());
+    const QString panel = pArchive->findFileContaining(QStringLiteral(".cpf"));
+    if (panel.isEmpty())
+        showOpenFailure(IDS_PACKAGE_NO_PANEL + QDir::toNativeSeparators(path));
+    return panel;
+}
+
+void MProjectSession::takeDesignMember(bool fromPackage)
+{
+    const QString design = fromPackage ? UArchive::instance()->findFileContaining(QStringLiteral(".mvt")) : QString();
+    if (design.isEmpty())
+        clearDesign();
+    else
+        loadDesign(design);
+}
+
+// --- The design ---
+
+bool MProjectSession::readDesign(const QString& path)
+{
+    m_model.createRoots();
+    QString failure;
+    HRoot* pDesignRoot = m_model.m_pDesignRoot.get();
+    if (!pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_model.m_pProject.get(), &failure)) {
+        m_designPath.clear();
+        UPrompts::instance()->warning(m_model.m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
+        return false;
+    }
+    m_designPath = path;
+    return true;
+}
+
+bool MProjectSession::loadDesign(const QString& path)
+{
+    HRoot* pDesignRoot = m_model.m_pDesignRoot.get();
+    if (!pDesignRoot)
+        return false;
+    if (m_designPath.isEmpty())
+        pDesignRoot->deleteBySelection(false);
+    if (!readDesign(path))
+        return false;
+    pDesignRoot->deleteUnselected();
+    return true;
+}
+
+void MProjectSession::clearDesign()
+{
+    if (m_model.m_pDesignRoot)
+        m_model.m_pDesignRoot->deleteBySelection(false);
+    m_designPath.clear();
+}
+
+// --- Closing ---
+
+void MProjectSession::close()
+{
+    m_model.releaseDeviceStatusList();
+    if (m_model.m_pPanelRoot)
+        m_model.m_pPanelRoot->clearAll();
+    m_navigator.forgetPanel();
+    if (m_model.m_pDesignRoot)
+        m_model.m_pDesignRoot->deleteUnprotected();
+    m_model.m_pCurrentPanel = nullptr;
+    // The devices of the design are gone: so are their transports.
+    if (m_model.m_pConnections)
+        m_model.m_pConnections->clear(false);
+    if (m_model.m_pProject)
+        m_model.m_pProject->reset();
+    MProject::setExitCode(QString());
+    m_model.m_panelPath.clear();
+    UArchive::instance()->forget();
+    m_navigator.showNothing();
+    emit m_model.selectState(false);
+    emit m_model.ccpState(false);
+    if (m_model.m_pCanvas)
+        m_model.m_pCanvas->reset();
+}
