@@ -1,5 +1,6 @@
 #include "MDashboardHandOff.h"
 
+#include "DeviceStatusFamily.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusObjectFactory.h"
 #include "HChassis.h"
@@ -34,11 +35,7 @@ QList<HChassis*> MDashboardHandOff::deviceStatusDevices() const
     pDesignRoot->collectMainChassis(&nodes);
     for (HNode* pNode : std::as_const(nodes)) {
         auto* pDevice = qobject_cast<HChassis*>(pNode);
-        if (!pDevice)
-            continue;
-        const bool reportsHealth
-            = pDevice->isGwx() ? pDevice->gwxProtocol() != nullptr : pDevice->getPlatform() == QLatin1String("LDQ57V");
-        if (reportsHealth)
+        if (DeviceStatusFamily::ofDevice(pDevice))
             devices.append(pDevice);
     }
     return devices;
@@ -47,20 +44,8 @@ QList<HChassis*> MDashboardHandOff::deviceStatusDevices() const
 void MDashboardHandOff::buildDeviceStatusList()
 {
     releaseDeviceStatusList();
-    for (HChassis* pDevice : deviceStatusDevices()) {
-        auto* pObject = DeviceStatusObjectFactory::create(pDevice->isGwx() ? QStringLiteral("GWX")
-                                                                           : pDevice->getPlatform());
-        // Offline, the dashboard asks an array through its chassis, which
-        // makes the link for the query and closes it after.
-        pObject->setChassis(pDevice);
-        if (pDevice->isGwx())
-            pObject->setChannel(pDevice->gwxProtocol());
-        else
-            pObject->setChannel(pDevice->protocol());
-        pObject->setTitle(pDevice->label());
-        pObject->setIpAddress(pDevice->ipAddress());
-        m_deviceStatusList.append(pObject);
-    }
+    for (HChassis* pDevice : deviceStatusDevices())
+        m_deviceStatusList.append(DeviceStatusObjectFactory::createFor(pDevice));
 }
 
 void MDashboardHandOff::releaseDeviceStatusList()
