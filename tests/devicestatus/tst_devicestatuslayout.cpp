@@ -263,7 +263,7 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
         return true;
     };
     // The list scrolled to the top, then to the opened card.
-    for (const QString part : { QStringLiteral("top"), QStringLiteral("card") }) {
+    for (const QString& part : { QStringLiteral("top"), QStringLiteral("card") }) {
         QSignalSpy laidOut(&window, &QQuickWindow::frameSwapped);
         window.update();
         QVERIFY(laidOut.wait());
