@@ -164,7 +164,7 @@ int MModel::loadSkin(const QString& name)
 
 CControl* MModel::currentPanel() const
 {
-    return m_pCurrentPanel;
+    return m_navigator.currentPanel();
 }
 
 bool MModel::hasBoundControl() const
@@ -253,10 +253,11 @@ bool MModel::layoutControls()
 
 void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteControl)
 {
-    if (!m_pCurrentPanel)
+    CControl* pPanel = currentPanel();
+    if (!pPanel)
         return;
-    m_pCurrentPanel->removeChild(pControl, deleteControl);
-    m_modified = true;
+    pPanel->removeChild(pControl, deleteControl);
+    m_session.markModified();
     if (!hasBoundControl())
         emit enableConnection(false);
     emit canvasSizeChanged();

@@ -42,8 +42,6 @@ class MModel : public MModelServices
 {
     Q_OBJECT
     // The collaborators the model builds work on the project it owns.
-    friend class MProjectSession;
-    friend class MPageNavigator;
 
 public:
     explicit MModel(QObject* parent = nullptr);
@@ -57,7 +55,12 @@ public:
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
     QQmlContext* context() const { return m_pContext; }
     void setMainWindow(QWidget* pWindow) { m_pMainWindow = pWindow; }
+    // The parent of the boxes the model shows.
+    QWidget* mainWindow() const { return m_pMainWindow; }
     void initModel();
+    // Makes the design and panel trees, the connection set and the project
+    // record where they do not exist yet.
+    void createRoots();
 
     // Bridge properties by name.
     bool setViewProperty(const char* name, const QVariant& value);
@@ -108,8 +111,8 @@ public:
     // is there anything to go online to or to send.
     bool hasBoundControl() const;
     IComposite* connections() const { return m_pConnections.get(); }
-    const QString& panelPath() const { return m_panelPath; }
-    bool isModified() const { return m_modified; }
+    const QString& panelPath() const { return m_session.panelPath(); }
+    bool isModified() const { return m_session.isModified(); }
     float viewScale() const { return m_navigator.scale(); }
     // How long the stages of the last open took, in nanoseconds.
     using OpenTimes = MProjectSession::OpenTimes;
@@ -220,7 +223,6 @@ public slots:
     bool getIsScaleMultiply() const;
 
 private:
-    void createRoots();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
@@ -239,9 +241,6 @@ private:
     // The opened project.
     std::unique_ptr<CComposite> m_pPanelRoot;
     std::unique_ptr<IComposite> m_pConnections;
-    QPointer<CControl> m_pCurrentPanel;
-    QString m_panelPath;
-    bool m_modified = false;
     MPageNavigator m_navigator { *this };
     MProjectSession m_session { *this, m_navigator };
 

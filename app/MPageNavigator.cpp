@@ -20,6 +20,12 @@ MPageNavigator::MPageNavigator(MModel& model)
 
 // --- Scenes and pages ---
 
+void MPageNavigator::forgetPanel()
+{
+    m_pageScale.forget();
+    m_pCurrentPanel = nullptr;
+}
+
 bool MPageNavigator::showScene(const QString& name)
 {
     CComposite* pPanelRoot = m_model.panelRoot();
@@ -37,7 +43,7 @@ bool MPageNavigator::showScene(const QString& name)
             pPrevious->setVisible(true);
         return false;
     }
-    QPointer<CControl>& pCurrent = m_model.m_pCurrentPanel;
+    QPointer<CControl>& pCurrent = m_pCurrentPanel;
     pCurrent = pPanelRoot->getCurrent(CControl::panelsType());
     const bool shown = pCurrent != nullptr;
     if (shown) {
@@ -64,7 +70,7 @@ bool MPageNavigator::showPage(int index)
     CComposite* pContainer = currentContainer();
     if (!m_model.panelRoot() || !pContainer || index < 0 || index >= pContainer->childCount())
         return false;
-    QPointer<CControl>& pCurrent = m_model.m_pCurrentPanel;
+    QPointer<CControl>& pCurrent = m_pCurrentPanel;
     pCurrent->setVisible(false);
     pContainer->setCurrentIndex(index);
     pCurrent = pContainer->childAt(index);
@@ -106,7 +112,7 @@ bool MPageNavigator::followRegionLink(const QString& path)
     pPanelRoot->setVisible(false);
     QString rest = path;
     const bool found = pPanelRoot->selectPath(rest);
-    QPointer<CControl>& pCurrent = m_model.m_pCurrentPanel;
+    QPointer<CControl>& pCurrent = m_pCurrentPanel;
     if (found) {
         pCurrent = pPanelRoot->getCurrent(CControl::panelsType());
         if (pCurrent) {
@@ -168,14 +174,14 @@ void MPageNavigator::setCurrentPanelVisible(bool visible)
 
 CComposite* MPageNavigator::currentContainer() const
 {
-    const CControl* pCurrent = m_model.m_pCurrentPanel;
+    const CControl* pCurrent = m_pCurrentPanel;
     return pCurrent ? qobject_cast<CComposite*>(pCurrent->parentControl()) : nullptr;
 }
 
 void MPageNavigator::updatePageCount()
 {
     CComposite* pPanelRoot = m_model.panelRoot();
-    m_model.m_pCurrentPanel = pPanelRoot ? pPanelRoot->getCurrent(CControl::panelsType()) : nullptr;
+    m_pCurrentPanel = pPanelRoot ? pPanelRoot->getCurrent(CControl::panelsType()) : nullptr;
     const CComposite* pContainer = currentContainer();
     // A scene without pages shows as the empty canvas does.
     m_model.setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
@@ -248,7 +254,7 @@ bool MPageNavigator::updateGeometry()
 bool MPageNavigator::layoutControls()
 {
     const CCanvas* pCanvas = m_model.canvas();
-    const CControl* pCurrent = m_model.m_pCurrentPanel;
+    const CControl* pCurrent = m_pCurrentPanel;
     const bool centreAll = !pCanvas || pCanvas->horizcenter();
     if (!centreAll && !(pCurrent && pCurrent->name().contains(toneEqName)))
         return false;

@@ -3,9 +3,11 @@
 
 #include "MPageScale.h"
 
+#include <QPointer>
 #include <QString>
 
 class CComposite;
+class CControl;
 class MModel;
 
 // Where the user is in the open panel: its scenes and their pages, the
@@ -34,8 +36,10 @@ public:
     // A panel just read shows its first scene's page, laid out once at the
     // size the window takes for it.
     void showOpened(const CComposite* pPanelRoot);
+    // The page shown: the current panel of the open scene, or null.
+    CControl* currentPanel() const { return m_pCurrentPanel; }
     // No panel is open any more.
-    void forgetPanel() { m_pageScale.forget(); }
+    void forgetPanel();
     // The screens' project properties as they are with no file open.
     void showNothing();
 
@@ -50,6 +54,7 @@ private:
 
     MModel& m_model;
     MPageScale m_pageScale;
+    QPointer<CControl> m_pCurrentPanel;
 };
 
 #endif // MPAGENAVIGATOR_H

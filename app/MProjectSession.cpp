@@ -38,7 +38,7 @@ bool MProjectSession::prepare(const QString& path)
         return true;
     UArchive::instance()->discardStaged();
     qCWarning(lcApp).noquote() << designFailure;
-    UPrompts::instance()->warning(m_model.m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
+    UPrompts::instance()->warning(m_model.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
     return false;
 }
 
@@ -108,7 +108,7 @@ QString MProjectSession::stagedDesignFailure(const QString& path)
 void MProjectSession::showOpenFailure(const QString& text)
 {
     qCWarning(lcApp).noquote() << text;
-    UPrompts::instance()->warning(m_model.m_pMainWindow, IDS_PANEL_OPEN_ERROR_TITLE, text);
+    UPrompts::instance()->warning(m_model.mainWindow(), IDS_PANEL_OPEN_ERROR_TITLE, text);
 }
 
 // --- Opening ---
@@ -128,7 +128,7 @@ bool MProjectSession::replace(const QString& path)
 
 void MProjectSession::open(const QString& path)
 {
-    if (!m_model.m_pDesignRoot || !m_model.m_pInterface || !m_model.m_pPanelRoot)
+    if (!m_model.designRoot() || !m_model.qmlInterface() || !m_model.panelRoot())
         return;
     startAfresh(path);
     m_openTimes = OpenTimes();
@@ -136,7 +136,7 @@ void MProjectSession::open(const QString& path)
     QElapsedTimer clock;
     clock.start();
     showOpened();
-    m_model.m_modified = false;
+    m_modified = false;
     m_openTimes.show = clock.nsecsElapsed();
     qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
                              << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000
@@ -147,20 +147,19 @@ void MProjectSession::open(const QString& path)
 
 void MProjectSession::startAfresh(const QString& path)
 {
-    m_model.m_pDesignRoot->clearSelection();
-    m_model.m_pPanelRoot->clearAll();
+    m_model.designRoot()->clearSelection();
+    m_model.panelRoot()->clearAll();
     m_navigator.forgetPanel();
-    m_model.m_pCurrentPanel = nullptr;
     // What the new file says about its project replaces, never adds to,
     // what the last one said.
-    m_model.m_pProject->reset();
+    m_model.project()->reset();
     MProject::setExitCode(QString());
-    m_model.m_panelPath = path;
+    m_panelPath = path;
 
     // The file is read into the scene as the program starts with it: the
     // size and scale the last file left never show through the new one.
     // What the canvas holds until the file says otherwise stays.
-    if (CCanvas* pCanvas = m_model.m_pCanvas) {
+    if (CCanvas* pCanvas = m_model.canvas()) {
         const CCanvas kept(*pCanvas);
         pCanvas->resetFields();
         pCanvas->updateSize();
@@ -182,16 +181,16 @@ void MProjectSession::readMembers(const QString& path)
     m_openTimes.design = clock.nsecsElapsed();
     if (workingPath.isEmpty())
         return;
-    CComposite* pPanelRoot = m_model.m_pPanelRoot.get();
-    pPanelRoot->loadProject(workingPath, m_model.m_pDesignRoot.get(), &m_model);
+    CComposite* pPanelRoot = m_model.panelRoot();
+    pPanelRoot->loadProject(workingPath, m_model.designRoot(), &m_model);
     m_openTimes.panel = pPanelRoot->lastReadNs();
     m_openTimes.bind = pPanelRoot->lastBindNs();
 }
 
 void MProjectSession::showOpened()
 {
-    CComposite* pPanelRoot = m_model.m_pPanelRoot.get();
-    pPanelRoot->setName(QFileInfo(m_model.m_panelPath).fileName());
+    CComposite* pPanelRoot = m_model.panelRoot();
+    pPanelRoot->setName(QFileInfo(m_panelPath).fileName());
     m_navigator.showOpened(pPanelRoot);
 }
 
@@ -233,10 +232,10 @@ bool MProjectSession::readDesign(const QString& path)
 {
     m_model.createRoots();
     QString failure;
-    HRoot* pDesignRoot = m_model.m_pDesignRoot.get();
-    if (!pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_model.m_pProject.get(), &failure)) {
+    HRoot* pDesignRoot = m_model.designRoot();
+    if (!pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_model.project(), &failure)) {
         m_designPath.clear();
-        UPrompts::instance()->warning(m_model.m_pMainWindow, IDS_DESIGN_OPEN_ERROR_TITLE, failure);
+        UPrompts::instance()->warning(m_model.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, failure);
         return false;
     }
     m_designPath = path;
@@ -245,7 +244,7 @@ bool MProjectSession::readDesign(const QString& path)
 
 bool MProjectSession::loadDesign(const QString& path)
 {
-    HRoot* pDesignRoot = m_model.m_pDesignRoot.get();
+    HRoot* pDesignRoot = m_model.designRoot();
     if (!pDesignRoot)
         return false;
     if (m_designPath.isEmpty())
@@ -258,8 +257,8 @@ bool MProjectSession::loadDesign(const QString& path)
 
 void MProjectSession::clearDesign()
 {
-    if (m_model.m_pDesignRoot)
-        m_model.m_pDesignRoot->deleteBySelection(false);
+    if (m_model.designRoot())
+        m_model.designRoot()->deleteBySelection(false);
     m_designPath.clear();
 }
 
@@ -268,23 +267,22 @@ void MProjectSession::clearDesign()
 void MProjectSession::close()
 {
     m_model.releaseDeviceStatusList();
-    if (m_model.m_pPanelRoot)
-        m_model.m_pPanelRoot->clearAll();
+    if (m_model.panelRoot())
+        m_model.panelRoot()->clearAll();
     m_navigator.forgetPanel();
-    if (m_model.m_pDesignRoot)
-        m_model.m_pDesignRoot->deleteUnprotected();
-    m_model.m_pCurrentPanel = nullptr;
+    if (m_model.designRoot())
+        m_model.designRoot()->deleteUnprotected();
     // The devices of the design are gone: so are their transports.
-    if (m_model.m_pConnections)
-        m_model.m_pConnections->clear(false);
-    if (m_model.m_pProject)
-        m_model.m_pProject->reset();
+    if (m_model.connections())
+        m_model.connections()->clear(false);
+    if (m_model.project())
+        m_model.project()->reset();
     MProject::setExitCode(QString());
-    m_model.m_panelPath.clear();
+    m_panelPath.clear();
     UArchive::instance()->forget();
     m_navigator.showNothing();
     emit m_model.selectState(false);
     emit m_model.ccpState(false);
-    if (m_model.m_pCanvas)
-        m_model.m_pCanvas->reset();
+    if (m_model.canvas())
+        m_model.canvas()->reset();
 }

@@ -45,6 +45,10 @@ public:
     bool loadDesign(const QString& path);
     void clearDesign();
     const QString& designPath() const { return m_designPath; }
+    // The file open, as the user chose it; empty with none open.
+    const QString& panelPath() const { return m_panelPath; }
+    bool isModified() const { return m_modified; }
+    void markModified() { m_modified = true; }
     const OpenTimes& lastOpenTimes() const { return m_openTimes; }
 
 private:
@@ -67,6 +71,8 @@ private:
     MModel& m_model;
     MPageNavigator& m_navigator;
     QString m_designPath;
+    QString m_panelPath;
+    bool m_modified = false;
     OpenTimes m_openTimes;
 };
 
