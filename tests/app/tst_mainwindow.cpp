@@ -109,6 +109,26 @@ static void answerTheFirstBox(QTimer& user, const std::function<void(QMessageBox
     user.start();
 }
 
+namespace {
+// The program's own boxes, with the file and the address given as a user
+// would choose them.
+class BoxesOnly : public UQtPrompts
+{
+public:
+    BoxesOnly() { UPrompts::setInstance(this); }
+    ~BoxesOnly() override { UPrompts::setInstance(nullptr); }
+
+    QString file;
+
+    QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    bool askMobileAddress(QHostAddress& address) override
+    {
+        address = QHostAddress(QHostAddress::LocalHost);
+        return true;
+    }
+};
+} // namespace
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -148,6 +168,8 @@ private:
     // Opens the file through the File menu and waits for the view to draw
     // it; the picture drawn.
     QImage openAndGrab(const QString& path);
+    BoxesOnly realBoxes();
+    bool showWindow();
 
     MainWindow* m_pWindow = nullptr;
     sra::test::ScriptedPrompts* m_pPrompts = nullptr;
@@ -458,36 +480,28 @@ void TestMainWindow::desktopOpensOnlyWhatItCanShow()
         QVERIFY(!QFile::exists(opener));
 }
 
-namespace {
-// The program's own boxes, with the file and the address given as a user
-// would choose them.
-class BoxesOnly : public UQtPrompts
-{
-public:
-    QString file;
 
-    QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return file; }
-    bool askMobileAddress(QHostAddress& address) override
-    {
-        address = QHostAddress(QHostAddress::LocalHost);
-        return true;
-    }
-};
-} // namespace
+// The scripted prompts give way to the program's own boxes.
+BoxesOnly TestMainWindow::realBoxes()
+{
+    delete m_pPrompts;
+    m_pPrompts = nullptr;
+    return BoxesOnly();
+}
+
+bool TestMainWindow::showWindow()
+{
+    m_pWindow->show();
+    return QTest::qWaitForWindowExposed(m_pWindow);
+}
 
 // Far from the middle of the screen, the window still has the box that
 // tells of a failed send over it.
 void TestMainWindow::sendFailureBoxIsOverTheWindow()
 {
-    delete m_pPrompts;
-    m_pPrompts = nullptr;
-    BoxesOnly prompts;
-    UPrompts::setInstance(&prompts);
-    const std::unique_ptr<UPrompts, void (*)(UPrompts*)> installed(&prompts,
-                                                                   [](UPrompts*) { UPrompts::setInstance(nullptr); });
+    BoxesOnly prompts = realBoxes();
     prompts.file = writeHallPackage(sra::test::TestEnvironment::current()->workFolder());
-    m_pWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    QVERIFY(showWindow());
     const QRect screen = m_pWindow->screen()->availableGeometry();
     m_pWindow->move(screen.right() - m_pWindow->frameGeometry().width(), screen.top());
     QVERIFY(!m_pWindow->frameGeometry().contains(screen.center()));
@@ -517,14 +531,8 @@ void TestMainWindow::sendFailureBoxIsOverTheWindow()
 // platform keeps boxes wider.
 void TestMainWindow::longTextBoxIsOverTheWindow()
 {
-    delete m_pPrompts;
-    m_pPrompts = nullptr;
-    BoxesOnly prompts;
-    UPrompts::setInstance(&prompts);
-    const std::unique_ptr<UPrompts, void (*)(UPrompts*)> installed(&prompts,
-                                                                   [](UPrompts*) { UPrompts::setInstance(nullptr); });
-    m_pWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    BoxesOnly prompts = realBoxes();
+    QVERIFY(showWindow());
     const QRect screen = m_pWindow->screen()->availableGeometry();
     m_pWindow->move(screen.left() + 40, screen.top());
     const QString path = QStringLiteral("/home/installer/Documents/Sonmara/Projects/")
