@@ -472,8 +472,9 @@ void ITcpClient::dropUnansweringConnection(const QString& reason)
     qCWarning(lcComms).noquote() << "No answer from" << addressText() + QLatin1String(":") << reason
                                  << "- reconnecting";
     const QPointer<ITcpClient> self(this);
-    // The message in flight failed: refused, or kept among the unanswered.
-    m_sendQueue.holdUnsentSets(false);
+    // The silence can end a set's wait for its answer: it is kept with the
+    // rest, to be written again once the device is back.
+    m_sendQueue.holdUnsentSets(true);
     m_silenceWatch.linkLost();
     m_connectionState = Reconnecting;
     emit quitMessageProcessing();

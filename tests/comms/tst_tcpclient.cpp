@@ -58,6 +58,7 @@ private slots:
     void requestQueuedOnConnectingIsSent();
     void setsDuringAnOutageReachTheDeviceOnceBack_data();
     void setsDuringAnOutageReachTheDeviceOnceBack();
+    void unansweredSetIsSentAgainOnceBack_data();
     void unansweredSetIsSentAgainOnceBack();
     void closeGoesOfflineOnce();
     void goingOfflineWithStalledPeer();
@@ -539,8 +540,20 @@ void TestTcpClient::setsDuringAnOutageReachTheDeviceOnceBack()
     QCOMPARE(m_pClient->heldSetCount(), 0);
 }
 
+// The user's set outlives a connection let go for silence, whether its
+// writes were all given up by then or it was still awaiting its answer.
+void TestTcpClient::unansweredSetIsSentAgainOnceBack_data()
+{
+    QTest::addColumn<int>("replyTimeMs");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("given up before the silence ends") << 50 << ITcpClientThread::MaxWrites + 1;
+    QTest::newRow("still awaited when the silence ends") << 60000 << 2;
+}
+
 void TestTcpClient::unansweredSetIsSentAgainOnceBack()
 {
+    QFETCH(int, replyTimeMs);
+    QFETCH(int, writes);
     m_pPeer->addReply("SA", Ack);
     m_pClient->setSilenceBoundMs(300);
     QVERIFY(connectClient());
@@ -548,7 +561,7 @@ void TestTcpClient::unansweredSetIsSentAgainOnceBack()
     m_pPeer->setMuted(true);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
 
-    request(IInterface::AckReply, Mute + "=1\r", QByteArray(), 50, Mute);
+    request(IInterface::AckReply, Mute + "=1\r", QByteArray(), replyTimeMs, Mute);
     request(IInterface::PrefixReply, Level + "\r", Level, 50);
     QTRY_COMPARE_WITH_TIMEOUT(m_pClient->state(), int(IInterface::Reconnecting), 10000);
     QCOMPARE(m_pClient->heldSetCount(), 1);
@@ -559,7 +572,7 @@ void TestTcpClient::unansweredSetIsSentAgainOnceBack()
     QVERIFY(waitForLinkUp());
     QVERIFY(exchangeSentinel());
     const Lines messages = m_pPeer->messages();
-    QCOMPARE(messages.count(Mute + "=1"), ITcpClientThread::MaxWrites + 1);
+    QCOMPARE(messages.count(Mute + "=1"), writes);
     QCOMPARE(messages.mid(messages.size() - 2), Lines({ Mute + "=1", "SENTINEL" }));
 }
 
