@@ -16,15 +16,15 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-QString dataTextOf(const TTransform* pTransform)
+} // namespace
+
+QString PZPDCommandText::dataTextOf(const TTransform* pTransform)
 {
     QString text;
     if (pTransform)
         pTransform->getDataText(text);
     return text;
 }
-
-} // namespace
 
 QString PZPDCommandText::addressOf(const TTransform* pTransform, int structType, bool get) const
 {

@@ -26,6 +26,9 @@ public:
     QString getCommand(const TTransform* pTransform, int structType) const;
     QString getReplyPrefix(const TTransform* pTransform, int structType) const;
 
+    // The transform's value as the command text carries it; empty without one.
+    static QString dataTextOf(const TTransform* pTransform);
+
 private:
     static QString macroParameter(const TTransform* pTransform);
     static QString getWord(int structType);

@@ -19,14 +19,6 @@ constexpr char kNak = 0x15;
 const QString kPoll = QStringLiteral("POLL");
 const QString kSub = QStringLiteral("SUB");
 
-QString dataTextOf(const TTransform* pTransform)
-{
-    QString text;
-    if (pTransform)
-        pTransform->getDataText(text);
-    return text;
-}
-
 // One final CR removed, then cut before the first ";".
 QString cleanedReply(const QByteArray& line)
 {
@@ -260,7 +252,7 @@ bool PZPDProtocol::sendGroup(TTransform* pTransform, bool get, const QString& se
         return false;
     const int structType = setWord.startsWith(QLatin1String("SG")) ? 5 : 6;
     if (!get) {
-        const QString parameter = QString::number(pAttributes->index1(), 16) + QLatin1Char(',') + dataTextOf(pTransform);
+        const QString parameter = QString::number(pAttributes->index1(), 16) + QLatin1Char(',') + PZPDCommandText::dataTextOf(pTransform);
         sendSet(setWord + parameter + QLatin1Char('\r'), kReplyTimeMs, true);
         shareSetValue(getWord + parameter);
         return true;
@@ -279,7 +271,7 @@ bool PZPDProtocol::sendPassThrough(TTransform* pTransform, bool get)
     if (!m_pInterface)
         return true;
     if (!get) {
-        const QStringList commands = dataTextOf(pTransform).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList commands = PZPDCommandText::dataTextOf(pTransform).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const QString& command : commands)
             sendSet(command, kReplyTimeMs);
         return true;
