@@ -63,7 +63,8 @@ void UQtPromptsBox::unbreakCopiedText()
 {
     QClipboard* pClipboard = QGuiApplication::clipboard();
     QString copied = pClipboard->text();
-    if (copied.contains(zeroWidthSpace))
+    // Only text copied from this box: what another program copies is its own.
+    if (copied.contains(zeroWidthSpace) && text().contains(copied))
         pClipboard->setText(copied.remove(zeroWidthSpace));
 }
 
