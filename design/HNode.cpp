@@ -1,6 +1,7 @@
 #include "HNode.h"
 
 #include "HChassis.h"
+#include "HCounterpartFinder.h"
 #include "HMeterSlots.h"
 #include "SraLog.h"
 #include "UProxySettings.h"
@@ -517,34 +518,19 @@ QString HNode::getPlatform() const
     return parent ? parent->getPlatform() : QString();
 }
 
-// Each part is preceded by its length, in two characters.
 QString HNode::counterpartKey(std::initializer_list<QString> parts)
 {
-    qsizetype size = 0;
-    for (const QString& part : parts)
-        size += 2 + part.size();
-    QString key;
-    key.reserve(size);
-    for (const QString& part : parts) {
-        const auto length = quint32(part.size());
-        key += QChar(ushort(length & 0xFFFF));
-        key += QChar(ushort(length >> 16));
-        key += part;
-    }
-    return key;
+    return HCounterpartFinder::key(parts);
 }
 
-// A node in general: the same node id, title, variant and index.
 QStringList HNode::counterpartKeys() const
 {
-    return { counterpartKey({ QStringLiteral("node"), QString::number(m_nodeID), m_title, m_typenum,
-                              QString::number(m_index) }) };
+    return HCounterpartFinder::nodeKeys(*this);
 }
 
 QStringList HNode::titledCounterpartKeys() const
 {
-    return { counterpartKey({ QStringLiteral("label"), m_title, m_label }),
-             counterpartKey({ QStringLiteral("id"), m_title, QString::number(m_nodeID) }) };
+    return HCounterpartFinder::titledKeys(*this);
 }
 
 QList<HNode::CounterpartSearch> HNode::counterpartSearches() const
@@ -554,28 +540,7 @@ QList<HNode::CounterpartSearch> HNode::counterpartSearches() const
 
 HNode* HNode::findCounterpart(HNode* otherTree)
 {
-    if (!otherTree)
-        return nullptr;
-    QList<HNode*> candidates;
-    otherTree->collectByType(getCategory(), &candidates);
-    for (const CounterpartSearch& search : counterpartSearches()) {
-        HNode* found = nullptr;
-        for (HNode* candidate : std::as_const(candidates)) {
-            if (!candidate)
-                continue;
-            const QStringList keys = candidate->counterpartKeys();
-            const bool known = std::any_of(keys.cbegin(), keys.cend(),
-                                           [&](const QString& key) { return search.keys.contains(key); });
-            if (!known)
-                continue;
-            found = candidate;
-            if (!search.takeLast)
-                break;
-        }
-        if (found)
-            return found;
-    }
-    return nullptr;
+    return HCounterpartFinder::find(*this, otherTree);
 }
 
 QString HNode::getCategory() const

@@ -41,13 +41,10 @@ public:
         ChildSelectedFlag = 32,
     };
 
-    // How a node of a design read again finds the node of the earlier read
-    // that it stands for. The candidates are the nodes that the other tree
-    // collects for the node's category; each search names keys, and the
-    // first (or the last) candidate in collection order that is known by one
-    // of them answers. The first search that finds a candidate decides.
-    // Nodes of one category follow one rule, which lets the design reader
-    // index the candidates by their keys.
+    // One of the searches by which HCounterpartFinder finds the node of an
+    // earlier read that this node stands for. Nodes of one category follow
+    // one rule, which lets the design reader index the candidates by their
+    // keys.
     struct CounterpartSearch
     {
         QStringList keys;
