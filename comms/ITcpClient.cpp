@@ -26,12 +26,9 @@ const char HostProbeCommand[] = "SUB\r";
 
 ITcpClient::ITcpClient()
 {
-    m_retryTimer.setInterval(RetryIntervalMs);
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(ConnectTimeoutMs);
     connect(&m_silenceWatch, &IDeviceSilenceWatch::silenceBoundPassed, this, &ITcpClient::onSilenceBoundPassed);
-    connect(&m_retryTimer, &QTimer::timeout, this, &ITcpClient::retry);
-    connect(&m_connectTimer, &QTimer::timeout, this, &ITcpClient::onConnectTimeout);
+    connect(&m_connectAttempt, &ITcpConnectAttempt::retryDue, this, &ITcpClient::retry);
+    connect(&m_connectAttempt, &ITcpConnectAttempt::failed, this, &ITcpClient::connectFailed);
     connect(&m_hostCheck, &IHostCheck::hostUnreachable, this, &ITcpClient::onHostUnreachable);
     setHostProbe(IHostProbe::createSystemProbe());
 
@@ -49,8 +46,7 @@ ITcpClient::ITcpClient()
 
 ITcpClient::~ITcpClient()
 {
-    m_retryTimer.stop();
-    m_connectTimer.stop();
+    m_connectAttempt.stop();
     m_hostCheck.stop();
     m_silenceWatch.linkLost();
     releaseSocket();
@@ -72,10 +68,11 @@ bool ITcpClient::open()
     if (m_pSocket)
         close();
     m_pSocket = new QTcpSocket(this);
+    m_connectAttempt.setSocket(m_pSocket);
     m_hostCheck.setSocketOpen(true);
     qCDebug(lcComms) << "QTcpSocket object created.";
     wireSocket();
-    return connectToDevice();
+    return m_connectAttempt.start();
 }
 
 void ITcpClient::wireSocket()
@@ -88,55 +85,11 @@ void ITcpClient::wireSocket()
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, &ITcpClient::bytesWritten);
 }
 
-// True while the attempt is under way or has connected; the socket's signals
-// tell the rest.
-bool ITcpClient::connectToDevice()
-{
-    if (!m_pSocket)
-        return false;
-    const QPointer<QTcpSocket> pSocket = m_pSocket;
-    const QPointer<ITcpClient> self(this);
-    startConnectAttempt();
-    if (!self || !pSocket || m_pSocket != pSocket)
-        return false;
-    return pSocket->state() != QAbstractSocket::UnconnectedState;
-}
-
-void ITcpClient::startConnectAttempt()
-{
-    qCDebug(lcComms).nospace() << "Sock connect - " << addressText() << ":" << m_port;
-    m_attemptPending = true;
-    m_connectTimer.start();
-    m_pSocket->connectToHost(m_address, static_cast<quint16>(m_port), QIODevice::ReadWrite);
-}
-
-void ITcpClient::failConnectAttempt(const QString& reason)
-{
-    m_attemptPending = false;
-    m_connectTimer.stop();
-    qCDebug(lcComms).noquote() << "Connect to" << addressText() << "failed:" << reason;
-    emit connectFailed(reason);
-}
-
-// The device did not complete the handshake in time: this attempt is given
-// up and the retry timer makes the next.
-void ITcpClient::onConnectTimeout()
-{
-    if (!m_attemptPending || !m_pSocket)
-        return;
-    const QPointer<ITcpClient> self(this);
-    failConnectAttempt(tr("Connection timed out"));
-    if (self && m_pSocket)
-        m_pSocket->abort();
-}
-
 bool ITcpClient::close()
 {
     if (m_pDispatcher->isDispatching())
         emit quitMessageProcessing();
-    m_retryTimer.stop();
-    m_connectTimer.stop();
-    m_attemptPending = false;
+    m_connectAttempt.stop();
     m_hostCheck.stop();
     m_silenceWatch.linkLost();
     m_sendQueue.heldSets().clear();
@@ -158,6 +111,7 @@ void ITcpClient::releaseSocket()
     if (!m_pSocket)
         return;
     QTcpSocket* pSocket = std::exchange(m_pSocket, nullptr);
+    m_connectAttempt.setSocket(nullptr);
     m_hostCheck.setSocketOpen(false);
     disconnect(pSocket, nullptr, this, nullptr);
     // No wait for the peer: a silent one must not hold the window.
@@ -235,7 +189,7 @@ QString ITcpClient::stateText() const
 
 void ITcpClient::dump() const
 {
-    qCDebug(lcComms) << this << typeName() << addressText() << m_port << protocol()
+    qCDebug(lcComms) << this << typeName() << addressText() << m_connectAttempt.port() << protocol()
                      << (m_isConnected ? "true" : "false");
 }
 
@@ -246,18 +200,18 @@ QString ITcpClient::typeName() const
 
 QString ITcpClient::addressText() const
 {
-    return m_address.toString();
+    return m_connectAttempt.address().toString();
 }
 
 void ITcpClient::setAddress(const QHostAddress& address)
 {
-    m_address = address;
+    m_connectAttempt.setAddress(address);
     m_hostCheck.setHost(addressText());
 }
 
 void ITcpClient::setPort(int port)
 {
-    m_port = port;
+    m_connectAttempt.setPort(port);
 }
 
 int ITcpClient::state() const
@@ -320,16 +274,12 @@ void ITcpClient::setHostCheckIntervalMs(int ms)
 
 void ITcpClient::setRetryIntervalMs(int ms)
 {
-    m_retryIntervalMs = ms;
-    if (m_retryTimer.isActive())
-        m_retryTimer.start(ms);
-    else
-        m_retryTimer.setInterval(ms);
+    m_connectAttempt.setRetryIntervalMs(ms);
 }
 
 void ITcpClient::setConnectTimeoutMs(int ms)
 {
-    m_connectTimer.setInterval(ms);
+    m_connectAttempt.setConnectTimeoutMs(ms);
 }
 
 void ITcpClient::setSilenceBoundMs(int ms)
@@ -346,8 +296,7 @@ void ITcpClient::onConnected()
 {
     const ISignalNesting::Scope scope(m_socketSignals);
     qCDebug(lcComms) << "Client connected.";
-    m_attemptPending = false;
-    m_connectTimer.stop();
+    m_connectAttempt.noteConnected();
     m_hostCheck.noteConnectionMade();
     m_socketState = QAbstractSocket::ConnectedState;
     processState();
@@ -369,7 +318,7 @@ void ITcpClient::onSocketStateChanged(QAbstractSocket::SocketState socketState)
     m_socketError = -1;
     processState();
     if (self && socketState == QAbstractSocket::UnconnectedState && m_pSocket)
-        m_retryTimer.start(m_retryIntervalMs);
+        m_connectAttempt.retryLater();
 }
 
 void ITcpClient::onSocketError(QAbstractSocket::SocketError socketError)
@@ -379,8 +328,7 @@ void ITcpClient::onSocketError(QAbstractSocket::SocketError socketError)
                                  << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
     m_socketError = socketError;
     const QPointer<ITcpClient> self(this);
-    if (m_attemptPending && m_pSocket)
-        failConnectAttempt(m_pSocket->errorString());
+    m_connectAttempt.noteSocketError();
     if (self)
         processState();
 }
@@ -390,7 +338,7 @@ void ITcpClient::retry()
 {
     if (!m_pSocket || m_isConnected || m_pSocket->state() != QAbstractSocket::UnconnectedState)
         return;
-    startConnectAttempt();
+    m_connectAttempt.start();
 }
 
 void ITcpClient::dataReady()
@@ -569,7 +517,7 @@ void ITcpClient::enterLinkUp()
     m_sendErrorCount = 0;
     m_sendQueue.heldSets().forgetUnanswered();
     m_replyAssembler.clear();
-    m_retryTimer.stop();
+    m_connectAttempt.stopRetrying();
     m_hostCheck.restart();
     if (m_pSocket)
         m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -593,7 +541,7 @@ void ITcpClient::enterRunning()
 void ITcpClient::enterReconnecting()
 {
     m_connectionState = Reconnecting;
-    m_retryTimer.start(m_retryIntervalMs);
+    m_connectAttempt.retryLater();
     announceOffline();
 }
 

@@ -7,11 +7,11 @@
 #include "IReplyAssembler.h"
 #include "ISignalNesting.h"
 #include "ITcpClientThread.h"
+#include "ITcpConnectAttempt.h"
 #include "ITcpSendQueue.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
-#include <QTimer>
 
 #include <memory>
 
@@ -137,7 +137,6 @@ private slots:
     void onSocketStateChanged(QAbstractSocket::SocketState socketState);
     void onSocketError(QAbstractSocket::SocketError socketError);
     void retry();
-    void onConnectTimeout();
     void dataReady();
     void onSendMessage(const QByteArray& payload, uint& written);
     void onMessageSendError(const QByteArray& payload);
@@ -147,9 +146,6 @@ private slots:
     void onHostUnreachable();
 
 private:
-    bool connectToDevice();
-    void startConnectAttempt();
-    void failConnectAttempt(const QString& reason);
     void wireSocket();
     // Lets go of the socket without hearing from it again; deleted later
     // when that is asked for from inside one of its signals.
@@ -169,15 +165,10 @@ private:
     void announceOffline();
 
     QTcpSocket* m_pSocket = nullptr;
-    QHostAddress m_address;
-    int m_port = 0;
     int m_socketError = -1;
     int m_socketState = QAbstractSocket::UnconnectedState;
     int m_connectionState = Idle;
-    QTimer m_retryTimer;
-    int m_retryIntervalMs = RetryIntervalMs;
-    QTimer m_connectTimer;
-    bool m_attemptPending = false;
+    ITcpConnectAttempt m_connectAttempt { RetryIntervalMs, ConnectTimeoutMs };
     IHostCheck m_hostCheck { HostCheckIntervalMs };
     ITcpSendQueue m_sendQueue;
     ITcpClientThread* m_pDispatcher = nullptr;
