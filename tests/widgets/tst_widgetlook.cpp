@@ -258,6 +258,14 @@ void TestWidgetLook::textsFitTheirItems_data()
     QTest::newRow("narrow meter") << "meter"
                                   << Keys { { "width", "16" }, { "height", "281" }, { "text", "Handheld" } }
                                   << QVariantMap() << QStringList { "Handheld", "dBFS" } << QString();
+    // Too long for one line at the minimum size: two lines, broken between
+    // its words, their height taken from the gauge or the picture.
+    QTest::newRow("two-line meter caption")
+        << "meter" << Keys { { "width", "56" }, { "height", "200" }, { "text", "Wireless Microphone" } }
+        << QVariantMap() << QStringList() << QString();
+    QTest::newRow("two-line meter image caption")
+        << "meterimage" << Keys { { "width", "56" }, { "height", "90" }, { "text", "Wireless Microphone" } }
+        << QVariantMap() << QStringList() << QString();
     QTest::newRow("chosen preset") << "droplist" << Keys { { "width", "92" }, { "height", "36" } }
                                    << QVariantMap { { "currentText", "Morning" } } << QStringList() << QString();
     QTest::newRow("short meter") << "meter"
