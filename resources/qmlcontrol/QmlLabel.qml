@@ -65,7 +65,7 @@ Item {
         Binding {
             target: label
             property: "twoLinesHeight"
-            value: label.sliderLabel ? shown.twoLinesHeight : 0
+            value: label.sliderLabel && !label.editable ? shown.twoLinesHeight : 0
         }
 
         // The editor is made only for a label that can be edited or
