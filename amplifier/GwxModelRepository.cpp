@@ -2,6 +2,7 @@
 
 #include "IWebSocketClient.h"
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 #include "UGwxJson.h"
 
 #include <QDebug>
@@ -112,11 +113,11 @@ bool GwxModelRepository::meterArray(const QJsonObject& meters, const char* key, 
 {
     const QJsonValue value = meters.value(QLatin1String(key));
     if (value.isUndefined()) {
-        qCWarning(lcGwx).noquote() << QLatin1String(missingWarning) + text;
+        qCWarning(lcGwx).noquote() << QLatin1String(missingWarning) + ULogExcerpt::of(text);
         return false;
     }
     if (!value.isArray()) {
-        qCWarning(lcGwx).noquote() << QLatin1String(notArrayWarning) + text;
+        qCWarning(lcGwx).noquote() << QLatin1String(notArrayWarning) + ULogExcerpt::of(text);
         return false;
     }
     array = value.toArray();
@@ -132,7 +133,7 @@ bool GwxModelRepository::findMeters(const QString& text, QJsonObject& meters)
     if (value.isUndefined())
         return false;
     if (!value.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an array: " + text;
+        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an array: " + ULogExcerpt::of(text);
         return false;
     }
     meters = value.toObject();

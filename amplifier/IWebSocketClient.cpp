@@ -280,7 +280,7 @@ void IWebSocketClient::onDisconnected()
 
 void IWebSocketClient::onErrorOccurred(QAbstractSocket::SocketError)
 {
-    qCDebug(lcGwx).noquote() << "WebSocket error: " + m_pSocket->errorString();
+    qCDebug(lcGwx).noquote() << "WebSocket error: " + ULogExcerpt::of(m_pSocket->errorString());
     if (m_pSocket->state() == QAbstractSocket::UnconnectedState) {
         m_connected = false;
         scheduleRetry();

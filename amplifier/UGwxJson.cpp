@@ -1,6 +1,7 @@
 #include "UGwxJson.h"
 
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -68,30 +69,30 @@ bool UGwxJson::eventReadings(const QString& text, QJsonObject& readings, const Q
 {
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isArray()) {
-        qCWarning(lcGwx).noquote() << "Invalid JSON Received from WebSocket: " + invalidJsonDetail;
+        qCWarning(lcGwx).noquote() << "Invalid JSON Received from WebSocket: " + ULogExcerpt::of(invalidJsonDetail);
         return false;
     }
     const QJsonArray frame = document.array();
     if (frame.size() < 2 || !frame.at(1).isObject()) {
-        qCWarning(lcGwx).noquote() << "Unexpected JSON structure obtained from WebSocket: " + text;
+        qCWarning(lcGwx).noquote() << "Unexpected JSON structure obtained from WebSocket: " + ULogExcerpt::of(text);
         return false;
     }
     const QJsonValue payload = frame.at(1).toObject().value(QLatin1String("payload"));
     if (payload.isUndefined()) {
-        qCWarning(lcGwx).noquote() << "WebSocket JSON does not have payload member: " + text;
+        qCWarning(lcGwx).noquote() << "WebSocket JSON does not have payload member: " + ULogExcerpt::of(text);
         return false;
     }
     if (!payload.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket payload member is not an object: " + text;
+        qCWarning(lcGwx).noquote() << "WebSocket payload member is not an object: " + ULogExcerpt::of(text);
         return false;
     }
     const QJsonValue value = payload.toObject().value(QLatin1String("readings"));
     if (value.isUndefined()) {
-        qCWarning(lcGwx).noquote() << "WebSocket payload does not contain readings member: " + text;
+        qCWarning(lcGwx).noquote() << "WebSocket payload does not contain readings member: " + ULogExcerpt::of(text);
         return false;
     }
     if (!value.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an object." + text;
+        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an object." + ULogExcerpt::of(text);
         return false;
     }
     readings = value.toObject();

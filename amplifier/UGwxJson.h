@@ -28,7 +28,7 @@ public:
     // The "readings" object of a socket.io event frame without its "42":
     // a JSON array whose second element carries "payload"/"readings". Each
     // warning is followed by the text; the one for text that is no JSON
-    // array by invalidJsonDetail.
+    // array by invalidJsonDetail. Each shortened for the log.
     static bool eventReadings(const QString& text, QJsonObject& readings, const QString& invalidJsonDetail);
 
     // A whole number within the int range, else the default.

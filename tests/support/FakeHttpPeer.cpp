@@ -43,7 +43,7 @@ FakeHttpPeer::~FakeHttpPeer()
     }
 }
 
-bool FakeHttpPeer::listen()
+bool FakeHttpPeer::listen(quint16 port)
 {
     if (!m_pServer) {
         m_pServer = new QTcpServer(this);
@@ -59,7 +59,7 @@ bool FakeHttpPeer::listen()
             }
         });
     }
-    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, port);
 }
 
 quint16 FakeHttpPeer::port() const

@@ -40,7 +40,8 @@ public:
     explicit FakeHttpPeer(QObject* parent = nullptr);
     ~FakeHttpPeer() override;
 
-    bool listen();
+    // At a port the system picks, or at the one given.
+    bool listen(quint16 port = 0);
     quint16 port() const;
     // Hands requests for the WebSocket upgrade to the peer, so that one
     // address plays the whole amplifier.
