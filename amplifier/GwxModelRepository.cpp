@@ -77,6 +77,7 @@ bool GwxModelRepository::isWebSocketConnected() const
 void GwxModelRepository::onWebsocketDisconnect()
 {
     m_model.clear();
+    m_frameWarnings.reset();
     emit websocketDisconnect();
 }
 
@@ -113,11 +114,11 @@ bool GwxModelRepository::meterArray(const QJsonObject& meters, const char* key, 
 {
     const QJsonValue value = meters.value(QLatin1String(key));
     if (value.isUndefined()) {
-        qCWarning(lcGwx).noquote() << QLatin1String(missingWarning) + ULogExcerpt::of(text);
+        m_frameWarnings.warn(QLatin1String(missingWarning), QLatin1String(missingWarning) + ULogExcerpt::of(text));
         return false;
     }
     if (!value.isArray()) {
-        qCWarning(lcGwx).noquote() << QLatin1String(notArrayWarning) + ULogExcerpt::of(text);
+        m_frameWarnings.warn(QLatin1String(notArrayWarning), QLatin1String(notArrayWarning) + ULogExcerpt::of(text));
         return false;
     }
     array = value.toArray();
@@ -127,13 +128,14 @@ bool GwxModelRepository::meterArray(const QJsonObject& meters, const char* key, 
 bool GwxModelRepository::findMeters(const QString& text, QJsonObject& meters)
 {
     QJsonObject readings;
-    if (!UGwxJson::eventReadings(text, readings, text))
+    if (!UGwxJson::eventReadings(text, readings, text, m_frameWarnings))
         return false;
     const QJsonValue value = readings.value(QLatin1String("meters"));
     if (value.isUndefined())
         return false;
     if (!value.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an array: " + ULogExcerpt::of(text);
+        const QString kind = QStringLiteral("WebSocket readings member is not an array: ");
+        m_frameWarnings.warn(kind, kind + ULogExcerpt::of(text));
         return false;
     }
     meters = value.toObject();

@@ -79,6 +79,9 @@ void IWebSocketClient::openStoredUrl()
     }
     m_keepOpen = true;
     m_pSocket->open(m_url);
+    // A device that takes the connection and never answers the opening
+    // must not keep it opening for ever.
+    m_silenceTimer.start(m_defaultSilenceLimitMs);
     // An opening that fails at once (an unusable URL) leaves the socket
     // unconnected without telling of a disconnection; the flag must not
     // claim a connection that will never come.
@@ -186,8 +189,16 @@ void IWebSocketClient::readOpenPacket(const QString& json)
 
 void IWebSocketClient::onSilence()
 {
-    if (m_pSocket->state() != QAbstractSocket::ConnectedState)
+    if (m_pSocket->state() == QAbstractSocket::UnconnectedState)
         return;
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        // Told by the REST side, which asks the same device.
+        qCDebug(lcGwx).noquote() << QStringLiteral("Amplifier WebSocket %1 not opened within %2 ms; trying again.")
+                                        .arg(m_url.toString())
+                                        .arg(m_defaultSilenceLimitMs);
+        m_pSocket->abort();
+        return;
+    }
     qCWarning(lcGwx).noquote() << QStringLiteral("Amplifier WebSocket %1 silent for %2 ms; opening it again.")
                                       .arg(m_url.toString())
                                       .arg(m_silenceLimitMs);

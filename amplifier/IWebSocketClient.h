@@ -19,8 +19,9 @@ class QWebSocket;
 //
 // Between open (or reopen) and close the client keeps the connection up,
 // unless told not to (its device is offline): a connection that drops,
-// fails to open or stays silent for longer than the server's ping interval
-// plus its ping time-out is opened again, first after 1.5 s, then after
+// fails to open, is not open within the default silence limit or stays
+// silent for longer than the server's ping interval plus its ping time-out
+// is opened again, first after 1.5 s, then after
 // ever longer pauses of at most 10 s.
 //
 // A message or frame over kMaxMessageBytes is refused unread: the socket

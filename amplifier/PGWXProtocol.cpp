@@ -178,6 +178,7 @@ void PGWXProtocol::onWebsocketDisconnect()
     m_slowsReceived = false;
     m_lastMeters = QJsonObject();
     m_lastSlows = QJsonObject();
+    m_frameWarnings.reset();
     emit websocketDisconnect();
 }
 
@@ -192,7 +193,7 @@ void PGWXProtocol::parseWebSocketFrame(const QString& text)
     if (stripped.isEmpty())
         return;
     QJsonObject readings;
-    if (!UGwxJson::eventReadings(stripped, readings, text))
+    if (!UGwxJson::eventReadings(stripped, readings, text, m_frameWarnings))
         return;
     m_readingsPending = false;
     if (readings.contains(QLatin1String("meters"))) {

@@ -577,19 +577,28 @@ void TestRestRepository::troubleIsToldWhenItBeginsAndEnds()
     repository.setIpAddress(QStringLiteral("127.0.0.1:%1").arg(port));
     repository.pollTimer().setInterval(50);
     QSignalSpy polls(&repository.pollTimer(), &QTimer::timeout);
+    // Stops and waits until every read sent has had its outcome: two at
+    // each start, two a poll. (A read that times out just as the device
+    // comes back is a trouble of its own.)
+    int starts = 0;
+    const auto settle = [&] {
+        repository.stopPolling();
+        const int reads = 2 * starts + 2 * int(polls.count());
+        return QTest::qWaitFor([&] { return failed.count() + succeeded.count() == reads; }, 10000);
+    };
+    ++starts;
     repository.startPolling();
     QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 6, 10000);
+    QVERIFY(settle());
 
     peer.setResponse(200, sra::test::GwxAmplifierLink::pollReply());
     if (trouble == "refused")
         QVERIFY(peer.listen(port));
     peer.setSilent(false);
-    peer.answerHeld();
+    ++starts;
+    repository.startPolling();
     QTRY_VERIFY_WITH_TIMEOUT(broadcast.count() >= 2, 10000);
-    repository.stopPolling();
-    // Every read sent has had its outcome: two at the start, two a poll.
-    const int reads = 2 + 2 * int(polls.count());
-    QTRY_COMPARE_WITH_TIMEOUT(int(failed.count() + succeeded.count()), reads, 10000);
+    QVERIFY(settle());
 
     const QStringList warnings = log.warnings();
     QCOMPARE(warnings.size(), 2);

@@ -1,3 +1,4 @@
+#include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
 #include "IWebSocketClient.h"
 #include "LoopbackPorts.h"
@@ -57,6 +58,7 @@ private slots:
     void silentConnectionIsReopened();
     void openPacketTimingIsBounded_data();
     void openPacketTimingIsBounded();
+    void openingNeverAnsweredIsTriedAgain();
     void oversizedMessageIsDroppedUnread_data();
     void oversizedMessageIsDroppedUnread();
     void oversizedMessagesOnEveryConnectionWarnOnce();
@@ -403,6 +405,22 @@ void TestWebSocketClient::openPacketTimingIsBounded()
     QTRY_COMPARE(handed.size(), 1);
     QCOMPARE(client.silenceLimitMs(), silenceLimit);
     client.close();
+}
+
+// A device that takes the connection and never answers the opening
+// handshake: after the silence limit the client gives up and tries again.
+void TestWebSocketClient::openingNeverAnsweredIsTriedAgain()
+{
+    sra::test::FakeHttpPeer peer;
+    QVERIFY(peer.listen());
+    peer.setSilent(true);
+    IWebSocketClient client;
+    client.setRetryDelaysMs(50, 100);
+    client.setDefaultSilenceLimitMs(200);
+    client.open(peer.address());
+    QVERIFY(peer.waitForRequests(3));
+    QCOMPARE(peer.requests().at(2).path, QByteArray("/socket.io"));
+    QVERIFY(client.isKeptOpen());
 }
 
 void TestWebSocketClient::oversizedMessageIsDroppedUnread_data()
