@@ -2,7 +2,6 @@
 
 #include "IWebSocketClient.h"
 #include "SraLog.h"
-#include "ULogExcerpt.h"
 #include "UGwxJson.h"
 
 #include <QDebug>
@@ -114,11 +113,11 @@ bool GwxModelRepository::meterArray(const QJsonObject& meters, const char* key, 
 {
     const QJsonValue value = meters.value(QLatin1String(key));
     if (value.isUndefined()) {
-        m_frameWarnings.warn(QLatin1String(missingWarning), QLatin1String(missingWarning) + ULogExcerpt::of(text));
+        m_frameWarnings.warn(QLatin1String(missingWarning), text);
         return false;
     }
     if (!value.isArray()) {
-        m_frameWarnings.warn(QLatin1String(notArrayWarning), QLatin1String(notArrayWarning) + ULogExcerpt::of(text));
+        m_frameWarnings.warn(QLatin1String(notArrayWarning), text);
         return false;
     }
     array = value.toArray();
@@ -134,8 +133,7 @@ bool GwxModelRepository::findMeters(const QString& text, QJsonObject& meters)
     if (value.isUndefined())
         return false;
     if (!value.isObject()) {
-        const QString kind = QStringLiteral("WebSocket readings member is not an array: ");
-        m_frameWarnings.warn(kind, kind + ULogExcerpt::of(text));
+        m_frameWarnings.warn(QStringLiteral("WebSocket readings member is not an array: "), text);
         return false;
     }
     meters = value.toObject();

@@ -1,7 +1,6 @@
 #include "UGwxJson.h"
 
 #include "SraLog.h"
-#include "ULogExcerpt.h"
 #include "UOnceWarnings.h"
 
 #include <QDebug>
@@ -70,7 +69,7 @@ bool UGwxJson::eventReadings(const QString& text, QJsonObject& readings, const Q
                              UOnceWarnings& warnings)
 {
     const auto refuse = [&warnings](const char* kind, const QString& detail) {
-        warnings.warn(QLatin1String(kind), QLatin1String(kind) + ULogExcerpt::of(detail));
+        warnings.warn(QLatin1String(kind), detail);
         return false;
     };
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());

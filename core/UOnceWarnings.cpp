@@ -1,5 +1,7 @@
 #include "UOnceWarnings.h"
 
+#include "ULogExcerpt.h"
+
 #include <QDebug>
 
 UOnceWarnings::UOnceWarnings(Category category)
@@ -7,12 +9,13 @@ UOnceWarnings::UOnceWarnings(Category category)
 {
 }
 
-void UOnceWarnings::warn(const QString& kind, const QString& line)
+void UOnceWarnings::warn(const QString& text, const QString& payload)
 {
-    if (m_told.contains(kind)) {
+    const QString line = text + ULogExcerpt::of(payload);
+    if (m_told.contains(text)) {
         qCDebug(m_category).noquote() << line;
         return;
     }
-    m_told.insert(kind);
+    m_told.insert(text);
     qCWarning(m_category).noquote() << line;
 }

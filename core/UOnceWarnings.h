@@ -16,8 +16,8 @@ public:
 
     explicit UOnceWarnings(Category category);
 
-    // kind names the warning (its fixed text); the line says it.
-    void warn(const QString& kind, const QString& line);
+    // The warning's fixed text followed by what the device sent, shortened.
+    void warn(const QString& text, const QString& payload);
     void reset() { m_told.clear(); }
 
 private:
