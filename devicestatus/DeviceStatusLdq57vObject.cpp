@@ -7,6 +7,7 @@
 #include "SraLog.h"
 #include "TStatusQuery.h"
 #include "UModuleHealthDecoder.h"
+#include "ULogExcerpt.h"
 
 #include <QRegularExpression>
 
@@ -131,7 +132,7 @@ void DeviceStatusLdq57vObject::handleArrayStatus(const QString& line, const QStr
             startModules(count);
             return;
         }
-        qCWarning(lcStatus) << "Module count out of range for" << title() << ":" << parts.at(1);
+        qCWarning(lcStatus) << "Module count out of range for" << title() << ":" << ULogExcerpt::of(parts.at(1));
         setNetworkState(UnknownStatus);
         reportReady();
         return;
@@ -209,7 +210,7 @@ void DeviceStatusLdq57vObject::handlePresetData(TText* pReply)
     if (tagParts.size() != 3) {
         // Still counted, or the cycle would never end.
         ++m_presetChecksDone;
-        qCDebug(lcStatus) << "Preset response " + ipAddress() + " without a module: " + pReply->getReplyTag();
+        qCDebug(lcStatus) << "Preset response " + ipAddress() + " without a module: " + ULogExcerpt::of(pReply->getReplyTag());
         return;
     }
     QString moduleWord = tagParts.at(1);
@@ -325,7 +326,7 @@ void DeviceStatusLdq57vObject::parsePresetCheck(const QString& moduleWord, const
     static const QRegularExpression pattern(QStringLiteral("MDN(\\d+):MDC(\\d+):"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch()) {
-        qCDebug(lcStatus).noquote() << "Preset response " + ipAddress() + " Pattern not found! " + text;
+        qCDebug(lcStatus).noquote() << "Preset response " + ipAddress() + " Pattern not found! " + ULogExcerpt::of(text);
         return;
     }
     const QString mdn = match.captured(1);
