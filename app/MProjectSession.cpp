@@ -141,11 +141,14 @@ bool MProjectSession::replace(const QString& path)
 
 void MProjectSession::open(const QString& path)
 {
+    // A design refused and told before the open is not read again: that
+    // would tell it twice.
+    const bool designRefused = std::exchange(m_designRefused, false);
     if (!m_model.designRoot() || !m_model.qmlInterface() || !m_model.panelRoot())
         return;
     startAfresh(path);
     m_openTimes = OpenTimes();
-    readMembers(path);
+    readMembers(path, !designRefused);
     QElapsedTimer clock;
     clock.start();
     showOpened();
@@ -182,7 +185,7 @@ void MProjectSession::startAfresh(const QString& path)
     m_navigator.updateGeometry();
 }
 
-void MProjectSession::readMembers(const QString& path)
+void MProjectSession::readMembers(const QString& path, bool withDesign)
 {
     QElapsedTimer clock;
     clock.start();
@@ -190,7 +193,7 @@ void MProjectSession::readMembers(const QString& path)
     const QString workingPath = takePanelMember(path, isPackage);
     m_openTimes.extract = clock.nsecsElapsed();
     clock.restart();
-    takeDesignMember(isPackage && !workingPath.isEmpty());
+    takeDesignMember(withDesign && isPackage && !workingPath.isEmpty());
     m_openTimes.design = clock.nsecsElapsed();
     if (workingPath.isEmpty())
         return;
@@ -232,11 +235,7 @@ QString MProjectSession::takePanelMember(const QString& path, bool isPackage)
 
 void MProjectSession::takeDesignMember(bool fromPackage)
 {
-    // A design refused and told before the open is not read again: that
-    // would tell it twice.
-    const bool refused = std::exchange(m_designRefused, false);
-    const QString design = fromPackage && !refused ? UArchive::instance()->findFileContaining(QStringLiteral(".mvt"))
-                                                   : QString();
+    const QString design = fromPackage ? UArchive::instance()->findFileContaining(QStringLiteral(".mvt")) : QString();
     if (design.isEmpty())
         clearDesign();
     else

@@ -56,12 +56,13 @@ private:
     // Lets go of the project open before; the canvas shows as the program
     // starts with it.
     void startAfresh(const QString& path);
-    void readMembers(const QString& path);
+    void readMembers(const QString& path, bool withDesign);
     void showOpened();
     // The working panel file of the path: a package's extracted panel
     // member, or the file itself; empty (reported) when there is none.
     QString takePanelMember(const QString& path, bool isPackage);
-    // The package's design member, or none: a bare panel file has none.
+    // The package's design member, or none: a bare panel file has none, nor
+    // a package whose design was refused.
     void takeDesignMember(bool fromPackage);
     void showOpenFailure(const QString& text);
     static QString openFailure(const QString& path);
