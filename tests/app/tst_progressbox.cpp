@@ -140,10 +140,12 @@ void TestProgressBox::escapeOnTheBoxAbortsTheSend()
         model.setTransferPort(phone.port());
         model.setTransferStallLimitMs(600000);
         prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+        bool hadTheKeys = false;
         bool escaped = false;
-        QTimer::singleShot(0, &window, [&escaped, &model] {
+        QTimer::singleShot(0, &window, [&hadTheKeys, &escaped, &model] {
             if (QTest::qWaitFor([] { return progressDialog() && progressDialog()->isVisible(); })) {
-                QTest::qWaitFor([] { return QGuiApplication::focusWindow() == progressDialog()->windowHandle(); });
+                hadTheKeys = QTest::qWaitFor(
+                    [] { return QGuiApplication::focusWindow() == progressDialog()->windowHandle(); });
                 QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
                 escaped = progressDialog()->wasCanceled();
             }
@@ -154,6 +156,7 @@ void TestProgressBox::escapeOnTheBoxAbortsTheSend()
 
         sra::test::actionByText(window, QStringLiteral("&Send to Mobile Device..."))->trigger();
 
+        QVERIFY(hadTheKeys);
         QVERIFY(escaped);
         QVERIFY(!model.isSending());
         QCOMPARE(prompts.count("warning"), 1);
