@@ -4,14 +4,12 @@
 #include "IUDPClient.h"
 #include "PProtocol.h"
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 #include "coreString.h"
 
 #include <QDebug>
 
 namespace {
-
-// How much of a dropped reply the log shows.
-constexpr int LoggedReplyBytes = 200;
 
 // Trimmed, with a carriage return left at its end dropped.
 QByteArray cleaned(QByteArray text)
@@ -207,7 +205,7 @@ IUDPClientThread::Verdict IUDPClientThread::classifyReply(const QByteArray& rece
     if (busyLines.size() == replyLines.size())
         return Verdict::Busy;
     if (!fitsRequest) {
-        qCDebug(lcComms) << "UDPClient::   Reply for no request in flight dropped:" << reply.left(LoggedReplyBytes);
+        qCDebug(lcComms) << "UDPClient::   Reply for no request in flight dropped:" << ULogExcerpt::of(reply);
         return Verdict::Foreign;
     }
     if (busyLines.isEmpty()) {
@@ -275,6 +273,8 @@ void IUDPClientThread::pauseForBusy()
         giveUp(busyLine(), IDS_NACK_RECEIVED);
         return;
     }
+    // A busy answer to an earlier write is asked again too.
+    m_writesUsedUp = false;
     m_pausedForBusy = true;
     m_nextWriteAt.setRemainingTime(BusyFirstPauseMs << m_busyPauses);
     ++m_busyPauses;

@@ -82,6 +82,7 @@ private slots:
     void replyClassification_data();
     void replyClassification();
     void nextRequestWaitsForTheCurrentOne();
+    void busyAfterTheLastWriteIsAskedAgain();
     void dispatcherStopsWhenIdleAndStartsOnSend();
     void nothingQueuedWithoutSocket();
     void directWriteBypassesTheQueue();
@@ -239,6 +240,23 @@ void TestUdpClient::nextRequestWaitsForTheCurrentOne()
     QCOMPARE(link.array.datagrams(), (QList<QByteArray> { Status, Status, Faults }));
     QCOMPARE(linesSeen, (QList<qsizetype> { 0, 0, 1 }));
     QCOMPARE(link.protocol.lines(), (QList<QByteArray> { "STATUS 1 1 1", "DRIVERFAULTS 1 1" }));
+}
+
+// Written as often as it may be, a request still waiting is asked again
+// when the array says it is busy.
+void TestUdpClient::busyAfterTheLastWriteIsAskedAgain()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    link.array.script(QList<Behaviour>(4, Behaviour::Silent));
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.sendErrorCount(), 4, 10000);
+
+    link.array.sendTo(link.client.localPort(), "NACK BUSY\r");
+    QVERIFY(QTest::qWaitFor([&] { return !link.protocol.lines().isEmpty(); }, 10000));
+
+    QCOMPARE(link.protocol.lines(), QList<QByteArray> { "STATUS 1 1 1" });
+    QCOMPARE(link.array.datagrams(), repeated(Status, 5));
 }
 
 void TestUdpClient::dispatcherStopsWhenIdleAndStartsOnSend()
