@@ -8,6 +8,7 @@
 #include "TStatusQuery.h"
 #include "UModuleHealthDecoder.h"
 #include "ULogExcerpt.h"
+#include "UUnansweredQuery.h"
 
 #include <QRegularExpression>
 
@@ -98,11 +99,17 @@ void DeviceStatusLdq57vObject::handleReply(TText* pReply)
     const QString value = valueAfterPrefix(line, pReply->getReplyTag());
     switch (pReply->getQueryType()) {
     case ArrayStatusQuery:
-        handleArrayStatus(line, body);
+        handleArrayStatus(*pReply);
         return;
     case ArrayRebootQuery:
         emit deviceRebooted(body.isEmpty());
         return;
+    default:
+        break;
+    }
+    if (!body.isEmpty())
+        UUnansweredQuery::addRow(this, *pReply);
+    switch (pReply->getQueryType()) {
     case CurrentPresetQuery:
         handleCurrentPreset(value, body);
         break;
@@ -122,8 +129,11 @@ void DeviceStatusLdq57vObject::handleReply(TText* pReply)
     checkComplete();
 }
 
-void DeviceStatusLdq57vObject::handleArrayStatus(const QString& line, const QString& body)
+void DeviceStatusLdq57vObject::handleArrayStatus(const TText& reply)
 {
+    QString line;
+    reply.getReplyText(line);
+    const QString body = reply.getReplyBody();
     const QStringList parts = line.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (body.isEmpty() && parts.size() >= 2) {
         bool isNumber = false;
@@ -206,6 +216,10 @@ void DeviceStatusLdq57vObject::requestModuleData(const QString& presetWord)
 
 void DeviceStatusLdq57vObject::handlePresetData(TText* pReply)
 {
+    if (!pReply->getReplyBody().isEmpty()) {
+        ++m_presetChecksDone;
+        return;
+    }
     const QStringList tagParts = pReply->getReplyTag().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (tagParts.size() != 3) {
         // Still counted, or the cycle would never end.
@@ -249,10 +263,10 @@ QList<DeviceStatusInterfaceFeatureDisplayObject*> DeviceStatusLdq57vObject::arra
 
 void DeviceStatusLdq57vObject::parseFollowUpReply(int queryType, const QString& value, const QString& body)
 {
-    if (!body.isEmpty()) {
-        raiseNetworkState(networkStateForError(body) == DeviceUnreachable ? RestartRequired : UnknownStatus);
+    // An array that answered its status query is never told to restart:
+    // the row of what is missing (UUnansweredQuery) says what failed.
+    if (!body.isEmpty())
         return;
-    }
     switch (queryType) {
     case AudioLevelQuery:
         addAudioLevelRows(value);
