@@ -24,9 +24,11 @@ WarningLog::~WarningLog()
 
 void WarningLog::record(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (g_pCurrent && type != QtDebugMsg && type != QtInfoMsg)
+    if (g_pCurrent && type != QtDebugMsg && type != QtInfoMsg) {
         g_pCurrent->m_warnings.append(QString::fromLatin1(context.category ? context.category : "") + QStringLiteral(": ")
                                       + message);
+        g_pCurrent->m_messages.append(message);
+    }
     if (g_previous)
         g_previous(type, context, message);
 }

@@ -17,11 +17,14 @@ public:
     WarningLog& operator=(const WarningLog&) = delete;
 
     QStringList warnings() const { return m_warnings; }
+    // The same, each without its category.
+    QStringList messages() const { return m_messages; }
 
 private:
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
     QStringList m_warnings;
+    QStringList m_messages;
     QtMessageHandler m_previous = nullptr;
 };
 
