@@ -175,6 +175,7 @@ bool PZPDProtocol::getParameterValue(TTransform* pTransform)
     const int structType = static_cast<int>(pTransform->attributes()->structType());
     if (structType > 10)
         return false;
+    m_subscriptionManager.refuseOverdueSubscriptions();
     return sendByStruct(pTransform, true, structType);
 }
 
@@ -330,6 +331,8 @@ void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QS
         subscribeText = QStringLiteral("SUB \"") + bare + QLatin1Char('"');
         mode = m_subscriptionManager.addSubscription(subscribeText, structType, pTransform, QString());
     }
+    if (!subscribeText.isEmpty() && mode == kSub)
+        m_subscriptionManager.noteSubscriptionAsked(subscribeText);
     if (forcePoll)
         mode = kPoll;
     sendCommand(mode, getCommand, replyPrefix, subscribeText);
@@ -434,10 +437,7 @@ bool PZPDProtocol::takeSubscriptionAnswer(const QString& key, const QString& tex
 {
     if (!SMSubscriptionManager::isSubscriptionKey(key))
         return false;
-    if (!QStringView(text).trimmed().endsWith(QLatin1String("yes"))) {
-        qCDebug(lcComms).noquote() << "Subscription refused, polled instead:" << text;
-        m_subscriptionManager.refuseSubscription(key);
-    }
+    m_subscriptionManager.takeSubscriptionAnswer(key, QStringView(text).trimmed().endsWith(QLatin1String("yes")));
     return true;
 }
 
@@ -564,10 +564,8 @@ void PZPDProtocol::onReplyTimeout(const QString& expectedReply)
     if (!expectedReply.endsWith(accepted))
         return;
     const QString unanswered = expectedReply.chopped(accepted.size());
-    if (SMSubscriptionManager::isSubscriptionKey(unanswered) && m_subscriptionManager.hasKey(unanswered)) {
-        qCDebug(lcComms).noquote() << "Subscription unanswered, polled instead:" << unanswered;
+    if (SMSubscriptionManager::isSubscriptionKey(unanswered))
         m_subscriptionManager.refuseSubscription(unanswered);
-    }
 }
 
 // The key of a get whose reply begins with the prefix.

@@ -2,7 +2,10 @@
 
 #include "ITcpClient.h"
 #include "RoutingInfo.h"
+#include "SraLog.h"
 #include "TTransform.h"
+
+#include <QDebug>
 
 #include <QRegularExpression>
 
@@ -74,8 +77,42 @@ void SMSubscriptionManager::onConnectionActive()
     m_pClient->send("SUB\r", 4, IInterface::NoReply, "", kReplyTimeMs);
 }
 
+void SMSubscriptionManager::noteSubscriptionAsked(const QString& subscriptionKey)
+{
+    QElapsedTimer asked;
+    asked.start();
+    m_askedSubscriptions.append({subscriptionKey, asked});
+}
+
+void SMSubscriptionManager::takeSubscriptionAnswer(const QString& subscriptionKey, bool accepted)
+{
+    const auto answered = std::find_if(m_askedSubscriptions.cbegin(), m_askedSubscriptions.cend(),
+                                       [&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    if (answered != m_askedSubscriptions.cend()) {
+        const QList<AskedSubscription> passedOver(m_askedSubscriptions.cbegin(), answered);
+        for (const AskedSubscription& asked : passedOver)
+            refuseSubscription(asked.key);
+    }
+    if (accepted)
+        m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    else
+        refuseSubscription(subscriptionKey);
+}
+
+// A device that is there answers within the silence bound.
+void SMSubscriptionManager::refuseOverdueSubscriptions()
+{
+    const int boundMs = m_pClient ? m_pClient->silenceBoundMs() : ITcpClient::SilenceBoundMs;
+    while (!m_askedSubscriptions.isEmpty() && m_askedSubscriptions.first().asked.hasExpired(boundMs))
+        refuseSubscription(m_askedSubscriptions.first().key);
+}
+
 void SMSubscriptionManager::refuseSubscription(const QString& subscriptionKey)
 {
+    m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    if (!m_subscriptions.contains(subscriptionKey))
+        return;
+    qCDebug(lcComms).noquote() << "Subscription refused or unanswered, polled instead:" << subscriptionKey;
     const QList<RoutingInfo*> records = m_subscriptions.values(subscriptionKey);
     qDeleteAll(records);
     m_subscriptions.remove(subscriptionKey);
@@ -171,6 +208,7 @@ QString SMSubscriptionManager::subscriptionKeyOf(const QString& command, const Q
 void SMSubscriptionManager::unsubscribeAll(bool sendUnsubscribe)
 {
     m_polledKeys.clear();
+    m_askedSubscriptions.clear();
     while (!m_subscriptions.isEmpty()) {
         const QString key = m_subscriptions.firstKey();
         const QList<RoutingInfo*> records = m_subscriptions.values(key);

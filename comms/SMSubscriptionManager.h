@@ -1,6 +1,7 @@
 #ifndef SMSUBSCRIPTIONMANAGER_H
 #define SMSUBSCRIPTIONMANAGER_H
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMultiMap>
 #include <QObject>
@@ -28,7 +29,10 @@ class TTransform;
 // answers a request asked after it: a device answers in order, so one that
 // has gone past the probe leaves it unanswered. Only the probe's own answer
 // counts; a "SUB,yes" at any other time changes nothing. A key whose
-// subscription the device refused is polled for the rest of the connection.
+// subscription the device refused is polled for the rest of the connection;
+// so is one whose subscription it passed over (it answered a subscription
+// asked later) or left unanswered for as long as the link waits for a
+// device.
 class SMSubscriptionManager : public QObject
 {
     Q_OBJECT
@@ -49,10 +53,14 @@ public:
     // the probe (so the answer will not come): true when the probe awaited
     // it, which it no longer does.
     bool endProbeWait() { return std::exchange(m_probeAwaited, false); }
-    // The device refused the subscription of this subscription key (SUB
-    // "key"): its key is polled from now on.
+    // A subscription (SUB "key") was asked for.
+    void noteSubscriptionAsked(const QString& subscriptionKey);
+    // The device answered it; those asked before it and still unanswered it
+    // has passed over.
+    void takeSubscriptionAnswer(const QString& subscriptionKey, bool accepted);
+    // The device refused the subscription: its key is polled from now on.
     void refuseSubscription(const QString& subscriptionKey);
-    bool isPolledWhileActive(const QString& key) const { return m_polledKeys.contains(key); }
+    void refuseOverdueSubscriptions();
 
     QString addSubscription(const QString& command, int type, TTransform* pTarget, const QString& text);
     void unsubscribeAll(bool sendUnsubscribe);
@@ -94,6 +102,13 @@ private:
     bool m_probeAwaited = false;
     // Keys whose subscription was refused.
     QSet<QString> m_polledKeys;
+    struct AskedSubscription
+    {
+        QString key;
+        QElapsedTimer asked;
+    };
+    // Unanswered, in the order asked.
+    QList<AskedSubscription> m_askedSubscriptions;
 };
 
 #endif // SMSUBSCRIPTIONMANAGER_H

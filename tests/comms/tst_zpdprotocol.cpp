@@ -397,9 +397,9 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited()
     QCOMPARE(sent.mid(sent.lastIndexOf("SUB\r")).contains("SUB \"GA\"Level 1\">3\"\r"), subscribed);
 }
 
-// A key whose subscription the device refuses, or leaves unanswered, hears
-// nothing pushed: it is polled, one request a poll as in polling mode, while
-// the other keys subscribe.
+// A key whose subscription the device refuses, leaves unanswered or passes
+// over (it answers one asked later) hears nothing pushed: it is polled, one
+// request a poll as in polling mode, while the other keys subscribe.
 void TestZpdProtocol::refusedSubscriptionIsPolled_data()
 {
     QTest::addColumn<QString>("answer");
@@ -408,6 +408,7 @@ void TestZpdProtocol::refusedSubscriptionIsPolled_data()
     QTest::newRow("accepted") << "SUB \"GA\"Level 1\">3\",yes" << false;
     QTest::newRow("refused") << "SUB \"GA\"Level 1\">3\",no" << true;
     QTest::newRow("unanswered") << "timeout" << true;
+    QTest::newRow("passed over") << "SUB \"GA\"Level 2\">3\",yes" << true;
 }
 
 void TestZpdProtocol::refusedSubscriptionIsPolled()
@@ -421,6 +422,7 @@ void TestZpdProtocol::refusedSubscriptionIsPolled()
     fixture.protocol.getParameterValue(&a.transform);
     fixture.enterSubscriptionMode();
     fixture.protocol.getParameterValue(&a.transform);
+    fixture.protocol.getParameterValue(&other.transform);
     if (answer == QLatin1String("timeout"))
         fixture.protocol.onReplyTimeout(QStringLiteral("SUB \"GA\"Level 1\">3\",yes"));
     else
@@ -430,17 +432,15 @@ void TestZpdProtocol::refusedSubscriptionIsPolled()
     for (int poll = 0; poll < 2; ++poll) {
         fixture.protocol.getParameterValue(&a.transform);
         fixture.protocol.getParameterValue(&b.transform);
+        fixture.protocol.getParameterValue(&other.transform);
     }
-    fixture.protocol.getParameterValue(&other.transform);
 
-    QList<QByteArray> expected;
-    if (polled)
-        expected << "GA\"Level 1\">3\r" << "GA\"Level 1\">3\r";
-    else
-        expected << "SUB \"GA\"Level 1\">3\"\r";
-    expected << "SUB \"GA\"Level 2\">3\"\r";
+    // Accepted, the second control subscribes too.
+    const QList<QByteArray> expected = polled ? QList<QByteArray>{ "GA\"Level 1\">3\r", "GA\"Level 1\">3\r" }
+                                              : QList<QByteArray>{ "SUB \"GA\"Level 1\">3\"\r" };
     QCOMPARE(fixture.client.sentBytes(), expected);
     QVERIFY(fixture.protocol.isSubscriptionMode());
+    QVERIFY(fixture.protocol.subscriptionManager().hasKey("SUB \"GA\"Level 2\">3\""));
     fixture.reply("GA\"Level 1\">3=-3.0");
     QCOMPARE(a.transform.replyValues, QStringList{ "-3.0" });
     QCOMPARE(b.transform.replyValues, QStringList{ "-3.0" });
