@@ -16,7 +16,7 @@ void ILinkOutageLog::noteDeviceHeard(const QString& device)
 {
     if (m_failures == 0)
         return;
-    qCWarning(lcComms).noquote() << QStringLiteral("%1 answers again (%2 failed attempts logged as one)")
+    qCWarning(lcComms).noquote() << QStringLiteral("%1 answers after an outage (%2 failed attempts logged as one)")
                                         .arg(device)
                                         .arg(m_failures);
     m_failures = 0;

@@ -12,7 +12,6 @@ class ILinkOutageLog
 public:
     void noteFailure(const QString& text);
     void noteDeviceHeard(const QString& device);
-    bool isInOutage() const { return m_failures > 0; }
 
 private:
     int m_failures = 0;

@@ -95,6 +95,8 @@ bool ITcpClient::close()
     m_hostCheck.stop();
     m_silenceWatch.linkLost();
     m_sendQueue.heldSets().clear();
+    // Opened again, a device still away is told anew.
+    m_outageLog = ILinkOutageLog();
     if (!m_pSocket)
         return false;
     qCDebug(lcComms) << "Sock close";

@@ -57,6 +57,7 @@ private slots:
     void peerThatSendsAnythingKeepsItsConnection();
     void idleSubscribedLinkAsksTheDevice_data();
     void idleSubscribedLinkAsksTheDevice();
+    void outageIsLoggedWhenItBeginsAndEnds_data();
     void outageIsLoggedWhenItBeginsAndEnds();
     void requestQueuedOnConnectingIsSent();
     void setsDuringAnOutageReachTheDeviceOnceBack_data();
@@ -526,16 +527,33 @@ void TestTcpClient::idleSubscribedLinkAsksTheDevice()
 
 // A device that stays away is logged when it goes and when it answers
 // again, not at each attempt to reach it meanwhile.
+void TestTcpClient::outageIsLoggedWhenItBeginsAndEnds_data()
+{
+    QTest::addColumn<bool>("reachedFirst");
+
+    QTest::newRow("refusing from the start") << false;
+    QTest::newRow("dropped, then refusing") << true;
+}
+
 void TestTcpClient::outageIsLoggedWhenItBeginsAndEnds()
 {
-    QVERIFY(connectClient());
-    QVERIFY(exchangeSentinel());
+    QFETCH(bool, reachedFirst);
     sra::test::WarningLog log;
     QSignalSpy failed(m_pClient, &ITcpClient::connectFailed);
+    if (reachedFirst) {
+        QVERIFY(connectClient());
+        QVERIFY(exchangeSentinel());
+    } else {
+        QVERIFY(m_pPeer->listen());
+        m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
+        m_pClient->setPort(m_pPeer->port());
+    }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
 
     m_pPeer->stopListening();
     m_pPeer->disconnectPeer();
+    if (!reachedFirst)
+        QVERIFY(m_pClient->open());
     QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 4, 10000);
     QVERIFY(m_pPeer->listenAgain());
     QVERIFY(waitForLinkUp());
@@ -544,7 +562,7 @@ void TestTcpClient::outageIsLoggedWhenItBeginsAndEnds()
     const QStringList warnings = log.warnings();
     QCOMPARE(warnings.size(), 2);
     QVERIFY2(warnings.first().contains("Socket error"), qPrintable(warnings.first()));
-    QVERIFY2(warnings.last().contains("127.0.0.1:" + QString::number(m_pPeer->port()) + " answers again"),
+    QVERIFY2(warnings.last().contains("127.0.0.1:" + QString::number(m_pPeer->port()) + " answers after an outage"),
              qPrintable(warnings.last()));
 }
 
