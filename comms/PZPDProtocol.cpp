@@ -8,6 +8,7 @@
 #include "RoutingInfo.h"
 #include "SraLog.h"
 #include "TTransform.h"
+#include "ULogExcerpt.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -386,7 +387,7 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
     if (takeSubscriptionAnswer(key, text))
         return false;
     if (!m_staleReplies.take(key)) {
-        qCDebug(lcComms) << "Reply from before the latest set, not shown:" << text;
+        qCDebug(lcComms) << "Reply from before the latest set, not shown:" << ULogExcerpt::of(text);
         return false;
     }
     routeLine(line);

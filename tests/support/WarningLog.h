@@ -17,11 +17,14 @@ public:
     WarningLog& operator=(const WarningLog&) = delete;
 
     QStringList warnings() const { return m_warnings; }
+    // The length of the longest message of any kind, debug lines included.
+    int longestMessage() const { return m_longestMessage; }
 
 private:
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
     QStringList m_warnings;
+    int m_longestMessage = 0;
     QtMessageHandler m_previous = nullptr;
 };
 
