@@ -9,11 +9,9 @@ IDeviceSilenceWatch::IDeviceSilenceWatch(int boundMs, QObject* pParent) : QObjec
     connect(&m_keepAlive, &QTimer::timeout, this, &IDeviceSilenceWatch::onKeepAliveTimeout);
 }
 
-// A keep-alive asked at half the bound leaves the device the other half to
-// answer it before a device gone quiet is let go.
 void IDeviceSilenceWatch::setBoundMs(int ms)
 {
-    m_timer.setInterval(ms);
+    m_boundMs = ms;
     m_keepAlive.setInterval(ms / 2);
 }
 
@@ -41,7 +39,7 @@ void IDeviceSilenceWatch::setKeepAliveEnabled(bool enabled)
 void IDeviceSilenceWatch::noteAsked()
 {
     if (m_linkUp && !m_timer.isActive())
-        m_timer.start();
+        m_timer.start(m_boundMs);
     restartKeepAlive();
 }
 
@@ -65,8 +63,14 @@ void IDeviceSilenceWatch::onTimeout()
         emit silenceBoundPassed();
 }
 
+// The silence has lasted half the bound already: the device has the other
+// half to answer the keep-alive, so that it is let go a bound after it
+// last said anything.
 void IDeviceSilenceWatch::onKeepAliveTimeout()
 {
-    if (m_linkUp && m_keepAliveEnabled)
-        emit keepAliveDue();
+    if (!m_linkUp || !m_keepAliveEnabled)
+        return;
+    if (!m_timer.isActive())
+        m_timer.start(m_boundMs - m_keepAlive.interval());
+    emit keepAliveDue();
 }

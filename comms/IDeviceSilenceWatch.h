@@ -10,7 +10,8 @@
 // at all for the bound is taken for gone. A device that is only listened to
 // (it pushes its changes) is asked nothing by its link: with the keep-alive
 // on, a link that has asked nothing and heard nothing for half the bound is
-// told to ask (keepAliveDue), so that such a device is judged as well.
+// told to ask (keepAliveDue), and a device that stays silent is let go a
+// bound after it last said anything.
 class IDeviceSilenceWatch : public QObject
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
     explicit IDeviceSilenceWatch(int boundMs, QObject* pParent = nullptr);
 
     void setBoundMs(int ms);
-    int boundMs() const { return m_timer.interval(); }
+    int boundMs() const { return m_boundMs; }
 
     // The connection is made and requests go out.
     bool isLinkUp() const { return m_linkUp; }
@@ -45,6 +46,7 @@ private:
     void onKeepAliveTimeout();
     void restartKeepAlive();
 
+    int m_boundMs = 0;
     QTimer m_timer;
     QTimer m_keepAlive;
     bool m_linkUp = false;
