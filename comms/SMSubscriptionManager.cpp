@@ -6,8 +6,9 @@
 #include "TTransform.h"
 
 #include <QDebug>
-
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
