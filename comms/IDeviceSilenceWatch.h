@@ -7,7 +7,11 @@
 // Judges a connected device by what it sends. The silence bound runs from
 // the first request written after the device last sent anything, and is
 // stopped by any bytes from it: a device asked something that sends nothing
-// at all for the bound is taken for gone.
+// at all for the bound is taken for gone. A device that is only listened to
+// (it pushes its changes) is asked nothing by its link: with the keep-alive
+// on, a link that has asked nothing and heard nothing for half the bound is
+// told to ask (keepAliveDue), and a device that stays silent is let go a
+// bound after it last said anything.
 class IDeviceSilenceWatch : public QObject
 {
     Q_OBJECT
@@ -15,29 +19,38 @@ class IDeviceSilenceWatch : public QObject
 public:
     explicit IDeviceSilenceWatch(int boundMs, QObject* pParent = nullptr);
 
-    void setBoundMs(int ms) { m_timer.setInterval(ms); }
-    int boundMs() const { return m_timer.interval(); }
+    void setBoundMs(int ms);
+    int boundMs() const { return m_boundMs; }
 
     // The connection is made and requests go out.
     bool isLinkUp() const { return m_linkUp; }
     void linkMade();
     void linkLost();
 
-    // The device was asked something that awaits expectedReply; probeReply
-    // is the one request whose silence is an answer.
-    void noteAsked(const QByteArray& expectedReply, const QByteArray& probeReply);
+    void setKeepAliveEnabled(bool enabled);
+    bool isKeepAliveEnabled() const { return m_keepAliveEnabled; }
+
+    // The device was asked something that awaits a reply.
+    void noteAsked();
     // The device sent something.
-    void noteHeard() { m_timer.stop(); }
+    void noteHeard();
 
 signals:
     // The link is up, and the device sent nothing for the bound after being asked.
     void silenceBoundPassed();
+    // The link is up, and nothing was asked or heard for half the bound.
+    void keepAliveDue();
 
 private:
     void onTimeout();
+    void onKeepAliveTimeout();
+    void restartKeepAlive();
 
+    int m_boundMs = 0;
     QTimer m_timer;
+    QTimer m_keepAlive;
     bool m_linkUp = false;
+    bool m_keepAliveEnabled = false;
 };
 
 #endif // IDEVICESILENCEWATCH_H

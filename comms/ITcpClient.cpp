@@ -18,8 +18,9 @@
 
 namespace {
 
-// Sent to a host that seems gone: written to a dead connection, it makes
-// the socket report the loss.
+// The subscription probe. Written to a host that seems gone, it makes the
+// socket report a dead connection; asked of a device that pushes its
+// changes, its answer shows the device alive.
 const char HostProbeCommand[] = "SUB\r";
 
 } // namespace
@@ -27,6 +28,7 @@ const char HostProbeCommand[] = "SUB\r";
 ITcpClient::ITcpClient()
 {
     connect(&m_silenceWatch, &IDeviceSilenceWatch::silenceBoundPassed, this, &ITcpClient::onSilenceBoundPassed);
+    connect(&m_silenceWatch, &IDeviceSilenceWatch::keepAliveDue, this, &ITcpClient::onKeepAliveDue);
     connect(&m_connectAttempt, &ITcpConnectAttempt::retryDue, this, &ITcpClient::retry);
     connect(&m_connectAttempt, &ITcpConnectAttempt::failed, this, &ITcpClient::connectFailed);
     connect(&m_hostCheck, &IHostCheck::hostUnreachable, this, &ITcpClient::onHostUnreachable);
@@ -93,6 +95,8 @@ bool ITcpClient::close()
     m_hostCheck.stop();
     m_silenceWatch.linkLost();
     m_sendQueue.heldSets().clear();
+    // Opened again, a device still away is told anew.
+    m_outageLog = ILinkOutageLog();
     if (!m_pSocket)
         return false;
     qCDebug(lcComms) << "Sock close";
@@ -232,11 +236,17 @@ bool ITcpClient::isSubscriptionStateKnown() const
 
 // Forgets the device's answer as a whole: the dispatcher checks replies
 // again as in polling, which the protocol goes back to.
-void ITcpClient::resetSubscriptionState()
+void ITcpClient::forgetSubscriptionState()
 {
     m_subscriptionStateKnown = false;
     m_subscriptionSupported = false;
     m_pDispatcher->setSubscriptionMode(false);
+    m_silenceWatch.setKeepAliveEnabled(false);
+}
+
+void ITcpClient::resetSubscriptionState()
+{
+    forgetSubscriptionState();
     if (!m_pProtocol)
         return;
     if (m_socketState == QAbstractSocket::UnconnectedState)
@@ -255,6 +265,8 @@ void ITcpClient::setSubscriptionSupported(bool supported)
     m_subscriptionSupported = supported;
     m_subscriptionStateKnown = true;
     m_pDispatcher->setSubscriptionMode(supported);
+    // Pushing its changes, the device is asked nothing by the polls.
+    m_silenceWatch.setKeepAliveEnabled(supported);
 }
 
 void ITcpClient::startHostStatusTimer()
@@ -324,8 +336,10 @@ void ITcpClient::onSocketStateChanged(QAbstractSocket::SocketState socketState)
 void ITcpClient::onSocketError(QAbstractSocket::SocketError socketError)
 {
     const ISignalNesting::Scope scope(m_socketSignals);
-    qCWarning(lcComms).noquote() << "Socket error" << socketError
-                                 << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
+    QString text;
+    QDebug(&text).noquote() << "Socket error" << socketError << QTime::currentTime().toString(QStringLiteral("mm:ss.z"))
+                            << addressText() + QLatin1Char(':') + QString::number(m_connectAttempt.port());
+    m_outageLog.noteFailure(text.trimmed());
     m_socketError = socketError;
     const QPointer<ITcpClient> self(this);
     m_connectAttempt.noteSocketError();
@@ -389,9 +403,15 @@ void ITcpClient::noteLife()
         enterRunning();
 }
 
-void ITcpClient::onReplyAwaited(const ITcpClientThread::QueuedMessage& message)
+void ITcpClient::onReplyAwaited(const ITcpClientThread::QueuedMessage&)
 {
-    m_silenceWatch.noteAsked(message.expectedReply, SubscriptionProbeReply);
+    m_silenceWatch.noteAsked();
+}
+
+// The subscription answer: cheap, and answered by a device that pushes.
+void ITcpClient::onKeepAliveDue()
+{
+    send(HostProbeCommand, 4, PrefixReply, "SUB", ITcpClientThread::DefaultReplyTimeMs);
 }
 
 void ITcpClient::onSilenceBoundPassed()
@@ -417,8 +437,7 @@ void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
 // again as after a drop.
 void ITcpClient::dropUnansweringConnection(const QString& reason)
 {
-    qCWarning(lcComms).noquote() << "No answer from" << addressText() + QLatin1String(":") << reason
-                                 << "- reconnecting";
+    m_outageLog.noteFailure(QStringLiteral("No answer from %1: %2 - reconnecting").arg(addressText(), reason));
     const QPointer<ITcpClient> self(this);
     // The silence can end a set's wait for its answer: it is kept with the
     // rest, to be written again once the device is back.
@@ -519,6 +538,9 @@ void ITcpClient::enterLinkUp()
     m_replyAssembler.clear();
     m_connectAttempt.stopRetrying();
     m_hostCheck.restart();
+    // Whatever the device answered on the connection before, it is asked
+    // again on this one.
+    forgetSubscriptionState();
     if (m_pSocket)
         m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The dispatcher starts with an empty queue: it is started, and the held
@@ -533,6 +555,7 @@ void ITcpClient::enterLinkUp()
 
 void ITcpClient::enterRunning()
 {
+    m_outageLog.noteDeviceHeard(addressText() + QLatin1Char(':') + QString::number(m_connectAttempt.port()));
     m_connectionState = Running;
     m_isConnected = true;
     emit interfaceStateChanged(true);

@@ -4,6 +4,7 @@
 #include "IDeviceSilenceWatch.h"
 #include "IHostCheck.h"
 #include "IInterface.h"
+#include "ILinkOutageLog.h"
 #include "IReplyAssembler.h"
 #include "ISignalNesting.h"
 #include "ITcpClientThread.h"
@@ -32,9 +33,13 @@ class QTcpSocket;
 // show it alive; a refused or unanswered request is given up and costs the
 // connection nothing. The connection is let go and made again, as after a
 // drop, only when the device sent nothing at all for the silence bound after
-// it was asked something. A host that was written to and stayed silent for
-// the host-check interval is checked; when it is unreachable a probe is
-// written so that the socket finds out.
+// it was asked something. A device that pushes its changes is asked nothing:
+// in subscription mode the link asks it for its subscription answer (the
+// keep-alive) whenever it has asked nothing for a while. A host that was
+// written to and stayed silent for the host-check interval is checked; when
+// it is unreachable a probe is written so that the socket finds out. A device
+// that stays away is logged when it goes and when it answers again, not at
+// every attempt in between.
 // Queued messages go through the dispatcher (ITcpClientThread), one reply at
 // a time; direct writes go straight to the socket. While the device is not
 // running, polls are dropped but the user's sets are kept, the last one for
@@ -51,10 +56,6 @@ public:
     // connection is let go: well above the slowest answers met (2 s), and
     // above the time a request takes to be given up (three reply times).
     static constexpr int SilenceBoundMs = 5000;
-    // What the subscription probe waits for. A device without subscriptions
-    // may leave it unanswered: that is its answer, so the probe alone never
-    // starts the silence bound.
-    static constexpr const char* SubscriptionProbeReply = "SUB";
     static constexpr int HostCheckIntervalMs = 30000;
     static constexpr int ShutdownWaitMs = 3000;
     // Bounds against a device that answers slower than it is asked, or
@@ -80,6 +81,8 @@ public:
     void setPort(int port) override;
     int state() const override;
     void setProtocol(PProtocol* pProtocol) override;
+    // What the device answered to the subscription probe on this
+    // connection; a new connection knows nothing yet.
     bool isSubscriptionStateKnown() const override;
     void resetSubscriptionState() override;
     bool isSubscriptionSupported() const override;
@@ -143,6 +146,7 @@ private slots:
     void onReplyAwaited(const ITcpClientThread::QueuedMessage& message);
     void onReplyTimedOut(const ITcpClientThread::QueuedMessage& message);
     void onSilenceBoundPassed();
+    void onKeepAliveDue();
     void onHostUnreachable();
 
 private:
@@ -151,6 +155,7 @@ private:
     // when that is asked for from inside one of its signals.
     void releaseSocket();
     void dropUnansweringConnection(const QString& reason);
+    void forgetSubscriptionState();
 
     void processState();
     void processIdle();
@@ -177,6 +182,7 @@ private:
     bool m_subscriptionSupported = false;
     bool m_subscriptionStateKnown = false;
     IDeviceSilenceWatch m_silenceWatch { SilenceBoundMs };
+    ILinkOutageLog m_outageLog;
     quint64 m_messageOrder = 0;
 };
 

@@ -148,15 +148,18 @@ void ITcpClientThread::checkReplyTime()
         emit replyTimedOut(timedOut);
 }
 
-// In subscription mode every line answers: the prefix is not checked. A
-// message of a kind that awaits no reply on this transport is refused.
+// In subscription mode every line answers: the prefix is not checked; but an
+// ACK or NAK alone is no line, and a request that waits for one goes
+// unanswered by it, as in polling mode. A message of a kind that awaits
+// no reply on this transport is refused.
 ITcpClientThread::Verdict ITcpClientThread::judge(const QByteArray& reply) const
 {
     const int kind = currentMessage().kind;
     if (kind != IInterface::AckReply && kind != IInterface::PrefixReply && kind != IInterface::NoReply)
         return Verdict::Refusal;
     if (m_subscriptionMode)
-        return Verdict::Answer;
+        return kind == IInterface::PrefixReply && withoutAcknowledgements(reply).isEmpty() ? Verdict::Stray
+                                                                                          : Verdict::Answer;
     if (kind == IInterface::AckReply)
         return judgeAck(reply);
     if (kind == IInterface::PrefixReply && withoutAcknowledgements(reply).startsWith(currentMessage().expectedReply))

@@ -176,6 +176,7 @@ bool PZPDProtocol::getParameterValue(TTransform* pTransform)
     const int structType = static_cast<int>(pTransform->attributes()->structType());
     if (structType > 10)
         return false;
+    m_subscriptionManager.refuseOverdueSubscriptions();
     return sendByStruct(pTransform, true, structType);
 }
 
@@ -323,7 +324,7 @@ void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QS
     const QString registeredText = structType == 4 ? getCommand : QString();
     QString mode = m_subscriptionManager.addSubscription(keyCommand, structType, pTransform, registeredText);
     QString subscribeText;
-    if (m_subscriptionMode && mode == kSub) {
+    if (isSubscriptionMode() && mode == kSub) {
         QString bare = getCommand;
         bare.chop(1);
         if (structType == 4)
@@ -331,6 +332,8 @@ void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QS
         subscribeText = QStringLiteral("SUB \"") + bare + QLatin1Char('"');
         mode = m_subscriptionManager.addSubscription(subscribeText, structType, pTransform, QString());
     }
+    if (!subscribeText.isEmpty() && mode == kSub)
+        m_subscriptionManager.noteSubscriptionAsked(subscribeText);
     if (forcePoll)
         mode = kPoll;
     sendCommand(mode, getCommand, replyPrefix, subscribeText);
@@ -347,7 +350,7 @@ void PZPDProtocol::sendCommand(const QString& mode, const QString& getCommand, c
         if (!subscribeText.isEmpty())
             sendText(subscribeText + QLatin1Char('\r'), IInterface::PrefixReply,
                      subscribeText + QStringLiteral(",yes"), kReplyTimeMs);
-    } else if (m_subscriptionMode) {
+    } else if (isSubscriptionMode()) {
         m_pInterface->startHostStatusTimer();
     }
 }
@@ -368,8 +371,22 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
     const QString text = QString::fromUtf8(line);
     if (text.isEmpty())
         return false;
+    if (SMSubscriptionManager::isProbeAnswer(text)) {
+        // Only the answer to this connection's probe decides; the same
+        // words at any other time are no answer to anything.
+        if (m_subscriptionManager.endProbeWait())
+            settleSubscriptions(QStringView(text).trimmed().endsWith(QLatin1String("yes")));
+        return false;
+    }
     const QString key = m_subscriptionManager.keyOfNotification(text);
-    if (!key.isEmpty() && !m_staleReplies.take(key)) {
+    if (key.isEmpty())
+        return false;
+    // Answering what was asked after the probe, the device has passed it over.
+    if (m_subscriptionManager.endProbeWait())
+        settleSubscriptions(false);
+    if (takeSubscriptionAnswer(key, text))
+        return false;
+    if (!m_staleReplies.take(key)) {
         qCDebug(lcComms) << "Reply from before the latest set, not shown:" << ULogExcerpt::of(text);
         return false;
     }
@@ -385,10 +402,9 @@ void PZPDProtocol::routeLine(const QByteArray& line)
     QList<QPair<int, QPointer<TTransform>>> subscribers;
     for (const RoutingInfo* pRecord : records)
         subscribers.append({pRecord->type(), pRecord->target()});
+    // The probe's record stands for the probe: its answer is taken before.
     for (const auto& subscriber : subscribers) {
-        if (subscriber.first == SMSubscriptionManager::ProbeType)
-            takeProbeAnswer(line);
-        else if (subscriber.second)
+        if (subscriber.second)
             handleReplyItem(line, subscriber.first, subscriber.second);
     }
 }
@@ -405,19 +421,25 @@ void PZPDProtocol::shareSetValue(const QString& replyText)
     routeLine(replyText.toUtf8());
 }
 
-void PZPDProtocol::takeProbeAnswer(const QByteArray& line)
+void PZPDProtocol::settleSubscriptions(bool supported)
 {
-    QByteArray answer = line;
-    if (answer.endsWith('\r'))
-        answer.chop(1);
-    m_subscriptionMode = answer.endsWith("yes");
     // Pushed changes answer no poll: what the polling left open counts no
     // more.
-    if (m_subscriptionMode)
+    if (supported)
         m_staleReplies.clear();
     if (m_pInterface)
-        m_pInterface->setSubscriptionSupported(m_subscriptionMode);
-    m_subscriptionManager.setActive(m_subscriptionMode);
+        m_pInterface->setSubscriptionSupported(supported);
+    m_subscriptionManager.setActive(supported);
+}
+
+// Anything but "yes" refuses the subscription: the key would hear nothing
+// more, so it is polled.
+bool PZPDProtocol::takeSubscriptionAnswer(const QString& key, const QString& text)
+{
+    if (!SMSubscriptionManager::isSubscriptionKey(key))
+        return false;
+    m_subscriptionManager.takeSubscriptionAnswer(key, QStringView(text).trimmed().endsWith(QLatin1String("yes")));
+    return true;
 }
 
 void PZPDProtocol::handleReplyItem(const QByteArray& line, int structType, TTransform* pTransform)
@@ -534,11 +556,17 @@ void PZPDProtocol::parseMeterReply(const QByteArray& line, TTransform* pTransfor
         pTransform->setReplyValue(value);
 }
 
+// An unanswered subscription counts as refused; the probe is never timed
+// out (its answer is taken whenever it comes).
 void PZPDProtocol::onReplyTimeout(const QString& expectedReply)
 {
     m_staleReplies.onTimedOut(keyOfReplyPrefix(expectedReply));
-    if (expectedReply == kSub && m_pInterface && m_pInterface->state() != IInterface::Running)
-        m_pInterface->setSubscriptionSupported(false);
+    const QLatin1String accepted(",yes");
+    if (!expectedReply.endsWith(accepted))
+        return;
+    const QString unanswered = expectedReply.chopped(accepted.size());
+    if (SMSubscriptionManager::isSubscriptionKey(unanswered))
+        m_subscriptionManager.refuseSubscription(unanswered);
 }
 
 // The key of a get whose reply begins with the prefix.
@@ -555,7 +583,6 @@ void PZPDProtocol::resetSubscriptions()
     m_staleReplies.clear();
     m_subscriptionManager.unsubscribeAll(true);
     m_subscriptionManager.setActive(false);
-    m_subscriptionMode = false;
 }
 
 bool PZPDProtocol::onOnlineStateChanged(bool online)
@@ -564,7 +591,6 @@ bool PZPDProtocol::onOnlineStateChanged(bool online)
         m_staleReplies.clear();
         m_subscriptionManager.unsubscribeAll(false);
         m_subscriptionManager.setActive(false);
-        m_subscriptionMode = false;
     }
     emit onlineStateChanged(online);
     return false;

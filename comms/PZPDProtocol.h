@@ -17,7 +17,8 @@ class HNode;
 // shapes; gets are merged per device parameter through the subscription
 // manager, and replies or pushed notifications reach every transform that
 // waits on their key. Subscriptions replace polling once the device answers
-// the probe with "yes".
+// the probe with "yes"; a key whose subscription the device refuses stays
+// polled.
 class PZPDProtocol : public PProtocol
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     void setInterface(IInterface* pInterface) override;
     void setModel(MModelServices* pModel) override;
     void resetSubscriptions() override;
-    bool isSubscriptionMode() const override { return m_subscriptionMode; }
+    bool isSubscriptionMode() const override { return m_subscriptionManager.isActive(); }
     bool onOnlineStateChanged(bool online) override;
 
     SMSubscriptionManager& subscriptionManager() { return m_subscriptionManager; }
@@ -72,13 +73,14 @@ private:
     void parseStatusReply(const QByteArray& line, TTransform* pTransform);
     void parsePassThroughReply(const QByteArray& line, TTransform* pTransform);
     void parseMeterReply(const QByteArray& line, TTransform* pTransform);
-    void takeProbeAnswer(const QByteArray& line);
+    void settleSubscriptions(bool supported);
+    // The device answered a subscription request with this line.
+    bool takeSubscriptionAnswer(const QString& key, const QString& text);
 
     QPointer<TTransform> m_pCurrentParameter;
     PZPDCommandText m_commandText;
     SMSubscriptionManager m_subscriptionManager;
     PStaleReplyFilter m_staleReplies;
-    bool m_subscriptionMode = false;
 };
 
 #endif // PZPDPROTOCOL_H

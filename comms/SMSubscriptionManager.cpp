@@ -2,9 +2,13 @@
 
 #include "ITcpClient.h"
 #include "RoutingInfo.h"
+#include "SraLog.h"
 #include "TTransform.h"
 
+#include <QDebug>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,19 +51,93 @@ void SMSubscriptionManager::setClient(IInterface* pTransport)
     addSubscription(kProbeKey, ProbeType, nullptr, QString());
     if (!m_pClient)
         return;
-    if (m_pClient->state() == IInterface::Running)
-        onConnectionActive();
+    onConnectionActive();
     // Once per client, however often the device goes online: each
     // connection would send its own probe.
-    connect(m_pClient, &ITcpClient::connectionActive, this, &SMSubscriptionManager::onConnectionActive,
+    connect(m_pClient, &ITcpClient::connectionActive, this, &SMSubscriptionManager::onConnectionMade,
             Qt::UniqueConnection);
 }
 
+void SMSubscriptionManager::onConnectionMade()
+{
+    unsubscribeAll(false);
+    m_active = false;
+    m_probeAsked = false;
+    m_probeAwaited = false;
+    onConnectionActive();
+}
+
+// Written once and awaited by nobody but this manager: the link goes on
+// with the polls, and the answer is taken whenever it comes.
 void SMSubscriptionManager::onConnectionActive()
 {
-    if (!m_pClient || m_pClient->isSubscriptionStateKnown())
+    if (!m_pClient || !m_pClient->isLinkUp() || m_pClient->isSubscriptionStateKnown() || m_probeAsked)
         return;
-    m_pClient->send("SUB\r", 4, IInterface::PrefixReply, "SUB", kReplyTimeMs);
+    m_probeAsked = true;
+    m_probeAwaited = true;
+    m_pClient->send("SUB\r", 4, IInterface::NoReply, "", kReplyTimeMs);
+}
+
+void SMSubscriptionManager::noteSubscriptionAsked(const QString& subscriptionKey)
+{
+    QElapsedTimer asked;
+    asked.start();
+    m_askedSubscriptions.append({subscriptionKey, asked});
+}
+
+void SMSubscriptionManager::takeSubscriptionAnswer(const QString& subscriptionKey, bool accepted)
+{
+    const auto answered = std::find_if(m_askedSubscriptions.cbegin(), m_askedSubscriptions.cend(),
+                                       [&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    if (answered != m_askedSubscriptions.cend()) {
+        const QList<AskedSubscription> passedOver(m_askedSubscriptions.cbegin(), answered);
+        for (const AskedSubscription& asked : passedOver)
+            refuseSubscription(asked.key);
+    }
+    if (accepted)
+        m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    else
+        refuseSubscription(subscriptionKey);
+}
+
+// A device that is there answers within the silence bound.
+void SMSubscriptionManager::refuseOverdueSubscriptions()
+{
+    const int boundMs = m_pClient ? m_pClient->silenceBoundMs() : ITcpClient::SilenceBoundMs;
+    while (!m_askedSubscriptions.isEmpty() && m_askedSubscriptions.first().asked.hasExpired(boundMs))
+        refuseSubscription(m_askedSubscriptions.first().key);
+}
+
+void SMSubscriptionManager::refuseSubscription(const QString& subscriptionKey)
+{
+    m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    if (!m_subscriptions.contains(subscriptionKey))
+        return;
+    qCDebug(lcComms).noquote() << "Subscription refused or unanswered, polled instead:" << subscriptionKey;
+    const QList<RoutingInfo*> records = m_subscriptions.values(subscriptionKey);
+    qDeleteAll(records);
+    m_subscriptions.remove(subscriptionKey);
+    QString key = subscriptionKey.mid(5);
+    key.chop(1);
+    m_polledKeys.insert(key == QLatin1String("GS") ? QStringLiteral("S") : key);
+}
+
+bool SMSubscriptionManager::isProbeAnswer(const QString& text)
+{
+    if (text.contains(QLatin1Char('=')))
+        return false;
+    const QStringList commaParts = text.split(QLatin1Char(','));
+    if (commaParts.size() == 2)
+        return commaParts.first() == kProbeKey;
+    // SUB "key" names a subscription, not the probe.
+    const QStringList pieces = text.split(whiteSpace());
+    return commaParts.size() == 1 && pieces.size() >= 2 && pieces.first() == kProbeKey
+        && !pieces.at(1).startsWith(QLatin1Char('"'));
+}
+
+bool SMSubscriptionManager::isSubscriptionKey(const QString& key)
+{
+    return key.startsWith(QLatin1String("SUB \"")) && key.endsWith(QLatin1Char('"')) && key.size() > 6;
 }
 
 void SMSubscriptionManager::insertRecord(const QString& key, int type, TTransform* pTarget, const QString& text)
@@ -91,10 +169,12 @@ QString SMSubscriptionManager::addSubscription(const QString& command, int type,
         insertRecord(kProbeKey, ProbeType, nullptr, QString());
         onConnectionActive();
     }
+    // A key whose subscription was refused is polled as if none were active.
+    const bool subscribing = m_active && !m_polledKeys.contains(key);
     const QList<RoutingInfo*> records = liveRecords(key);
     if (records.isEmpty()) {
         insertRecord(key, type, pTarget, text);
-        return m_active ? kSub : kPoll;
+        return subscribing ? kSub : kPoll;
     }
     int position = -1;
     for (int i = 0; i < records.size(); ++i) {
@@ -107,7 +187,7 @@ QString SMSubscriptionManager::addSubscription(const QString& command, int type,
     const bool alreadyRegistered = position >= 0;
     if (!alreadyRegistered)
         insertRecord(key, type, pTarget, text);
-    if (!m_active)
+    if (!subscribing)
         return position == 0 ? kPoll : QString();
     // Each transform subscribes once: one that joins a subscribed key sends
     // its own subscription, which registers it for the pushes.
@@ -128,6 +208,8 @@ QString SMSubscriptionManager::subscriptionKeyOf(const QString& command, const Q
 
 void SMSubscriptionManager::unsubscribeAll(bool sendUnsubscribe)
 {
+    m_polledKeys.clear();
+    m_askedSubscriptions.clear();
     while (!m_subscriptions.isEmpty()) {
         const QString key = m_subscriptions.firstKey();
         const QList<RoutingInfo*> records = m_subscriptions.values(key);

@@ -1,12 +1,16 @@
 #ifndef SMSUBSCRIPTIONMANAGER_H
 #define SMSUBSCRIPTIONMANAGER_H
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMultiMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class IInterface;
 class ITcpClient;
@@ -21,6 +25,14 @@ class TTransform;
 // reply or pushed notification into the list of waiting records, newest
 // registration first. Records of destroyed transforms are skipped and
 // dropped, never handed out.
+// The probe awaits its answer however late it comes, until the device
+// answers a request asked after it: a device answers in order, so one that
+// has gone past the probe leaves it unanswered. Only the probe's own answer
+// counts; a "SUB,yes" at any other time changes nothing. A key whose
+// subscription the device refused is polled for the rest of the connection;
+// so is one whose subscription it passed over (it answered a subscription
+// asked later) or left unanswered for as long as the link waits for a
+// device.
 class SMSubscriptionManager : public QObject
 {
     Q_OBJECT
@@ -34,6 +46,21 @@ public:
     void setClient(IInterface* pTransport);
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }
+
+    // The device's answer to the probe is awaited on this connection.
+    bool isProbeAwaited() const { return m_probeAwaited; }
+    // The probe's answer came, or the device answered a request asked after
+    // the probe (so the answer will not come): true when the probe awaited
+    // it, which it no longer does.
+    bool endProbeWait() { return std::exchange(m_probeAwaited, false); }
+    // A subscription (SUB "key") was asked for.
+    void noteSubscriptionAsked(const QString& subscriptionKey);
+    // The device answered it; those asked before it and still unanswered it
+    // has passed over.
+    void takeSubscriptionAnswer(const QString& subscriptionKey, bool accepted);
+    // The device refused the subscription: its key is polled from now on.
+    void refuseSubscription(const QString& subscriptionKey);
+    void refuseOverdueSubscriptions();
 
     QString addSubscription(const QString& command, int type, TTransform* pTarget, const QString& text);
     void unsubscribeAll(bool sendUnsubscribe);
@@ -49,9 +76,16 @@ public:
     int recordCount() const { return static_cast<int>(m_subscriptions.size()); }
 
     static QString keyOf(const QString& command, int type);
+    // "SUB,yes", "SUB yes" and the like: what the device answers the probe.
+    static bool isProbeAnswer(const QString& text);
+    static bool isSubscriptionKey(const QString& key);
 
 public slots:
+    // Probes the device unless it has been probed on this connection or its
+    // answer is known.
     void onConnectionActive();
+    // A new connection: nothing of the one before holds on it.
+    void onConnectionMade();
 
 private:
     QString subscriptionKeyOf(const QString& command, const QString& key) const;
@@ -64,6 +98,17 @@ private:
     QMultiMap<QString, RoutingInfo*> m_subscriptions;
     QPointer<ITcpClient> m_pClient;
     bool m_active = false;
+    bool m_probeAsked = false;
+    bool m_probeAwaited = false;
+    // Keys whose subscription was refused.
+    QSet<QString> m_polledKeys;
+    struct AskedSubscription
+    {
+        QString key;
+        QElapsedTimer asked;
+    };
+    // Unanswered, in the order asked.
+    QList<AskedSubscription> m_askedSubscriptions;
 };
 
 #endif // SMSUBSCRIPTIONMANAGER_H

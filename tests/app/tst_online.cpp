@@ -12,6 +12,7 @@
 #include "MQmlInterface.h"
 #include "PLDQ57VProtocol.h"
 #include "PProtocol.h"
+#include "ProcessorParameter.h"
 #include "ScreenBridge.h"
 #include "ScriptedPrompts.h"
 #include "TText.h"
@@ -47,6 +48,15 @@ void answerProbes(TwoProcessorPanel& processors)
 {
     processors.stage.setSubscriptionsSupported(true);
     processors.hall.setSubscriptionsSupported(true);
+}
+
+// The subscription probes a connection's messages hold before its first
+// subscription, and whether there is one.
+int probesBeforeSubscribing(const QList<QByteArray>& messages)
+{
+    const auto first = std::find_if(messages.cbegin(), messages.cend(),
+                                    [](const QByteArray& message) { return message.startsWith("SUB \""); });
+    return first == messages.cend() ? -1 : static_cast<int>(std::count(messages.cbegin(), first, QByteArray("SUB")));
 }
 
 void stop(FakeProcessor& processor)
@@ -189,6 +199,8 @@ private slots:
     void processorThatNeverAnswersIsNeverCountedConnected();
     void eachProtocolHearsEachChangeOnce();
     void writeSkipsExactlyOnePollTick();
+    void processorsSubscribeFromTheProbesAnswer_data();
+    void processorsSubscribeFromTheProbesAnswer();
     void droppedDeviceResetsOnlyItsOwnSubscriptions();
     void arrayCountsInTheIndicatorOnceAsked_data();
     void arrayCountsInTheIndicatorOnceAsked();
@@ -416,6 +428,48 @@ void TestOnline::writeSkipsExactlyOnePollTick()
     QVERIFY(!pPage->isPollingEnabled());
 }
 
+// Going online, each processor is probed once on its connection and
+// subscribes from its answer, however late it comes; so again after going
+// offline and online.
+void TestOnline::processorsSubscribeFromTheProbesAnswer_data()
+{
+    QTest::addColumn<int>("replyDelayMs");
+
+    QTest::newRow("answers at once") << 0;
+    QTest::newRow("answers 300 ms late") << 300;
+    QTest::newRow("answers 600 ms late") << 600;
+}
+
+void TestOnline::processorsSubscribeFromTheProbesAnswer()
+{
+    QFETCH(int, replyDelayMs);
+    TwoProcessorPanel processors;
+    answerProbes(processors);
+    processors.stage.setReplyDelayMs(replyDelayMs);
+    processors.hall.setReplyDelayMs(replyDelayMs);
+    QVERIFY(processors.listen());
+    OnlineModel online;
+    QVERIFY(online.openPanel(processors));
+
+    for (int connection = 1; connection <= 2; ++connection) {
+        QVERIFY(online.goOnline());
+        // The page's parameters, polled as the page's controls are.
+        sra::test::ProcessorParameter stageLevel(QStringLiteral("Stage Level"));
+        sra::test::ProcessorParameter hallLevel(QStringLiteral("Hall Level"));
+        sra::test::ParameterPolling stagePolling(*online.device("Stage DSP")->protocol(), { &stageLevel });
+        sra::test::ParameterPolling hallPolling(*online.device("Hall DSP")->protocol(), { &hallLevel });
+        for (FakeProcessor* pProcessor : { &processors.stage, &processors.hall }) {
+            QTRY_VERIFY_WITH_TIMEOUT(probesBeforeSubscribing(pProcessor->messagesOfConnection(connection)) >= 0,
+                                     reconnectWaitMs);
+            QCOMPARE(probesBeforeSubscribing(pProcessor->messagesOfConnection(connection)), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(online.indicator(), green, reconnectWaitMs);
+        QVERIFY(online.device("Stage DSP")->protocol()->isSubscriptionMode());
+        QVERIFY(online.device("Hall DSP")->protocol()->isSubscriptionMode());
+        online.model.setOnline(false);
+    }
+}
+
 void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
 {
     TwoProcessorPanel processors;
@@ -426,9 +480,8 @@ void TestOnline::droppedDeviceResetsOnlyItsOwnSubscriptions()
     QVERIFY(online.goOnline());
     IInterface* pStage = online.device("Stage DSP")->getInterface();
     IInterface* pHall = online.device("Hall DSP")->getInterface();
-    QTRY_VERIFY_WITH_TIMEOUT(pStage->isConnected() && pHall->isConnected(), reconnectWaitMs);
-    pStage->setSubscriptionSupported(true);
-    pHall->setSubscriptionSupported(true);
+    // As the processors answered the probe.
+    QTRY_VERIFY_WITH_TIMEOUT(pStage->isSubscriptionSupported() && pHall->isSubscriptionSupported(), reconnectWaitMs);
 
     // The array lost its answers: it reports itself not connected.
     IInterface* pArray = online.device("Array West")->getInterface();

@@ -4,6 +4,7 @@
 #include "ITcpClient.h"
 #include "MModel.h"
 #include "ProcessorLink.h"
+#include "ProcessorParameter.h"
 #include "PZPDProtocol.h"
 #include "ScriptedHostProbe.h"
 #include "SlowLink.h"
@@ -20,38 +21,20 @@ namespace {
 // A bound on waiting for a device that answers in 0.4 s, on a busy machine.
 constexpr int kSlowWaitMs = 20000;
 
-// A control's value as the user set it, and what the processor answered.
-class UserValue : public TTransform
+using Parameter = sra::test::ProcessorParameter;
+using Polling = sra::test::ParameterPolling;
+
+const QByteArray kLevel = "GA\"Level\">1";
+const QByteArray kGain = "GA\"Gain\">1";
+
+QByteArray subscriptionOf(const QByteArray& address)
 {
-public:
-    QString value;
-    QStringList replies;
-
-    void getDataText(QString& text) const override { text = value; }
-    void setReplyValue(const QString& text) override { replies << text; }
-};
-
-// A parameter of the processor, bound by label and index (struct 0).
-struct Parameter
-{
-    HNode parent;
-    HNode node;
-    CAttributes attributes;
-    UserValue transform;
-
-    explicit Parameter(const QString& label)
-    {
-        node.setLabel(label);
-        node.setParentNode(&parent);
-        attributes.setAttribute(QStringLiteral("list"), QStringLiteral("struct"), QStringLiteral("0"));
-        attributes.setAttribute(QStringLiteral("list"), QStringLiteral("index1"), QStringLiteral("1"));
-        transform.setAttributes(&attributes);
-        transform.setNode(&node);
-    }
-    ~Parameter() { node.setParentNode(nullptr); }
-};
+    return "SUB \"" + address + '"';
+}
 
 } // namespace
+
+Q_DECLARE_METATYPE(sra::test::FakeProcessor::Refusal)
 
 // The processor protocol on its TCP link to the fake processor, through an
 // outage of the processor.
@@ -65,6 +48,12 @@ private slots:
     void processorThatKeepsSendingStaysOnOneConnection_data();
     void processorThatKeepsSendingStaysOnOneConnection();
     void lateAnswerFromBeforeASetIsNotShown();
+    void probeAnswerDecidesWhateverItsDelay_data();
+    void probeAnswerDecidesWhateverItsDelay();
+    void hungSubscribedProcessorIsLetGo();
+    void refusedSubscriptionIsPolled_data();
+    void refusedSubscriptionIsPolled();
+    void unaskedProbeAnswerLeavesPolling();
 };
 
 void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack_data()
@@ -256,6 +245,154 @@ void TestProcessorLink::lateAnswerFromBeforeASetIsNotShown()
     const QStringList shown = level.transform.replies.mid(shownBeforeTheSet);
     QCOMPARE(shown.first(), QString("-4.0"));
     QVERIFY2(!shown.contains("-10.0"), qPrintable(shown.join(' ')));
+}
+
+// However late the processor answers, the probe's answer decides: one
+// probe on each connection, and the panel's parameter subscribed on each,
+// also after the processor dropped the connection and took a new one.
+void TestProcessorLink::probeAnswerDecidesWhateverItsDelay_data()
+{
+    QTest::addColumn<int>("replyDelayMs");
+
+    QTest::newRow("at once") << 0;
+    QTest::newRow("300 ms late") << 300;
+    QTest::newRow("600 ms late") << 600;
+}
+
+void TestProcessorLink::probeAnswerDecidesWhateverItsDelay()
+{
+    QFETCH(int, replyDelayMs);
+    sra::test::FakeProcessor processor;
+    processor.setSubscriptionsSupported(true);
+    processor.setValue(kLevel, "-12.0");
+    processor.setReplyDelayMs(replyDelayMs);
+    QVERIFY(processor.listen());
+    sra::test::ProcessorLink link;
+    link.client.setRetryIntervalMs(50);
+    // No keep-alive within the test: every "SUB" is a probe.
+    link.client.setSilenceBoundMs(600000);
+    QVERIFY(link.open(processor.port()));
+    Parameter level(QStringLiteral("Level"));
+    Polling polling(link.protocol, { &level });
+
+    for (int connection = 1; connection <= 2; ++connection) {
+        QTRY_VERIFY_WITH_TIMEOUT(processor.messagesOfConnection(connection).contains(subscriptionOf(kLevel)),
+                                 kSlowWaitMs);
+        QVERIFY(link.protocol.isSubscriptionMode());
+        const QList<QByteArray> messages = processor.messagesOfConnection(connection);
+        QCOMPARE(messages.count("SUB"), 1);
+        QCOMPARE(messages.first(), QByteArray("SUB"));
+        const QByteArray pushed = QByteArray::number(-connection);
+        processor.pushValue(kLevel, pushed);
+        QTRY_VERIFY_WITH_TIMEOUT(level.transform.replies.endsWith(QString(pushed)), kSlowWaitMs);
+        if (connection == 1) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+            processor.peer().disconnectPeer();
+            QVERIFY(processor.peer().waitForAccepted(2));
+        }
+    }
+    QCOMPARE(processor.peer().acceptedCount(), 2);
+}
+
+// A subscribed processor is asked nothing by the polls; when it hangs, the
+// link's own question finds it out and lets it go within the silence
+// bound, while the user's presses go nowhere. Answering again, it is
+// probed and subscribed again.
+void TestProcessorLink::hungSubscribedProcessorIsLetGo()
+{
+    sra::test::FakeProcessor processor;
+    processor.setSubscriptionsSupported(true);
+    processor.setValue(kLevel, "-12.0");
+    QVERIFY(processor.listen());
+    sra::test::ProcessorLink link;
+    link.client.setRetryIntervalMs(50);
+    link.client.setSilenceBoundMs(400);
+    QVERIFY(link.open(processor.port()));
+    Parameter level(QStringLiteral("Level"));
+    Polling polling(link.protocol, { &level });
+    QTRY_VERIFY_WITH_TIMEOUT(processor.subscriptions().contains(kLevel), kSlowWaitMs);
+    QSignalSpy stateChanged(&link.client, &IInterface::interfaceStateChanged);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+    processor.peer().setMuted(true);
+    for (const char* press : { "1", "0", "1" }) {
+        level.transform.value = QString::fromLatin1(press);
+        QVERIFY(link.protocol.setParameterValue(&level.transform));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!stateChanged.isEmpty(), kSlowWaitMs);
+    QCOMPARE(stateChanged.first().first().toBool(), false);
+    QVERIFY(!link.client.isConnected());
+    processor.peer().setMuted(false);
+    QTRY_VERIFY_WITH_TIMEOUT(processor.messagesOfConnection(processor.peer().acceptedCount())
+                                 .contains(subscriptionOf(kLevel)),
+                             kSlowWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(link.client.isConnected(), kSlowWaitMs);
+    QVERIFY(link.protocol.isSubscriptionMode());
+}
+
+// A parameter whose subscription the processor refuses, however it does,
+// is polled: a change on the processor shows, while the other parameter
+// stays subscribed and hears its changes pushed.
+void TestProcessorLink::refusedSubscriptionIsPolled_data()
+{
+    QTest::addColumn<sra::test::FakeProcessor::Refusal>("refusal");
+
+    QTest::newRow("answered no") << sra::test::FakeProcessor::Refusal::No;
+    QTest::newRow("refused with NAK") << sra::test::FakeProcessor::Refusal::Nak;
+    QTest::newRow("left unanswered") << sra::test::FakeProcessor::Refusal::Silence;
+}
+
+void TestProcessorLink::refusedSubscriptionIsPolled()
+{
+    QFETCH(sra::test::FakeProcessor::Refusal, refusal);
+    sra::test::FakeProcessor processor;
+    processor.setSubscriptionsSupported(true);
+    processor.setValue(kLevel, "-12.0");
+    processor.setValue(kGain, "3.0");
+    processor.refuseSubscriptionOf(kLevel, refusal);
+    QVERIFY(processor.listen());
+    sra::test::ProcessorLink link;
+    QVERIFY(link.open(processor.port()));
+    Parameter level(QStringLiteral("Level"));
+    Parameter gain(QStringLiteral("Gain"));
+    Polling polling(link.protocol, { &level, &gain });
+    QTRY_VERIFY_WITH_TIMEOUT(processor.subscriptions().contains(kGain), kSlowWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(processor.count(subscriptionOf(kLevel)) > 0, kSlowWaitMs);
+
+    processor.setValue(kLevel, "-6.0");
+    processor.pushValue(kGain, "4.0");
+
+    QTRY_VERIFY_WITH_TIMEOUT(level.transform.replies.endsWith("-6.0"), kSlowWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gain.transform.replies.endsWith("4.0"), kSlowWaitMs);
+    QVERIFY(link.protocol.isSubscriptionMode());
+    QVERIFY(!processor.subscriptions().contains(kLevel));
+    QCOMPARE(processor.peer().acceptedCount(), 1);
+}
+
+// A processor without subscriptions leaves the probe unanswered and answers
+// the polls; a "SUB,yes" it sends afterwards, unasked, changes nothing:
+// the parameter is polled on.
+void TestProcessorLink::unaskedProbeAnswerLeavesPolling()
+{
+    sra::test::FakeProcessor processor;
+    processor.setValue(kLevel, "-12.0");
+    QVERIFY(processor.listen());
+    sra::test::ProcessorLink link;
+    QVERIFY(link.open(processor.port()));
+    Parameter level(QStringLiteral("Level"));
+    Polling polling(link.protocol, { &level });
+    QTRY_VERIFY_WITH_TIMEOUT(!level.transform.replies.isEmpty(), kSlowWaitMs);
+
+    QVERIFY(processor.peer().write("SUB,yes\r"));
+    processor.setValue(kLevel, "-6.0");
+
+    QTRY_VERIFY_WITH_TIMEOUT(level.transform.replies.endsWith("-6.0"), kSlowWaitMs);
+    QVERIFY(!link.protocol.isSubscriptionMode());
+    QVERIFY(!link.client.isSubscriptionSupported());
+    const int polls = processor.count(kLevel);
+    QTRY_VERIFY_WITH_TIMEOUT(processor.count(kLevel) > polls, kSlowWaitMs);
+    QCOMPARE(processor.count(subscriptionOf(kLevel)), 0);
 }
 
 SRA_TEST_MAIN(TestProcessorLink)

@@ -5,6 +5,7 @@
 #include "ScriptedHostProbe.h"
 #include "SlowHandshakeListener.h"
 #include "TestEnvironment.h"
+#include "WarningLog.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -54,7 +55,10 @@ private slots:
     void silentPeerIsNeverConnectedAndIsLetGo();
     void peerThatSendsAnythingKeepsItsConnection_data();
     void peerThatSendsAnythingKeepsItsConnection();
-    void unansweredProbeIsNoSilence();
+    void idleSubscribedLinkAsksTheDevice_data();
+    void idleSubscribedLinkAsksTheDevice();
+    void outageIsLoggedWhenItBeginsAndEnds_data();
+    void outageIsLoggedWhenItBeginsAndEnds();
     void requestQueuedOnConnectingIsSent();
     void setsDuringAnOutageReachTheDeviceOnceBack_data();
     void setsDuringAnOutageReachTheDeviceOnceBack();
@@ -477,26 +481,89 @@ void TestTcpClient::peerThatSendsAnythingKeepsItsConnection()
     QCOMPARE(stateChanged.first().first().toBool(), true);
 }
 
-// A device without subscriptions leaves the probe unanswered: that alone
-// never makes it look gone, nor does one more request it does not answer.
-void TestTcpClient::unansweredProbeIsNoSilence()
+// A device that pushes its changes is asked nothing by the polls: in
+// subscription mode the link asks it for its subscription answer whenever
+// it has asked nothing for half the silence bound. A device that answers
+// keeps its connection; one that has hung is let go, and on the connection
+// made again nothing of its old subscription state holds.
+void TestTcpClient::idleSubscribedLinkAsksTheDevice_data()
 {
-    m_pClient->setSilenceBoundMs(200);
-    QVERIFY(connectClient());
-    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    QTest::addColumn<bool>("hung");
 
-    // Three writes 150 ms apart: the bound has passed when the last times out.
-    request(IInterface::PrefixReply, "SUB\r", ITcpClient::SubscriptionProbeReply, 150);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pProtocol->timeouts().size(), 3, 10000);
-    QVERIFY(m_pClient->isLinkUp());
-    m_pClient->setSilenceBoundMs(ITcpClient::SilenceBoundMs);
-    request(IInterface::PrefixReply, "GL 1\r", "GL 1", 50);
+    QTest::newRow("answering: kept") << false;
+    QTest::newRow("hung: let go") << true;
+}
+
+void TestTcpClient::idleSubscribedLinkAsksTheDevice()
+{
+    QFETCH(bool, hung);
+    m_pPeer->addReply("SUB", "SUB,yes\r");
+    m_pClient->setSilenceBoundMs(300);
+    QVERIFY(connectClient());
+    QVERIFY(exchangeSentinel());
+    QSignalSpy stateChanged(m_pClient, &IInterface::interfaceStateChanged);
+    m_pClient->setSubscriptionSupported(true);
+    m_pPeer->setMuted(hung);
+
+    if (hung) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer from 127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(stateChanged.size(), 1, 10000);
+        QCOMPARE(stateChanged.first().first().toBool(), false);
+        QCOMPARE(m_pPeer->messages().last(), QByteArray("SUB"));
+        m_pPeer->setMuted(false);
+        QVERIFY(m_pPeer->waitForAccepted(2));
+        QVERIFY(waitForLinkUp());
+        QVERIFY(!m_pClient->isSubscriptionStateKnown());
+        QVERIFY(!m_pClient->dispatcher()->isSubscriptionMode());
+        return;
+    }
+    // Each answered: by the fourth, several bounds have passed.
+    QTRY_VERIFY_WITH_TIMEOUT(m_pPeer->messages().count("SUB") >= 4, 10000);
+    QVERIFY(exchangeSentinel());
+    QCOMPARE(m_pPeer->acceptedCount(), 1);
+    QVERIFY(stateChanged.isEmpty());
+    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+}
+
+// A device that stays away is logged when it goes and when it answers
+// again, not at each attempt to reach it meanwhile.
+void TestTcpClient::outageIsLoggedWhenItBeginsAndEnds_data()
+{
+    QTest::addColumn<bool>("reachedFirst");
+
+    QTest::newRow("refusing from the start") << false;
+    QTest::newRow("dropped, then refusing") << true;
+}
+
+void TestTcpClient::outageIsLoggedWhenItBeginsAndEnds()
+{
+    QFETCH(bool, reachedFirst);
+    sra::test::WarningLog log;
+    QSignalSpy failed(m_pClient, &ITcpClient::connectFailed);
+    if (reachedFirst) {
+        QVERIFY(connectClient());
+        QVERIFY(exchangeSentinel());
+    } else {
+        QVERIFY(m_pPeer->listen());
+        m_pClient->setAddress(QHostAddress(QHostAddress::LocalHost));
+        m_pClient->setPort(m_pPeer->port());
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+
+    m_pPeer->stopListening();
+    m_pPeer->disconnectPeer();
+    if (!reachedFirst)
+        QVERIFY(m_pClient->open());
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 4, 10000);
+    QVERIFY(m_pPeer->listenAgain());
+    QVERIFY(waitForLinkUp());
     QVERIFY(exchangeSentinel());
 
-    QCOMPARE(m_pProtocol->timeouts().size(), 6);
-    QCOMPARE(m_pPeer->acceptedCount(), 1);
-    QCOMPARE(stateChanged.size(), 1);
-    QCOMPARE(m_pClient->state(), int(IInterface::Running));
+    const QStringList warnings = log.warnings();
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings.first().contains("Socket error"), qPrintable(warnings.first()));
+    QVERIFY2(warnings.last().contains("127.0.0.1:" + QString::number(m_pPeer->port()) + " answers after an outage"),
+             qPrintable(warnings.last()));
 }
 
 // What a listener queues when it hears of the connection goes out.

@@ -113,8 +113,10 @@ struct Fixture
     RecordingClient client;
     PZPDProtocol protocol;
 
+    // A new connection: the probe goes out and awaits its answer.
     Fixture()
     {
+        client.stateKnown = false;
         protocol.setInterface(&client);
         protocol.setModel(&model);
         client.sent.clear();
@@ -165,7 +167,10 @@ private slots:
     void macroReplyCarriesItsIndexPair_data();
     void macroReplyCarriesItsIndexPair();
     void channelLabelNamesTheObjectOfStructSeven();
-    void probeTimeoutMarksSubscriptionsUnsupported();
+    void probeAnswerCountsOnlyWhileAwaited_data();
+    void probeAnswerCountsOnlyWhileAwaited();
+    void refusedSubscriptionIsPolled_data();
+    void refusedSubscriptionIsPolled();
     void passThroughSetSendsEachCommandAsASet_data();
     void passThroughSetSendsEachCommandAsASet();
     void defaultReplies_data();
@@ -334,19 +339,111 @@ void TestZpdProtocol::channelLabelNamesTheObjectOfStructSeven()
     QCOMPARE(binding.transform.replyValues, QStringList{"on"});
 }
 
-void TestZpdProtocol::probeTimeoutMarksSubscriptionsUnsupported()
+// The probe awaits its answer whatever its delay, until the device answers
+// a request asked after it; only that answer decides, once per connection.
+void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited_data()
 {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("subscribed");
+    QTest::addColumn<bool>("known");
+
+    QTest::newRow("answered yes") << QStringList{ "SUB,yes" } << true << true;
+    QTest::newRow("answered yes, blank") << QStringList{ "SUB yes" } << true << true;
+    QTest::newRow("answered no") << QStringList{ "SUB,no" } << false << true;
+    QTest::newRow("unanswered") << QStringList() << false << false;
+    QTest::newRow("yes after a time-out of its words") << QStringList{ "timeout", "SUB,yes" } << true << true;
+    QTest::newRow("yes after the answer to a later get")
+        << QStringList{ "GA\"Level 1\">3=-1.0", "SUB,yes" } << false << true;
+    QTest::newRow("yes after no") << QStringList{ "SUB,no", "SUB,yes" } << false << true;
+    QTest::newRow("yes after a line that answers nothing") << QStringList{ "HELLO", "SUB,yes" } << true << true;
+    QTest::newRow("yes, then the probe of a new connection unanswered")
+        << QStringList{ "SUB,yes", "new connection" } << false << false;
+    QTest::newRow("a new connection answers yes")
+        << QStringList{ "SUB,no", "new connection", "SUB,yes" } << true << true;
+}
+
+void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, subscribed);
+    QFETCH(bool, known);
     Fixture fixture;
-    fixture.client.stateKnown = false;
-    fixture.client.runningState = IInterface::Running;
-    fixture.protocol.onReplyTimeout(QStringLiteral("SUB"));
-    QVERIFY(!fixture.client.stateKnown);
-    fixture.client.runningState = IInterface::Reconnecting;
-    fixture.protocol.onReplyTimeout(QStringLiteral("GA\"Level 1\">3="));
-    QVERIFY(!fixture.client.stateKnown);
-    fixture.protocol.onReplyTimeout(QStringLiteral("SUB"));
-    QVERIFY(fixture.client.stateKnown);
-    QVERIFY(!fixture.client.supported);
+    RecordingClient& client = fixture.client;
+    PZPDProtocol& protocol = fixture.protocol;
+    Binding level(0, 3, 0);
+    // The first connection's probe went out with the fixture.
+    int laterConnections = 0;
+    for (const QString& step : std::as_const(steps)) {
+        protocol.getParameterValue(&level.transform);
+        if (step == QLatin1String("timeout")) {
+            protocol.onReplyTimeout(QStringLiteral("SUB"));
+        } else if (step == QLatin1String("new connection")) {
+            // What the client forgets of the connection before.
+            client.stateKnown = false;
+            client.supported = false;
+            emit client.connectionActive();
+            ++laterConnections;
+        } else {
+            protocol.onDataReceived(step.toUtf8(), QString());
+        }
+    }
+    protocol.getParameterValue(&level.transform);
+
+    QCOMPARE(protocol.isSubscriptionMode(), subscribed);
+    QCOMPARE(client.supported, subscribed);
+    QCOMPARE(client.stateKnown, known);
+    const QList<QByteArray> sent = client.sentBytes();
+    QCOMPARE(sent.count("SUB\r"), laterConnections);
+    QCOMPARE(sent.mid(sent.lastIndexOf("SUB\r")).contains("SUB \"GA\"Level 1\">3\"\r"), subscribed);
+}
+
+// A key whose subscription the device refuses, leaves unanswered or passes
+// over (it answers one asked later) hears nothing pushed: it is polled, one
+// request a poll as in polling mode, while the other keys subscribe.
+void TestZpdProtocol::refusedSubscriptionIsPolled_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("polled");
+
+    QTest::newRow("accepted") << "SUB \"GA\"Level 1\">3\",yes" << false;
+    QTest::newRow("refused") << "SUB \"GA\"Level 1\">3\",no" << true;
+    QTest::newRow("unanswered") << "timeout" << true;
+    QTest::newRow("passed over") << "SUB \"GA\"Level 2\">3\",yes" << true;
+}
+
+void TestZpdProtocol::refusedSubscriptionIsPolled()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, polled);
+    Fixture fixture;
+    Binding a(0, 3, 0);
+    Binding b(0, 3, 0);
+    Binding other(0, 3, 0, QStringLiteral("Level 2"));
+    fixture.protocol.getParameterValue(&a.transform);
+    fixture.enterSubscriptionMode();
+    fixture.protocol.getParameterValue(&a.transform);
+    fixture.protocol.getParameterValue(&other.transform);
+    if (answer == QLatin1String("timeout"))
+        fixture.protocol.onReplyTimeout(QStringLiteral("SUB \"GA\"Level 1\">3\",yes"));
+    else
+        fixture.reply(answer.toUtf8());
+    fixture.client.sent.clear();
+
+    for (int poll = 0; poll < 2; ++poll) {
+        fixture.protocol.getParameterValue(&a.transform);
+        fixture.protocol.getParameterValue(&b.transform);
+        fixture.protocol.getParameterValue(&other.transform);
+    }
+
+    // Accepted, the second control subscribes too.
+    const QList<QByteArray> expected = polled ? QList<QByteArray>{ "GA\"Level 1\">3\r", "GA\"Level 1\">3\r" }
+                                              : QList<QByteArray>{ "SUB \"GA\"Level 1\">3\"\r" };
+    QCOMPARE(fixture.client.sentBytes(), expected);
+    QVERIFY(fixture.protocol.isSubscriptionMode());
+    QVERIFY(fixture.protocol.subscriptionManager().hasKey("SUB \"GA\"Level 2\">3\""));
+    fixture.reply("GA\"Level 1\">3=-3.0");
+    QCOMPARE(a.transform.replyValues, QStringList{ "-3.0" });
+    QCOMPARE(b.transform.replyValues, QStringList{ "-3.0" });
 }
 
 void TestZpdProtocol::passThroughSetSendsEachCommandAsASet_data()
@@ -572,16 +669,22 @@ void TestZpdProtocol::addSubscriptionSequence()
 {
     RecordingClient client;
     client.stateKnown = false;
+    client.setConnectedForTest(false);
     SMSubscriptionManager manager;
     manager.setClient(&client);
-    client.sent.clear();
     manager.unsubscribeAll(false);
+    QVERIFY(client.sent.isEmpty());
+    client.setConnectedForTest(true);
 
     TTransform a;
     TTransform b;
     const QString command = QStringLiteral("GA\"Level 1\">3\r");
     QCOMPARE(manager.addSubscription(command, 0, &a, QString()), QStringLiteral("POLL"));
     QCOMPARE(manager.keys(), (QStringList{"GA\"Level 1\">3", "SUB"}));
+    // Probed once on this connection, with the first request.
+    QCOMPARE(client.sentBytes(), QList<QByteArray>{"SUB\r"});
+    manager.unsubscribeAll(false);
+    QCOMPARE(manager.addSubscription(command, 0, &a, QString()), QStringLiteral("POLL"));
     QCOMPARE(client.sentBytes(), QList<QByteArray>{"SUB\r"});
     QCOMPARE(manager.addSubscription(command, 0, &a, QString()), QStringLiteral("POLL"));
     QCOMPARE(manager.addSubscription(command, 0, &b, QString()), QString());
@@ -638,9 +741,12 @@ void TestZpdProtocol::subscriptionModeSubscribesEachTransformOnce()
     QVERIFY(fixture.protocol.isSubscriptionMode());
     QVERIFY(fixture.client.supported);
     fixture.protocol.onOnlineStateChanged(false);
-    fixture.enterSubscriptionMode(); // nothing registered: nobody hears it
+    fixture.enterSubscriptionMode(); // answered already: nobody awaits it
     QVERIFY(!fixture.protocol.isSubscriptionMode());
 
+    // Probed again on the next connection, whose answer decides.
+    fixture.client.stateKnown = false;
+    emit fixture.client.connectionActive();
     fixture.protocol.getParameterValue(&a.transform);
     fixture.reply("SUB yes");
     QVERIFY(fixture.protocol.isSubscriptionMode());
@@ -716,7 +822,8 @@ void TestZpdProtocol::probeIsConnectedOnceHoweverOftenTheClientIsSet()
     client.sent.clear();
     emit client.connectionActive();
     QCOMPARE(client.sentBytes(), QList<QByteArray>{"SUB\r"});
-    QCOMPARE(client.sent.first().expected, QByteArray("SUB"));
+    // Its answer is taken whenever it comes: the link does not wait for it.
+    QCOMPARE(client.sent.first().kind, int(IInterface::NoReply));
 }
 
 void TestZpdProtocol::pollingAgainstProcessorSendsOneRequestPerKey()

@@ -42,12 +42,15 @@ QByteArray FakeProcessor::quotedPart(const QByteArray& message)
 
 void FakeProcessor::onMessage(const QByteArray& message)
 {
+    while (m_messagesByConnection.size() < m_peer.acceptedCount())
+        m_messagesByConnection.append(QList<QByteArray>());
+    if (!m_messagesByConnection.isEmpty())
+        m_messagesByConnection.last().append(message);
     if (message == "SUB") {
         if (m_subscriptionsSupported)
             reply("SUB,yes");
     } else if (message.startsWith("SUB \"")) {
-        m_subscribed.insert(quotedPart(message));
-        reply(message + ",yes");
+        answerSubscription(message);
     } else if (message.startsWith("UNS \"")) {
         m_subscribed.remove(quotedPart(message));
         reply(message + ",yes");
@@ -63,6 +66,26 @@ void FakeProcessor::onMessage(const QByteArray& message)
         // A room-combining set, acknowledged as every set is.
         if (!m_subscriptionsSupported)
             reply("\x06");
+    }
+}
+
+void FakeProcessor::answerSubscription(const QByteArray& message)
+{
+    const QByteArray address = quotedPart(message);
+    if (!m_refusedSubscriptions.contains(address)) {
+        m_subscribed.insert(address);
+        reply(message + ",yes");
+        return;
+    }
+    switch (m_refusedSubscriptions.value(address)) {
+    case Refusal::No:
+        reply(message + ",no");
+        break;
+    case Refusal::Nak:
+        reply("\x15");
+        break;
+    case Refusal::Silence:
+        break;
     }
 }
 

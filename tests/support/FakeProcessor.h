@@ -20,12 +20,16 @@ namespace sra::test {
 // (SRC) among them, are acknowledged unless subscriptions are supported.
 // A get of an address it holds no value for, as a processor that does not
 // know the key, is not answered at all. Scripted, it answers everything
-// late, or refuses (NAK) the sets of an object it does not have.
+// late, refuses (NAK) the sets of an object it does not have, or refuses the
+// subscription of an address it can only be asked for.
 class FakeProcessor : public QObject
 {
     Q_OBJECT
 
 public:
+    // How a subscription is refused: answered "no", with NAK, or not at all.
+    enum class Refusal { No, Nak, Silence };
+
     explicit FakeProcessor(QObject* parent = nullptr);
 
     bool listen() { return m_peer.listen(); }
@@ -44,6 +48,8 @@ public:
     // Sets of the object (SA "name">...) are refused with NAK and change
     // nothing: the device has no such parameter.
     void refuseSetsOf(const QByteArray& name) { m_refusedObjects.insert(name); }
+    // SUB "address" is refused; the address is still answered when asked.
+    void refuseSubscriptionOf(const QByteArray& address, Refusal refusal) { m_refusedSubscriptions.insert(address, refusal); }
     // A value changed on the device: subscribed addresses are told at once.
     void pushValue(const QByteArray& address, const QByteArray& value);
 
@@ -57,11 +63,14 @@ public:
 
     // How often the exact message came in.
     int count(const QByteArray& message) const;
+    // The messages of the connection taken as the count-th (from 1), in order.
+    QList<QByteArray> messagesOfConnection(int count) const { return m_messagesByConnection.value(count - 1); }
     QSet<QByteArray> subscriptions() const { return m_subscribed; }
 
 private:
     void onMessage(const QByteArray& message);
     void answerSet(const QByteArray& message);
+    void answerSubscription(const QByteArray& message);
     void answerLineCommand(const QByteArray& message);
     void reply(const QByteArray& text);
     static QByteArray quotedPart(const QByteArray& message);
@@ -73,6 +82,8 @@ private:
     QSet<QByteArray> m_subscribed;
     QHash<QByteArray, QByteArray> m_phoneStatus;
     QSet<QByteArray> m_refusedObjects;
+    QHash<QByteArray, Refusal> m_refusedSubscriptions;
+    QList<QList<QByteArray>> m_messagesByConnection;
     bool m_subscriptionsSupported = false;
     int m_replyDelayMs = 0;
 };
