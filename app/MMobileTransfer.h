@@ -71,6 +71,8 @@ private:
     bool m_sendAbandoned = false;
     QPointer<PFileProtocol> m_pSendProtocol;
     std::unique_ptr<ITcpServer> m_pReceiveServer;
+    // Why the last receive brought no package, when nothing has told it yet.
+    QString m_receiveFailure;
 };
 
 #endif // MMOBILETRANSFER_H
