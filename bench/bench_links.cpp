@@ -110,14 +110,15 @@ void runEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-QList<IInterface*> transports(const MModel& model, int count)
+// The links of the devices at these ports.
+QList<IInterface*> linksAt(const MModel& model, const QList<quint16>& ports)
 {
     QList<HNode*> nodes;
     model.designRoot()->collectByCategory(QStringLiteral("Chassis"), &nodes);
     QList<IInterface*> links;
     for (HNode* pNode : std::as_const(nodes)) {
         auto* pDevice = qobject_cast<HChassis*>(pNode);
-        if (links.size() < count && pDevice)
+        if (pDevice && ports.contains(pDevice->connectionPort().toUShort()))
             links.append(pDevice->getInterface());
     }
     return links;
@@ -174,7 +175,7 @@ OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quin
     goOnlineAction(window)->trigger();
     figures.openMs = double(clock.nsecsElapsed()) / 1e6;
     const auto goodAreRunning = [&model, &goodPorts] {
-        const QList<IInterface*> links = transports(model, int(goodPorts.size()));
+        const QList<IInterface*> links = linksAt(model, goodPorts);
         if (links.size() < goodPorts.size())
             return false;
         return std::all_of(links.cbegin(), links.cend(),
@@ -192,14 +193,15 @@ OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quin
     return figures;
 }
 
-// Fake processors that answer the level and mute of the fleet's first
-// devices' faders.
+// Fake processors that answer the subscription probe and the level and
+// mute of the fleet's first devices' faders: a link runs once its device
+// has answered.
 QList<quint16> answeringProcessors(FakeProcessorFarm& farm, int count)
 {
     QList<QByteArray> addresses;
     for (int device = 0; device < count; ++device)
         addresses << ProcessorFleet::gainAddresses(ProcessorFleet::faderLabel(device, 0));
-    return farm.start(count, false, addresses, "-10.0");
+    return farm.start(count, true, addresses, "-10.0");
 }
 
 int benchGoingOnline(QTextStream& out)
@@ -261,8 +263,9 @@ int main(int argc, char* argv[])
     // application.
     QApplication application(argc, argv);
     environment.activate();
-    // Refused and timed-out connects are the point here, not news.
-    QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false\nsra.comms.warning=false"));
+    // Refused and timed-out connects are the point here, not news; the
+    // amplifier has no REST side on loopback.
+    QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false\nsra.comms.warning=false\nsra.gwx.warning=false"));
     QTextStream out(stdout);
 
     // Each section prints its figures and answers 0, or non-zero when it
