@@ -45,7 +45,9 @@ public:
     bool hasSetupButton() const;
 
     // Receiving.
-    // True when a package came and is now the open project, online.
+    // True when a package came and is now the open project, online. When
+    // none did, the project stays as it was, polled as before, and one box
+    // tells why (none for the user's own cancel).
     bool runReceiveMode();
     bool isReceiveModeRunning() const { return m_receiveMode; }
     bool receiveDesign();

@@ -16,7 +16,7 @@ class UProgress;
 // over a plain TCP byte stream: the sender writes the file and closes the
 // connection. Sending goes in chunks paced by the socket (PFileSender)
 // behind a progress box that can abort it; the caller tells the user why a
-// send failed. Receiving writes into the target's name with "t" appended and puts
+// send or a receive failed. Receiving writes into the target's name with "t" appended and puts
 // that file in place only when the transfer is complete: the sender closed
 // the connection, every byte was written, the size stayed within
 // maximumReceiveBytes and the file passes the completeness check. Anything
