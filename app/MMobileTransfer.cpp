@@ -162,14 +162,23 @@ bool MMobileTransfer::runReceiveMode()
         return false;
     }
     m_receiveMode = true;
+    const bool wasPolling = m_online.pollingTimer()->isActive();
     const bool opened = receiveDesign() && openReceivedPackage();
     m_receiveMode = false;
+    // A receive that brought nothing to open leaves the project as it was,
+    // polled as before.
+    if (!opened && wasPolling)
+        m_online.resumePolling();
     emit m_model.changedStatusIndicator();
+    if (!m_receiveFailure.isEmpty())
+        UPrompts::instance()->warning(m_model.mainWindow(), tr("Receive Control Panel"),
+                                      tr("No control panel was received: %1").arg(m_receiveFailure));
     return opened;
 }
 
 bool MMobileTransfer::receiveDesign()
 {
+    m_receiveFailure.clear();
     const std::unique_ptr<PProtocol> pProtocol = makeFileProtocol();
     if (!pProtocol) {
         qCWarning(lcApp) << "Failed to get protocol for 'File'";
@@ -192,6 +201,8 @@ bool MMobileTransfer::receiveDesign()
         pProtocol->setInterface(m_pReceiveServer.get());
         pProtocol->setModel(&m_model);
         received = pProtocol->receiveFile(receiveFolderPaths(true));
+        if (auto* pFileProtocol = qobject_cast<PFileProtocol*>(pProtocol.get()))
+            m_receiveFailure = pFileProtocol->receiveFailure();
         qCDebug(lcApp) << (received ? "Received new design." : "Did not receive new design.");
         qCDebug(lcApp) << "Closing the server after receive process.";
         m_pReceiveServer->close();

@@ -45,7 +45,9 @@ public:
     bool hasSetupButton() const;
 
     // Receiving.
-    // True when a package came and is now the open project, online.
+    // True when a package came and is now the open project, online. When
+    // none did, the project stays as it was, polled as before, and one box
+    // tells why (none for the user's own cancel).
     bool runReceiveMode();
     bool isReceiveModeRunning() const { return m_receiveMode; }
     bool receiveDesign();
@@ -71,6 +73,8 @@ private:
     bool m_sendAbandoned = false;
     QPointer<PFileProtocol> m_pSendProtocol;
     std::unique_ptr<ITcpServer> m_pReceiveServer;
+    // Why the last receive brought no package, when nothing has told it yet.
+    QString m_receiveFailure;
 };
 
 #endif // MMOBILETRANSFER_H

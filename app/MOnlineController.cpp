@@ -153,6 +153,14 @@ void MOnlineController::stopPolling()
     setPanelPolling(false);
 }
 
+void MOnlineController::resumePolling()
+{
+    if (!m_online)
+        return;
+    m_pollingTimer.start(PollingIntervalMs);
+    setPanelPolling(true);
+}
+
 // A write that cleared the panel's flag before this tick is not crossed by a
 // poll: the panel skips this tick and polls at the next.
 void MOnlineController::doPolling()

@@ -48,6 +48,8 @@ public:
     void setPollingFlag(bool polling);
     // Neither the timer nor the panel polls until the model goes online.
     void stopPolling();
+    // Polls again after stopPolling, while the model is online.
+    void resumePolling();
     void stopPollingTimer() { m_pollingTimer.stop(); }
     bool isPolling() const { return m_polling; }
     const QTimer* pollingTimer() const { return &m_pollingTimer; }

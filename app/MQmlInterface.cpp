@@ -227,10 +227,9 @@ bool MQmlInterface::loadFullScreenState()
 
 QString MQmlInterface::getGwxPcIp()
 {
-    QSettings store = UProxySettings::store();
-    if (!store.value("isGwxIpSet", false).toBool())
+    if (!UProxySettings::value("isGwxIpSet", false).toBool())
         return QString();
-    return store.value("gwxIp", QString()).toString();
+    return UProxySettings::value("gwxIp", QString()).toString();
 }
 
 bool MQmlInterface::setGwxPcIp(const QString& ipValue)
@@ -242,31 +241,28 @@ bool MQmlInterface::setGwxPcIp(const QString& ipValue)
                                          "The GWX PC IP was not changed.").arg(ipValue));
         return false;
     }
-    QSettings store = UProxySettings::store();
-    store.setValue("gwxIp", address);
-    store.setValue("isGwxIpSet", true);
+    UProxySettings::setValues({ { "gwxIp", address }, { "isGwxIpSet", true } });
     return true;
 }
 
 void MQmlInterface::clearGwxPcIp()
 {
-    QSettings store = UProxySettings::store();
-    store.setValue("isDesignHasGwx", false);
-    store.setValue("isGwxIpSet", false);
-    store.setValue("proxyInfo", tr("Proxy Info has been cleared.")
-                   + tr(" Restart Sonmara Remote to reload data from the ZPD configuration."));
-    store.setValue("proxyType", QStringLiteral("rtc"));
-    store.setValue("gwxIp", QString());
+    UProxySettings::setValues({ { "isDesignHasGwx", false },
+                                { "isGwxIpSet", false },
+                                { "proxyInfo", tr("Proxy Info has been cleared.")
+                                          + tr(" Restart Sonmara Remote to reload data from the ZPD configuration.") },
+                                { "proxyType", QStringLiteral("rtc") },
+                                { "gwxIp", QString() } });
 }
 
 QString MQmlInterface::getProxyInfoMsg()
 {
-    return UProxySettings::store().value("proxyInfo").toString();
+    return UProxySettings::value("proxyInfo").toString();
 }
 
 QString MQmlInterface::getProxyType()
 {
-    return UProxySettings::store().value("proxyType").toString();
+    return UProxySettings::value("proxyType").toString();
 }
 
 bool MQmlInterface::isBuilder()

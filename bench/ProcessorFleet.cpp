@@ -8,6 +8,11 @@ QByteArray ProcessorFleet::faderLabel(int device, int fader)
     return "DSP " + QByteArray::number(device + 1) + " Level " + QByteArray::number(fader + 1);
 }
 
+QList<QByteArray> ProcessorFleet::gainAddresses(const QByteArray& label)
+{
+    return { "GA\"" + label + "\">1", "GA\"" + label + "\">2" };
+}
+
 QByteArray ProcessorFleet::design(const QList<quint16>& ports) const
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project version=\"4.2\">\n<Nodes>\n";

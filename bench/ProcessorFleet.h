@@ -17,6 +17,9 @@ public:
     }
 
     static QByteArray faderLabel(int device, int fader);
+    // Both parameters of a gain block, as a processor is asked for them: its
+    // level and its mute.
+    static QList<QByteArray> gainAddresses(const QByteArray& label);
     QByteArray design(const QList<quint16>& ports) const;
     QByteArray panel(int devices) const;
     // Packs a panel and a design into a package in the test's work folder.

@@ -1,14 +1,18 @@
 // Device links on loopback, as the GUI thread feels them. Each section
 // prints its own figures; main() runs them in turn.
 //
-// Going online: a package of 1, 20 and 100 processors is opened in the main
-// window and taken online with its Go Online action, as the user does; half
-// the processors never complete a TCP handshake (a listener whose accept
-// queue is full drops their SYNs). The good half are listeners on a thread
-// of their own that take each connection. A 1 ms heartbeat on the GUI thread
+// Going online: a package of 1, 20 and 100 processors and a GWX amplifier
+// behind them is opened in the main window and taken online with its Go
+// Online action, as the user does, each round with a fresh settings file
+// (the amplifier's proxy choice is written to it). Half the processors never
+// complete a TCP handshake (a listener whose accept queue is full drops
+// their SYNs); the good half are fake processors on a thread of their own
+// that answer what they are asked. A 1 ms heartbeat on the GUI thread
 // measures its longest stall from the click over the connect time-outs and
 // retries of the bad half that follow; the time until the good half is
-// Running is printed beside it.
+// Running (answered) is printed beside it.
+#include "DeferredDeletes.h"
+#include "FakeProcessorFarm.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "ITcpClient.h"
@@ -19,18 +23,15 @@
 #include "ScriptedPrompts.h"
 #include "SlowHandshakeListener.h"
 #include "TestEnvironment.h"
-#include "DeferredDeletes.h"
+#include "UProxySettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QLoggingCategory>
-#include <QScopeGuard>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,29 +46,6 @@ constexpr int kRounds = 3;
 // Long enough for the first connect time-out of the bad half and the
 // retries after it.
 constexpr int kObservedMs = ITcpClient::ConnectTimeoutMs + 2 * ITcpClient::RetryIntervalMs;
-
-// Listeners that take every connection and read what comes, on the thread
-// they are moved to.
-class GoodDevices : public QObject
-{
-public:
-    QList<quint16> listen(int count)
-    {
-        QList<quint16> ports;
-        for (int i = 0; i < count; ++i) {
-            auto* pServer = new QTcpServer(this);
-            pServer->setListenBacklogSize(256);
-            if (!pServer->listen(QHostAddress::LocalHost, 0))
-                return {};
-            connect(pServer, &QTcpServer::newConnection, pServer, [pServer] {
-                while (QTcpSocket* pSocket = pServer->nextPendingConnection())
-                    connect(pSocket, &QTcpSocket::readyRead, pSocket, [pSocket] { pSocket->readAll(); });
-            });
-            ports.append(pServer->serverPort());
-        }
-        return ports;
-    }
-};
 
 // The longest gap between two ticks of a 1 ms timer on the GUI thread.
 class StallMeter
@@ -102,11 +80,6 @@ private:
     qint64 m_longest = 0;
 };
 
-void closeAll(GoodDevices& devices)
-{
-    QMetaObject::invokeMethod(&devices, [&devices] { qDeleteAll(devices.children()); }, Qt::BlockingQueuedConnection);
-}
-
 struct OnlineFigures
 {
     double openMs = 0;
@@ -137,14 +110,15 @@ void runEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-QList<IInterface*> transports(const MModel& model, int count)
+// The links of the devices at these ports.
+QList<IInterface*> linksAt(const MModel& model, const QList<quint16>& ports)
 {
     QList<HNode*> nodes;
     model.designRoot()->collectByCategory(QStringLiteral("Chassis"), &nodes);
     QList<IInterface*> links;
     for (HNode* pNode : std::as_const(nodes)) {
         auto* pDevice = qobject_cast<HChassis*>(pNode);
-        if (links.size() < count && pDevice)
+        if (pDevice && ports.contains(pDevice->connectionPort().toUShort()))
             links.append(pDevice->getInterface());
     }
     return links;
@@ -159,14 +133,34 @@ QAction* goOnlineAction(MainWindow& window)
     qFatal("the window has no Go Online action");
 }
 
+// An amplifier of the GWX family, reached through the design's RTC, that
+// no control uses.
+QByteArray withAmplifier(QByteArray design)
+{
+    const QByteArray amplifier
+        = "<Node className=\"Tarvik.Atelier.Nodes.Devices.LUM\" typeNumber=\"0\" portIndex=\"0\">"
+          "<Property name=\"title\" value=\"GWX5307D\"/><Property name=\"label\" value=\"Amplifier\"/>"
+          "<Property name=\"nodeID\" value=\"90000\"/><Property name=\"deviceType\" value=\"GWX5307D\"/>"
+          "<Property name=\"ipAddress\" value=\"127.0.0.1\"/></Node>\n";
+    return design.replace("</Nodes>", amplifier + "</Nodes>");
+}
+
+// Each round goes online as on a machine where the program never ran.
+void removeSettingsFile()
+{
+    UProxySettings::waitForWrites();
+    QFile::remove(UProxySettings::store().fileName());
+}
+
 OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quint16 badPort, int badCount)
 {
     QList<quint16> ports = goodPorts;
     for (int i = 0; i < badCount; ++i)
         ports.append(badPort);
     const ProcessorFleet fleet(1);
-    const QString package = ProcessorFleet::writePackage(QStringLiteral("fleet.cpz"), fleet.panel(int(ports.size())),
-                                                         fleet.design(ports));
+    const QString package = ProcessorFleet::writePackage(
+        QStringLiteral("fleet.cpz"), fleet.panel(int(ports.size())), withAmplifier(fleet.design(ports)));
+    removeSettingsFile();
     MModel& model = *window.model();
     model.openPanelFile(package);
     model.showSceneAt(0);
@@ -181,7 +175,7 @@ OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quin
     goOnlineAction(window)->trigger();
     figures.openMs = double(clock.nsecsElapsed()) / 1e6;
     const auto goodAreRunning = [&model, &goodPorts] {
-        const QList<IInterface*> links = transports(model, int(goodPorts.size()));
+        const QList<IInterface*> links = linksAt(model, goodPorts);
         if (links.size() < goodPorts.size())
             return false;
         return std::all_of(links.cbegin(), links.cend(),
@@ -199,42 +193,41 @@ OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quin
     return figures;
 }
 
+// Fake processors that answer the subscription probe and the level and
+// mute of the fleet's first devices' faders: a link runs once its device
+// has answered.
+QList<quint16> answeringProcessors(FakeProcessorFarm& farm, int count)
+{
+    QList<QByteArray> addresses;
+    for (int device = 0; device < count; ++device)
+        addresses << ProcessorFleet::gainAddresses(ProcessorFleet::faderLabel(device, 0));
+    return farm.start(count, true, addresses, "-10.0");
+}
+
 int benchGoingOnline(QTextStream& out)
 {
-    QThread peerThread;
-    GoodDevices goodDevices;
-    goodDevices.moveToThread(&peerThread);
-    peerThread.start();
-    const auto finish = qScopeGuard([&] {
-        closeAll(goodDevices);
-        peerThread.quit();
-        peerThread.wait();
-    });
-
     sra::test::ScriptedPrompts prompts;
     MainWindow window;
     window.init();
     window.show();
 
-    out << "Going online with the window's Go Online, half the devices never complete the handshake (" << kObservedMs
-        << " ms observed, median of " << kRounds << " rounds; the longest of all in brackets)\n";
+    out << "Going online with the window's Go Online: processors and a GWX amplifier, a fresh settings file each "
+           "round, half the processors never complete the handshake, the other half answer ("
+        << kObservedMs << " ms observed, median of " << kRounds << " rounds; the longest of all in brackets)\n";
     out << "  devices  Go Online click  good half Running  longest GUI stall\n";
     bool metGoal = true;
     for (int devices : { 1, 20, 100 }) {
         std::vector<OnlineFigures> rounds;
         for (int round = 0; round < kRounds; ++round) {
             const int badCount = devices / 2;
-            QList<quint16> goodPorts;
-            QMetaObject::invokeMethod(
-                &goodDevices, [&] { goodPorts = goodDevices.listen(devices - badCount); },
-                Qt::BlockingQueuedConnection);
+            FakeProcessorFarm goodDevices;
+            const QList<quint16> goodPorts = answeringProcessors(goodDevices, devices - badCount);
             sra::test::SlowHandshakeListener badDevices;
             if (goodPorts.size() != devices - badCount || !badDevices.listen()) {
                 out << "  cannot listen on loopback\n";
                 return 1;
             }
             rounds.push_back(goOnline(window, goodPorts, badDevices.port(), badCount));
-            closeAll(goodDevices);
         }
         const double stall = median(rounds, &OnlineFigures::longestStallMs);
         const double running = median(rounds, &OnlineFigures::goodRunningMs);
@@ -270,8 +263,9 @@ int main(int argc, char* argv[])
     // application.
     QApplication application(argc, argv);
     environment.activate();
-    // Refused and timed-out connects are the point here, not news.
-    QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false\nsra.comms.warning=false"));
+    // Refused and timed-out connects are the point here, not news; the
+    // amplifier has no REST side on loopback.
+    QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false\nsra.comms.warning=false\nsra.gwx.warning=false"));
     QTextStream out(stdout);
 
     // Each section prints its figures and answers 0, or non-zero when it

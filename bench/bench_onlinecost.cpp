@@ -57,12 +57,6 @@ QByteArray demoFile(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Both parameters of a gain block: its level and its mute.
-QList<QByteArray> gainAddresses(const QByteArray& label)
-{
-    return { "GA\"" + label + "\">1", "GA\"" + label + "\">2" };
-}
-
 QString writeDemoPackage(quint16 port)
 {
     QByteArray design = demoFile(QStringLiteral("Demo.mvt"));
@@ -86,11 +80,11 @@ void measure(const Case& test, int seconds)
     QList<QByteArray> addresses;
     if (test.devices == 1) {
         for (const char* label : { "Program Level", "Mic Level", "Lobby Level" })
-            addresses << gainAddresses(label);
+            addresses << ProcessorFleet::gainAddresses(label);
     } else {
         for (int device = 0; device < test.devices; ++device) {
             for (int fader = 0; fader < kFleetFaders; ++fader)
-                addresses << gainAddresses(ProcessorFleet::faderLabel(device, fader));
+                addresses << ProcessorFleet::gainAddresses(ProcessorFleet::faderLabel(device, fader));
         }
     }
     const QList<quint16> ports = farm.start(test.devices, test.subscriptions, addresses, "-10.0");

@@ -9,6 +9,7 @@
 #include "UPrompts.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,6 +63,7 @@ bool PFileProtocol::failSend(PFileSender::Failure failure, const QString& text)
 
 bool PFileProtocol::receiveFile(const QString& path)
 {
+    m_receiveFailure.clear();
     if (!m_pInterface || !m_pModel)
         return reportReceiveFailure(tr("Interface or Model is null."));
     const QString temporary = path + QLatin1Char('t');
@@ -86,22 +88,31 @@ bool PFileProtocol::receiveInto(const QString& path, const QString& temporary)
     m_pModel->showReceiveDialog(this, m_pInterface);
     disconnect(senderGone);
     endReceive(ReceiveEnd::Abandoned, QStringLiteral("the wait ended before the sender finished"));
-    if (m_receiveEnd != ReceiveEnd::SenderFinished) {
+    if (m_receiveEnd == ReceiveEnd::Abandoned) {
         QFile::remove(temporary);
         return false;
     }
-    if (m_receivedBytes > 0 && !isReceivedFileComplete(temporary)) {
-        QFile::remove(temporary);
-        return false;
-    }
+    if (m_receiveEnd == ReceiveEnd::Failed)
+        return failReceive(temporary, m_receiveFailure);
+    if (m_receivedBytes == 0)
+        return failReceive(temporary, tr("the sender sent nothing."));
+    QString incomplete;
+    if (!isReceivedFileComplete(temporary, incomplete))
+        return failReceive(temporary, tr("it arrived cut short (%1).").arg(incomplete));
     return swapFile(path, temporary);
 }
 
-bool PFileProtocol::isReceivedFileComplete(const QString& temporary) const
+bool PFileProtocol::failReceive(const QString& temporary, const QString& reason)
+{
+    m_receiveFailure = reason;
+    QFile::remove(temporary);
+    return false;
+}
+
+bool PFileProtocol::isReceivedFileComplete(const QString& temporary, QString& reason) const
 {
     if (!m_completenessCheck)
         return true;
-    QString reason;
     if (m_completenessCheck(temporary, &reason))
         return true;
     qCWarning(lcComms).noquote() << "Received file is incomplete:" << reason;
@@ -113,11 +124,11 @@ bool PFileProtocol::onDataReceived(const QByteArray& data, const QString&)
     if (!m_pReceivedFile || m_receiveEnd != ReceiveEnd::Open)
         return false;
     if (data.size() > m_maximumReceiveBytes - m_receivedBytes) {
-        endReceive(ReceiveEnd::Failed, QStringLiteral("the file is larger than %1 bytes").arg(m_maximumReceiveBytes));
+        endReceive(ReceiveEnd::Failed, tr("it is larger than %1 bytes.").arg(m_maximumReceiveBytes));
         return false;
     }
     if (m_pReceivedFile->write(data) != data.size() || !m_pReceivedFile->flush()) {
-        endReceive(ReceiveEnd::Failed, QStringLiteral("writing failed: ") + m_pReceivedFile->errorString());
+        endReceive(ReceiveEnd::Failed, tr("writing it failed: %1").arg(m_pReceivedFile->errorString()));
         return false;
     }
     m_receivedBytes += data.size();
@@ -138,10 +149,12 @@ void PFileProtocol::endReceive(ReceiveEnd end, const QString& reason)
     if (!m_pReceivedFile || m_receiveEnd != ReceiveEnd::Open)
         return;
     m_receiveEnd = end;
-    if (end == ReceiveEnd::Failed)
+    if (end == ReceiveEnd::Failed) {
         qCWarning(lcComms).noquote() << "Receiving failed:" << reason;
-    else if (!reason.isEmpty())
+        m_receiveFailure = reason;
+    } else if (!reason.isEmpty()) {
         qCDebug(lcComms).noquote() << "Receiving ended:" << reason;
+    }
     m_pReceivedFile->close();
 }
 
@@ -159,15 +172,14 @@ bool PFileProtocol::swapFile(const QString& target, const QString& temporary)
     const bool hadTarget = QFileInfo::exists(target);
     if (hadTarget && ((QFileInfo::exists(previous) && !QFile::remove(previous)) || !QFile::rename(target, previous))) {
         qCWarning(lcComms) << "Cannot move aside" << target;
-        QFile::remove(temporary);
-        return false;
+        return failReceive(temporary, tr("the package received before could not be moved aside at %1.")
+                                          .arg(QDir::toNativeSeparators(target)));
     }
     if (!QFile::rename(temporary, target)) {
         qCWarning(lcComms) << "Cannot put the received file in place at" << target;
         if (hadTarget)
             QFile::rename(previous, target);
-        QFile::remove(temporary);
-        return false;
+        return failReceive(temporary, tr("it could not be put in place at %1.").arg(QDir::toNativeSeparators(target)));
     }
     if (hadTarget)
         QFile::remove(previous);

@@ -16,7 +16,7 @@ class UProgress;
 // over a plain TCP byte stream: the sender writes the file and closes the
 // connection. Sending goes in chunks paced by the socket (PFileSender)
 // behind a progress box that can abort it; the caller tells the user why a
-// send failed. Receiving writes into the target's name with "t" appended and puts
+// send or a receive failed. Receiving writes into the target's name with "t" appended and puts
 // that file in place only when the transfer is complete: the sender closed
 // the connection, every byte was written, the size stayed within
 // maximumReceiveBytes and the file passes the completeness check. Anything
@@ -48,6 +48,10 @@ public:
     // Waits, through the model's receive box, for a sender; true when a
     // complete file now stands at path.
     bool receiveFile(const QString& path) override;
+    // Why the last receive brought no file, for the caller to tell the user:
+    // empty after a success, a cancel, or a failure told already (no
+    // transport, no folder to write into).
+    QString receiveFailure() const { return m_receiveFailure; }
     // Appends to the file being received; false when there is none or the
     // transfer has already failed or ended.
     bool onDataReceived(const QByteArray& data, const QString& replyText) override;
@@ -71,9 +75,10 @@ private:
 
     bool failSend(PFileSender::Failure failure, const QString& text);
     bool receiveInto(const QString& path, const QString& temporary);
-    bool isReceivedFileComplete(const QString& temporary) const;
+    bool isReceivedFileComplete(const QString& temporary, QString& reason) const;
     void endReceive(ReceiveEnd end, const QString& reason = QString());
     bool reportReceiveFailure(const QString& reason);
+    bool failReceive(const QString& temporary, const QString& reason);
 
     PFileSender::Failure m_sendFailure = PFileSender::Failure::None;
     QString m_sendFailureText;
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<QFile> m_pReceivedFile;
     ReceiveEnd m_receiveEnd = ReceiveEnd::Open;
     qint64 m_receivedBytes = 0;
+    QString m_receiveFailure;
     qint64 m_maximumReceiveBytes = DefaultMaximumReceiveBytes;
     CompletenessCheck m_completenessCheck;
 };

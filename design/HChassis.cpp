@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QHostAddress>
-#include <QSettings>
 #include <QTextStream>
 #include <QXmlAttributes>
 
@@ -342,12 +341,11 @@ void HChassis::setupInterface()
 {
     if (!protocol() || m_pInterface)
         return;
-    QSettings store = UProxySettings::store();
     QString address = m_ipAddress;
     std::unique_ptr<IInterface> made;
     UDeviceLinks* links = UDeviceLinks::instance();
     if (isGwx()) {
-        const ProxyChoice choice = decideProxy(store);
+        const ProxyChoice choice = decideProxy();
         address = choice.address;
         // Without a proxy the amplifier cannot be reached: it gets a
         // transport that never connects.
@@ -359,8 +357,8 @@ void HChassis::setupInterface()
         // Only a design without amplifiers of the GWX family resets the
         // proxy choice: the address the user saved must survive a design
         // whose processors go online before its amplifiers.
-        if (!store.value(QStringLiteral("isDesignHasGwx"), false).toBool() && !designHasGwx())
-            resetProxySettings(store);
+        if (!UProxySettings::value(QStringLiteral("isDesignHasGwx"), false).toBool() && !designHasGwx())
+            resetProxySettings();
         if (links)
             made = links->createTransport(m_platform);
     }
@@ -389,28 +387,24 @@ bool HChassis::designHasGwx() const
     return false;
 }
 
-void HChassis::resetProxySettings(QSettings& store) const
+void HChassis::resetProxySettings() const
 {
     qCDebug(lcDesign) << "No GWX Chassis, so no Condition set.";
-    qCDebug(lcDesign).noquote() << QStringLiteral("Settings namespace: ") + store.applicationName();
-    // Each device of the design comes here as it goes online: a store that
-    // holds these already is not written again, to disk, once a device.
-    const QList<std::pair<QString, QVariant>> reset = {
+    qCDebug(lcDesign).noquote() << QStringLiteral("Settings namespace: ") + UProxySettings::store().applicationName();
+    // Each device of the design comes here as it goes online: only the first
+    // of them changes what the store holds.
+    UProxySettings::setValues({
         { QStringLiteral("isGwxIpSet"), false },
         { QStringLiteral("gwxIp"), QString() },
         { QStringLiteral("proxyType"), QStringLiteral("rtc") },
         { QStringLiteral("proxyInfo"), QStringLiteral("This design does not use GWX.") },
-    };
-    for (const auto& [key, value] : reset) {
-        if (!store.contains(key) || store.value(key).toString() != value.toString())
-            store.setValue(key, value);
-    }
+    });
 }
 
 // The amplifier is reached through a proxy: the design's main processor
 // (an "(RTC)" device) or the proxy on this PC, whichever the design and the
 // user's settings choose.
-HChassis::ProxyChoice HChassis::decideProxy(QSettings& store)
+HChassis::ProxyChoice HChassis::decideProxy()
 {
     const HChassis* rtc = nullptr;
     HNode* main = mainDevice();
@@ -432,21 +426,25 @@ HChassis::ProxyChoice HChassis::decideProxy(QSettings& store)
         qCDebug(lcDesign) << "Condition B and Condition H";
         qCWarning(lcDesign) << "Warning: There is no Proxy configured for the GWX to communicate with.";
         choice.reachable = false;
-        store.setValue(QStringLiteral("proxyType"), QStringLiteral("none"));
-        store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("There is no GWX Proxy configured for ZPD or RTC."));
+        choice.type = QStringLiteral("none");
+        choice.info = QStringLiteral("There is no GWX Proxy configured for ZPD or RTC.");
     } else if (rtc && (pcProxy.isEmpty() || !pcProxyOnly())) {
         qCDebug(lcDesign) << (pcProxy.isEmpty() ? "Condition D and Condition E" : "Condition F");
         choice.address = rtc->ipAddress();
-        store.setValue(QStringLiteral("proxyType"), QStringLiteral("rtc"));
-        store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("Using RTC for GWX Proxy.\n") + choice.address);
+        choice.type = QStringLiteral("rtc");
+        choice.info = QStringLiteral("Using RTC for GWX Proxy.\n") + choice.address;
     } else {
         qCDebug(lcDesign) << "Condition A, Condition C, and Condition G";
         choice.address = pcProxy;
         choice.viaPc = true;
-        store.setValue(QStringLiteral("proxyType"), QStringLiteral("zpd"));
-        store.setValue(QStringLiteral("proxyInfo"), QStringLiteral("Using ZPD for GWX Proxy."));
+        choice.type = QStringLiteral("zpd");
+        choice.info = QStringLiteral("Using ZPD for GWX Proxy.");
     }
-    store.setValue(QStringLiteral("isDesignHasGwx"), true);
+    // The same choice as the last time the design went online changes
+    // nothing in the store.
+    UProxySettings::setValues({ { QStringLiteral("proxyType"), choice.type },
+                                { QStringLiteral("proxyInfo"), choice.info },
+                                { QStringLiteral("isDesignHasGwx"), true } });
 
     m_usesPcProxy = choice.viaPc;
     if (choice.viaPc) {
@@ -498,7 +496,7 @@ void HChassis::onPcProxyIpMonitorTimeout()
         qCDebug(lcDesign) << "Not using the PC for Proxy. Ending the monitor.";
         return;
     }
-    const QString address = UProxySettings::store().value(QStringLiteral("gwxIp"), m_lastPcProxyIp).toString();
+    const QString address = UProxySettings::value(QStringLiteral("gwxIp"), m_lastPcProxyIp).toString();
     if (address == m_lastPcProxyIp)
         return;
     qCDebug(lcDesign).noquote() << QStringLiteral("Proxy IP Changed from ") + m_lastPcProxyIp + QStringLiteral(" to ") + address;

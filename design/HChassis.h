@@ -13,7 +13,6 @@ class GwxRestApiRepository;
 class IInterface;
 class IWebSocketClient;
 class PProtocol;
-class QSettings;
 class UAmplifierServices;
 
 // The design node of one device: a processor or expander, a card chassis,
@@ -112,6 +111,9 @@ private:
     struct ProxyChoice
     {
         QString address;
+        // What the store tells the user of the choice.
+        QString type;
+        QString info;
         bool reachable = true;
         bool viaPc = false;
     };
@@ -119,8 +121,8 @@ private:
     void initialise();
     bool isUsedByPanel() const;
     bool designHasGwx() const;
-    void resetProxySettings(QSettings& store) const;
-    ProxyChoice decideProxy(QSettings& store);
+    void resetProxySettings() const;
+    ProxyChoice decideProxy();
 
     // Made when the device first goes online.
     std::unique_ptr<IInterface> m_pInterface;

@@ -138,7 +138,7 @@ QString HNode::getPcProxyIp() const
 {
     // The user's proxy address lives with the other GWX proxy keys, where the
     // design reader and the QML bridge write it.
-    const QString address = UProxySettings::store().value(QStringLiteral("gwxIp"), m_pcProxyIp).toString();
+    const QString address = UProxySettings::value(QStringLiteral("gwxIp"), m_pcProxyIp).toString();
     qCDebug(lcDesign).noquote() << QStringLiteral("Getting Pc Proxy value: ") + address;
     return address;
 }

@@ -11,7 +11,6 @@
 #include "coreString.h"
 
 #include <QDebug>
-#include <QSettings>
 #include <QXmlAttributes>
 
 #include <cmath>
@@ -175,14 +174,12 @@ void XMVTHandler::readProxyAddress(const QXmlAttributes& attributes)
     const QString value = attribute(attributes, "value");
     qCDebug(lcDesign).noquote() << QStringLiteral("Loading GWXProxyIpOnPC attribute value: ") + value;
     m_proxyAddress = value;
-    QSettings store = UProxySettings::store();
-    if (!store.value(QStringLiteral("isGwxIpSet"), false).toBool()) {
+    if (!UProxySettings::value(QStringLiteral("isGwxIpSet"), false).toBool()) {
         qCDebug(lcDesign).noquote() << QStringLiteral("PC Ip not yet set. Using ZPD's value: ") + value;
-        store.setValue(QStringLiteral("gwxIp"), value);
-        store.setValue(QStringLiteral("isGwxIpSet"), true);
+        UProxySettings::setValues({ { QStringLiteral("gwxIp"), value }, { QStringLiteral("isGwxIpSet"), true } });
         return;
     }
-    m_proxyAddress = store.value(QStringLiteral("gwxIp"), value).toString();
+    m_proxyAddress = UProxySettings::value(QStringLiteral("gwxIp"), value).toString();
     qCDebug(lcDesign).noquote() << QStringLiteral("PC Ip Setting already set. Using that value instead of ZPD: ")
             + m_proxyAddress;
 }

@@ -7,11 +7,13 @@
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "TwoProcessorPanel.h"
+#include "UArchiveWriter.h"
 #include "VModeManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -71,6 +73,8 @@ struct MobileModel
     }
 
     HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }
+    // The lamp as the connection-indicator buttons show it.
+    static QString lamp() { return MModelServices::connectionIndicator(); }
 
     QTemporaryDir folder;
     QString path;
@@ -120,6 +124,8 @@ private slots:
     void receivedPackageIsStoredOpenedAndOnline();
     void cancelledReceiveKeepsThePreviousPackage_data();
     void cancelledReceiveKeepsThePreviousPackage();
+    void failedReceiveWhileOnlineLeavesTheProjectLive_data();
+    void failedReceiveWhileOnlineLeavesTheProjectLive();
     void receivedFileOrDemo_data();
     void receivedFileOrDemo();
 };
@@ -334,6 +340,65 @@ void TestMobile::cancelledReceiveKeepsThePreviousPackage()
     QVERIFY(!mobile.model.isOnline());
     QVERIFY(!mobile.device(QStringLiteral("Stage DSP")));
     QVERIFY(!mobile.model.receiveServer());
+}
+
+void TestMobile::failedReceiveWhileOnlineLeavesTheProjectLive_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("told"); // the box's text begins so; empty: no box
+
+    UArchiveWriter designOnly;
+    designOnly.addMember(QStringLiteral("/Hall.mvt"), QByteArray("<?xml version=\"1.0\"?><Project/>"));
+    QTest::newRow("a package cut short")
+        << QByteArray("<?xml version=\"1.0\"?><Panel><Scenes>") << false
+        << "No control panel was received: it arrived cut short";
+    QTest::newRow("a package without panel") << designOnly.toByteArray() << false
+                                             << "The package holds no panel file (.cpf): ";
+    QTest::newRow("a sender that sends nothing") << QByteArray() << false
+                                                 << "No control panel was received: the sender sent nothing.";
+    QTest::newRow("cancelled by the user") << QByteArray("<?xml version=\"1.0\"?><Panel>") << true << QString();
+}
+
+// A receive that brings nothing to open, while the open project is online,
+// is told once and leaves the project as it was: still online, polled again,
+// its lamp and the window's Go Online mark unchanged.
+void TestMobile::failedReceiveWhileOnlineLeavesTheProjectLive()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, told);
+    TwoProcessorPanel processors;
+    processors.stage.setSubscriptionsSupported(true);
+    processors.hall.setSubscriptionsSupported(true);
+    QVERIFY(processors.listen());
+    MobileModel mobile;
+    QVERIFY(mobile.openPanel(processors.text()));
+    mobile.model.setOnline(true);
+    mobile.model.rebuildConnections();
+    QTRY_VERIFY_WITH_TIMEOUT(mobile.lamp().endsWith(QStringLiteral("/indicator_grn.png")), 10000);
+    const QString lampBefore = mobile.lamp();
+    setDesignsFolder(mobile.folder.filePath(QStringLiteral("Designs")));
+    mobile.model.setTransferPort(0);
+    ScriptedPrompts prompts;
+    QSignalSpy onlineChanges(&mobile.model, &MModel::onlineChanged);
+    std::function<void()> cancel;
+    if (cancelled)
+        cancel = [&mobile] { emit mobile.bridge.receiveDialogCanceled(); };
+    sra::test::sendWhenReceiveModeListens(mobile.model, mobile.sender, sent, cancel);
+
+    QVERIFY(!mobile.model.runReceiveMode());
+
+    QCOMPARE(prompts.shown.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(prompts.shown.constFirst().text.startsWith(told), qPrintable(prompts.shown.constFirst().text));
+    QVERIFY(mobile.model.isOnline());
+    QCOMPARE(onlineChanges.size(), 0);
+    QVERIFY(mobile.device(QStringLiteral("Stage DSP")));
+    QVERIFY(mobile.model.isPolling());
+    QSignalSpy pollingTicks(mobile.model.pollingTimer(), &QTimer::timeout);
+    QVERIFY(pollingTicks.wait());
+    QTRY_COMPARE_WITH_TIMEOUT(mobile.lamp(), lampBefore, 10000);
 }
 
 void TestMobile::receivedFileOrDemo_data()

@@ -4,6 +4,7 @@
 #include "MQmlInterface.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "UProxySettings.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
@@ -15,9 +16,11 @@
 #include <QTimer>
 
 namespace {
+// The file as it stands once the program's writes have reached it.
 QSettings proxyStore()
 {
-    return QSettings("com.TarvikDavuraverovi", "SonmaraRemote");
+    UProxySettings::waitForWrites();
+    return UProxySettings::store();
 }
 
 QSettings fullScreenStore()

@@ -347,18 +347,21 @@ void TestFileTransfer::onlyCompleteTransferReplacesTarget_data()
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<SenderEnd>("end");
     QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("failure"); // what the caller is given to tell; empty: nothing
 
     const QByteArray whole = package();
-    QTest::newRow("complete package") << whole << SenderEnd::Finishes << true;
+    const QString cut = QStringLiteral("it arrived cut short");
+    QTest::newRow("complete package") << whole << SenderEnd::Finishes << true << QString();
     QTest::newRow("complete panel file") << QByteArray("<?xml version=\"1.0\"?>\n<Panel><Control/></Panel>\n")
-                                         << SenderEnd::Finishes << true;
-    QTest::newRow("cut package") << whole.left(whole.size() - 100) << SenderEnd::Finishes << false;
-    QTest::newRow("cut inside the member table") << whole.left(20) << SenderEnd::Finishes << false;
+                                         << SenderEnd::Finishes << true << QString();
+    QTest::newRow("cut package") << whole.left(whole.size() - 100) << SenderEnd::Finishes << false << cut;
+    QTest::newRow("cut inside the member table") << whole.left(20) << SenderEnd::Finishes << false << cut;
     QTest::newRow("cut panel file") << QByteArray("<?xml version=\"1.0\"?>\n<Panel><Contr")
-                                    << SenderEnd::Finishes << false;
-    QTest::newRow("cancelled during the transfer") << whole.left(4096) << SenderEnd::UserCancels << false;
-    QTest::newRow("cancelled after all came") << whole << SenderEnd::UserCancels << false;
-    QTest::newRow("nothing sent") << QByteArray() << SenderEnd::Finishes << false;
+                                    << SenderEnd::Finishes << false << cut;
+    QTest::newRow("cancelled during the transfer") << whole.left(4096) << SenderEnd::UserCancels << false << QString();
+    QTest::newRow("cancelled after all came") << whole << SenderEnd::UserCancels << false << QString();
+    QTest::newRow("nothing sent") << QByteArray() << SenderEnd::Finishes << false
+                                  << QStringLiteral("the sender sent nothing.");
 }
 
 void TestFileTransfer::onlyCompleteTransferReplacesTarget()
@@ -366,6 +369,7 @@ void TestFileTransfer::onlyCompleteTransferReplacesTarget()
     QFETCH(QByteArray, sent);
     QFETCH(SenderEnd, end);
     QFETCH(bool, replaced);
+    QFETCH(QString, failure);
     QVERIFY(writeFile(m_target, "previous package"));
     QVERIFY(m_pServer->open());
     if (!replaced && end == SenderEnd::Finishes && !sent.isEmpty())
@@ -373,6 +377,9 @@ void TestFileTransfer::onlyCompleteTransferReplacesTarget()
 
     QCOMPARE(receiveFromPeer(sent, end), replaced);
 
+    const QString told = m_pReceiver->receiveFailure();
+    QCOMPARE(told.isEmpty(), failure.isEmpty());
+    QVERIFY2(told.startsWith(failure), qPrintable(told));
     QCOMPARE(readFile(m_target), replaced ? sent : QByteArray("previous package"));
     QVERIFY(!QFile::exists(m_target + "t"));
     QVERIFY(!QFile::exists(m_target + ".old"));

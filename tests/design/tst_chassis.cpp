@@ -14,12 +14,15 @@
 #include "PProtocol.h"
 #include "PropertyAttributes.h"
 #include "TestEnvironment.h"
+#include "UProxySettings.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMutex>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -32,9 +35,11 @@ using sra::test::FakeWebSocketPeer;
 
 namespace {
 
+// The file as it stands once the program's writes have reached it.
 QSettings proxyStore()
 {
-    return QSettings("com.TarvikDavuraverovi", "SonmaraRemote");
+    UProxySettings::waitForWrites();
+    return UProxySettings::store();
 }
 
 QVariantMap storeContents()
@@ -45,6 +50,44 @@ QVariantMap storeContents()
         contents.insert(key, store.value(key));
     return contents;
 }
+
+// The store's file as the file system knows it: a write puts a new file in
+// the old one's place. 0 while there is none.
+ino_t storeFileIdentity()
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(proxyStore().fileName()).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The writes of the proxy settings while it lives: the thread each went to
+// disk on.
+class ProxyWriteLog
+{
+public:
+    ProxyWriteLog()
+    {
+        UProxySettings::setWriteObserver([this](const QStringList&) {
+            const QMutexLocker lock(&m_mutex);
+            m_threads.append(QThread::currentThread());
+        });
+    }
+    ~ProxyWriteLog() { UProxySettings::setWriteObserver({}); }
+
+    qsizetype count() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_threads.size();
+    }
+    bool anyOn(const QThread* thread) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_threads.contains(thread);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<const QThread*> m_threads;
+};
 
 // A device as the design file describes it.
 HChassis* device(const QString& title, const QString& deviceType, const QString& address = "127.0.0.1")
@@ -135,6 +178,8 @@ private slots:
     void proxyResetForDesignsWithoutGwx();
     void secondSetupWritesNothing();
     void proxyResetIsWrittenOnceForADesign();
+    void goingOnlineWritesOnlyAChangedChoice_data();
+    void goingOnlineWritesOnlyAChangedChoice();
     void proxyMonitorFollowsTheSavedAddress();
     void proxyMonitorEndsWithoutPcProxy();
     void goingOnlineNeedsAUsedDevice_data();
@@ -499,19 +544,68 @@ void TestChassis::proxyResetIsWrittenOnceForADesign()
         processors.append(device("LUM-530", "LUM-530", address));
         root.addChild(processors.constLast());
     }
-    const auto fileIdentity = [] {
-        struct stat status {};
-        return ::stat(QFile::encodeName(proxyStore().fileName()).constData(), &status) == 0 ? status.st_ino : 0;
-    };
-
     processors.at(0)->setupInterface();
-    const auto written = fileIdentity();
+    UProxySettings::waitForWrites();
+    const auto written = storeFileIdentity();
     processors.at(1)->setupInterface();
     processors.at(2)->setupInterface();
 
     QCOMPARE(storeContents().value("proxyType").toString(), QStringLiteral("rtc"));
     QVERIFY(written != 0);
-    QCOMPARE(fileIdentity(), written);
+    QCOMPARE(storeFileIdentity(), written);
+}
+
+void TestChassis::goingOnlineWritesOnlyAChangedChoice_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<bool>("written");
+
+    const QVariantMap rtcChoice = { { "isDesignHasGwx", true },
+                                    { "proxyType", "rtc" },
+                                    { "proxyInfo", "Using RTC for GWX Proxy.\n127.0.0.2" } };
+    QVariantMap pcChoice = rtcChoice;
+    pcChoice.insert("proxyType", "zpd");
+    pcChoice.insert("proxyInfo", "Using ZPD for GWX Proxy.");
+    QTest::newRow("nothing stored yet") << QVariantMap() << true;
+    QTest::newRow("the choice of the last time") << rtcChoice << false;
+    QTest::newRow("another choice stored") << pcChoice << true;
+}
+
+// A design with an amplifier behind its RTC goes online and offline, every
+// device as the model takes it: the store is written only when the choice
+// changed, and never on this thread.
+void TestChassis::goingOnlineWritesOnlyAChangedChoice()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(bool, written);
+    {
+        QSettings store = proxyStore();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            store.setValue(it.key(), it.value());
+    }
+    const ino_t fileBefore = storeFileIdentity();
+    const ProxyWriteLog writes;
+
+    HRoot root;
+    HChassis* rtc = device("LUM-530 (RTC)", "LUM-530", "127.0.0.2");
+    HChassis* amplifier = device("GWX5307D", "GWX5307D", "127.0.0.8");
+    HChassis* processor = device("LUM-530", "LUM-530", "127.0.0.3");
+    for (HChassis* chassis : { rtc, amplifier, processor })
+        root.addChild(chassis);
+    amplifier->setMainDevice(rtc);
+    for (bool online : { true, false }) {
+        for (HChassis* chassis : { rtc, amplifier, processor })
+            chassis->setOnline(online);
+    }
+    UProxySettings::waitForWrites();
+
+    QCOMPARE(writes.count() > 0, written);
+    QVERIFY(!writes.anyOn(QThread::currentThread()));
+    QCOMPARE(storeFileIdentity() != fileBefore, written);
+    const QVariantMap after = storeContents();
+    QCOMPARE(after.value("proxyType").toString(), QStringLiteral("rtc"));
+    QCOMPARE(after.value("proxyInfo").toString(), QStringLiteral("Using RTC for GWX Proxy.\n127.0.0.2"));
+    QCOMPARE(after.value("isDesignHasGwx").toBool(), true);
 }
 
 void TestChassis::secondSetupWritesNothing()

@@ -87,6 +87,7 @@ HChassis* deviceTitled(HRoot& root, const QString& title)
 
 void clearProxyStore()
 {
+    UProxySettings::waitForWrites();
     QSettings store = UProxySettings::store();
     store.clear();
     store.sync();
@@ -527,6 +528,7 @@ void TestDesignReader::proxySettings()
     HRoot root;
     QVERIFY(load(root, fixture("proxy.mvt"), false));
 
+    UProxySettings::waitForWrites();
     QSettings store = UProxySettings::store();
     QCOMPARE(store.value("isGwxIpSet").toBool(), true);
     QCOMPARE(store.value("gwxIp"), afterAddress);
@@ -553,6 +555,7 @@ void TestDesignReader::laterDesignKeepsStoredProxy()
     HRoot second;
     QVERIFY(load(second, variantOf("proxy.mvt", "127.0.0.9", "127.0.0.10"), false));
 
+    UProxySettings::waitForWrites();
     QCOMPARE(UProxySettings::store().value("gwxIp").toString(), QString("127.0.0.9"));
     QCOMPARE(deviceTitled(second, "GWX6807D")->pcProxyIp(), QString("127.0.0.9"));
 }

@@ -4,6 +4,7 @@
 #include "HRoot.h"
 #include "PropertyAttributes.h"
 #include "TestEnvironment.h"
+#include "UProxySettings.h"
 
 #include <QSettings>
 #include <QXmlAttributes>
@@ -55,9 +56,11 @@ QString changedFields(const HNode& node)
     return out.join(", ");
 }
 
+// The file as it stands once the program's writes have reached it.
 QSettings proxyStore()
 {
-    return QSettings("com.TarvikDavuraverovi", "SonmaraRemote");
+    UProxySettings::waitForWrites();
+    return UProxySettings::store();
 }
 
 } // namespace
