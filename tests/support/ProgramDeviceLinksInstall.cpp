@@ -1,0 +1,5 @@
+// Linked into every test of the layers that have the amplifier access.
+#include "ProgramDeviceLinks.h"
+#include "TestEnvironment.h"
+
+const sra::test::DeviceLinksOfLayer<sra::test::ProgramDeviceLinks> programDeviceLinks;
