@@ -1,4 +1,5 @@
-// Linked into every test of the layers that have the amplifier access.
+// Linked into every test of the layers that have the amplifier access, below
+// the shell.
 #include "ProgramDeviceLinks.h"
 #include "TestEnvironment.h"
 
