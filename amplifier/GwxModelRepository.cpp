@@ -76,6 +76,7 @@ bool GwxModelRepository::isWebSocketConnected() const
 void GwxModelRepository::onWebsocketDisconnect()
 {
     m_model.clear();
+    m_frameWarnings.reset();
     emit websocketDisconnect();
 }
 
@@ -112,11 +113,11 @@ bool GwxModelRepository::meterArray(const QJsonObject& meters, const char* key, 
 {
     const QJsonValue value = meters.value(QLatin1String(key));
     if (value.isUndefined()) {
-        qCWarning(lcGwx).noquote() << QLatin1String(missingWarning) + text;
+        m_frameWarnings.warn(QLatin1String(missingWarning), text);
         return false;
     }
     if (!value.isArray()) {
-        qCWarning(lcGwx).noquote() << QLatin1String(notArrayWarning) + text;
+        m_frameWarnings.warn(QLatin1String(notArrayWarning), text);
         return false;
     }
     array = value.toArray();
@@ -126,13 +127,13 @@ bool GwxModelRepository::meterArray(const QJsonObject& meters, const char* key, 
 bool GwxModelRepository::findMeters(const QString& text, QJsonObject& meters)
 {
     QJsonObject readings;
-    if (!UGwxJson::eventReadings(text, readings, text))
+    if (!UGwxJson::eventReadings(text, readings, text, m_frameWarnings))
         return false;
     const QJsonValue value = readings.value(QLatin1String("meters"));
     if (value.isUndefined())
         return false;
     if (!value.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an array: " + text;
+        m_frameWarnings.warn(QStringLiteral("WebSocket readings member is not an array: "), text);
         return false;
     }
     meters = value.toObject();

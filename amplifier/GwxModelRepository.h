@@ -2,6 +2,8 @@
 #define GWXMODELREPOSITORY_H
 
 #include "GwxWebSocketModel.h"
+#include "SraLog.h"
+#include "UOnceWarnings.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,13 +64,15 @@ private:
     void applyOutputs(const QJsonArray& outputs);
     // The "meters" object of the frame; false (with a warning) when the
     // frame is malformed or silently when it carries no meters.
-    static bool findMeters(const QString& text, QJsonObject& meters);
+    bool findMeters(const QString& text, QJsonObject& meters);
     // The array under the key, or false with the warning that fits.
-    static bool meterArray(const QJsonObject& meters, const char* key, const char* missingWarning,
-                           const char* notArrayWarning, const QString& text, QJsonArray& array);
+    bool meterArray(const QJsonObject& meters, const char* key, const char* missingWarning,
+                    const char* notArrayWarning, const QString& text, QJsonArray& array);
 
     GwxWebSocketModel m_model;
     QPointer<IWebSocketClient> m_pWebSocket;
+    // A bad frame is sent again and again: told once a connection.
+    UOnceWarnings m_frameWarnings{lcGwx};
 };
 
 #endif // GWXMODELREPOSITORY_H

@@ -2,6 +2,7 @@
 
 #include "IRestAPIClient.h"
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 #include "UGwxJson.h"
 
 #include <QDebug>
@@ -46,7 +47,7 @@ const IdWarnings kInputWarnings{
 int numberFromId(const QString& id, const QString& marker, const IdWarnings& warnings)
 {
     if (!id.contains(marker)) {
-        qCWarning(lcGwx).noquote() << warnings.noMarker + id;
+        qCWarning(lcGwx).noquote() << warnings.noMarker + ULogExcerpt::of(id);
         return -1;
     }
     const QStringList parts = id.split(QLatin1Char('/'), Qt::KeepEmptyParts);
@@ -55,22 +56,22 @@ int numberFromId(const QString& id, const QString& marker, const IdWarnings& war
             continue;
         const QStringList pieces = part.split(QLatin1Char('-'));
         if (pieces.size() < 2) {
-            qCWarning(lcGwx).noquote() << warnings.noNumber + part;
+            qCWarning(lcGwx).noquote() << warnings.noNumber + ULogExcerpt::of(part);
             return -1;
         }
         bool numeric = false;
         const int number = pieces.at(1).toInt(&numeric, 10);
         if (!numeric) {
-            qCWarning(lcGwx).noquote() << warnings.nonNumeric + part;
+            qCWarning(lcGwx).noquote() << warnings.nonNumeric + ULogExcerpt::of(part);
             return -1;
         }
         if (number < 0 || number > GwxRestApiRepository::kMaxChannelNumber) {
-            qCWarning(lcGwx).noquote() << "Channel number out of range in response id: " + id;
+            qCWarning(lcGwx).noquote() << "Channel number out of range in response id: " + ULogExcerpt::of(id);
             return -1;
         }
         return number;
     }
-    qCWarning(lcGwx).noquote() << warnings.noPart + id;
+    qCWarning(lcGwx).noquote() << warnings.noPart + ULogExcerpt::of(id);
     return -1;
 }
 
@@ -187,7 +188,7 @@ void GwxRestApiRepository::post(const QJsonDocument& request)
 void GwxRestApiRepository::onReplyError(QNetworkReply::NetworkError error, const QString& errorText)
 {
     // The client has warned of the failure already.
-    qCDebug(lcGwx).noquote() << "REST API Error Response: " + errorText;
+    qCDebug(lcGwx).noquote() << "REST API Error Response: " + ULogExcerpt::of(errorText);
     emit gwxRestReplyError(errorText, error);
 }
 
@@ -195,7 +196,7 @@ void GwxRestApiRepository::handleReply(const QByteArray& body)
 {
     const QJsonDocument reply = QJsonDocument::fromJson(body);
     if (!reply.isObject()) {
-        qCWarning(lcGwx).noquote() << "Invalid JSON Response from GWX API: " + QString::fromUtf8(body);
+        qCWarning(lcGwx).noquote() << "Invalid JSON Response from GWX API: " + ULogExcerpt::of(body);
         return;
     }
     handleReply(reply);
@@ -236,7 +237,7 @@ bool GwxRestApiRepository::applySingleValue(const QJsonObject& entry, const QStr
 {
     const bool mute = id.contains(QLatin1String("Mute"));
     if (!mute && !isGainId(id)) {
-        qCDebug(lcGwx).noquote() << "Unhandled response command: " + id;
+        qCDebug(lcGwx).noquote() << "Unhandled response command: " + ULogExcerpt::of(id);
         return true;
     }
     if (!id.contains(QLatin1String("OutputProcess")))
@@ -248,7 +249,7 @@ bool GwxRestApiRepository::applySingleValue(const QJsonObject& entry, const QStr
     if (!stored)
         qCWarning(lcGwx).noquote() << (mute ? "Response JSON boolValue is not a bool: "
                                             : "Response JSON floatValue is NaN: ")
-                + UGwxJson::compactText(reply);
+                + ULogExcerpt::of(UGwxJson::compactText(reply));
     return true;
 }
 
@@ -269,15 +270,15 @@ void GwxRestApiRepository::applyValuesList(const QJsonArray& values)
                 continue;
             const int channel = channelFromId(id);
             if (channel >= 0 && !storeGain(channel, entry))
-                qCWarning(lcGwx).noquote() << "Response JSON floatValue is NaN: " + id;
+                qCWarning(lcGwx).noquote() << "Response JSON floatValue is NaN: " + ULogExcerpt::of(id);
         } else if (output) {
             const int channel = channelFromId(id);
             if (channel >= 0 && !storeOutputMute(channel, entry))
-                qCWarning(lcGwx).noquote() << "Response JSON boolValue is not a bool: " + id;
+                qCWarning(lcGwx).noquote() << "Response JSON boolValue is not a bool: " + ULogExcerpt::of(id);
         } else if (id.contains(QLatin1String("InMute"))) {
             const int input = inputFromId(id);
             if (input >= 0 && !storeInputMute(input, entry))
-                qCWarning(lcGwx).noquote() << "Response JSON boolValue is not a bool: " + id;
+                qCWarning(lcGwx).noquote() << "Response JSON boolValue is not a bool: " + ULogExcerpt::of(id);
         }
     }
 }

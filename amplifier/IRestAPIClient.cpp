@@ -1,6 +1,7 @@
 #include "IRestAPIClient.h"
 
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 #include "coreString.h"
 
 #include <QDebug>
@@ -20,6 +21,7 @@ const int kRestPort = 80;
 IRestAPIClient::IRestAPIClient(QObject* parent)
     : QObject(parent)
     , m_pNetwork(new QNetworkAccessManager(this))
+    , m_troubleLog(lcGwx)
 {
 }
 
@@ -73,6 +75,18 @@ void IRestAPIClient::post(const QString& address, const QJsonDocument& request,
 
     QNetworkReply* pReply = m_pNetwork->post(buildHttpRequest(address, m_transferTimeoutMs),
                                              encodeBody(request));
+    // Room for the bound and what arrives before the check: the reply never
+    // holds more.
+    pReply->setReadBufferSize(2 * kMaxReplyBytes);
+    connect(pReply, &QNetworkReply::metaDataChanged, this, [this, pReply, pCall] {
+        const QVariant length = pReply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            dropIfOversized(pReply, *pCall, length.toLongLong());
+    });
+    // Every chunk, unlike the progress notices, which come at most every
+    // 100 ms; the body is read only once it is whole.
+    connect(pReply, &QNetworkReply::readyRead, this,
+            [this, pReply, pCall] { dropIfOversized(pReply, *pCall, pReply->bytesAvailable()); });
     connect(pReply, &QNetworkReply::errorOccurred, this,
             [this, pReply, pCall] { onReplyError(pReply, pCall); });
     connect(pReply, &QNetworkReply::finished, this,
@@ -101,21 +115,55 @@ void IRestAPIClient::reportReplyError(PendingCall& call, QNetworkReply::NetworkE
         call.onNetworkError(error, errorText);
 }
 
+void IRestAPIClient::dropIfOversized(QNetworkReply* pReply, PendingCall& call, qint64 bytes)
+{
+    if (bytes <= kMaxReplyBytes || call.oversized || call.failureReported)
+        return;
+    call.oversized = true;
+    m_troubleLog.report(QStringLiteral("oversized"),
+                        QStringLiteral("GWX API reply from %1 over %2 bytes dropped.")
+                            .arg(pReply->url().toString(QUrl::RemoveUserInfo))
+                            .arg(kMaxReplyBytes));
+    pReply->abort();
+    // Last: the callback may end the client.
+    reportFailure(call, IDS_UNKNOWN_RECEIVED);
+}
+
+// A failure of the connection itself, not an answer of the device.
+bool IRestAPIClient::isUnreachable(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
+void IRestAPIClient::logReplyError(const QUrl& url, QNetworkReply::NetworkError error, const QString& errorText)
+{
+    const QString address = url.toString(QUrl::RemoveUserInfo);
+    if (isUnreachable(error))
+        m_troubleLog.report(QStringLiteral("unreachable"),
+                            QStringLiteral("GWX API call to %1 failed: %2 (unreachable)").arg(address, ULogExcerpt::of(errorText)));
+    else
+        m_troubleLog.report(QStringLiteral("error %1").arg(int(error)),
+                            QStringLiteral("GWX API call to %1 failed: %2").arg(address, ULogExcerpt::of(errorText)));
+}
+
 void IRestAPIClient::onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
+    if (pCall->oversized)
+        return;
     const QString errorText = pReply->errorString();
-    qCDebug(lcGwx) << "Network Reply Error." << errorText;
+    qCDebug(lcGwx).noquote() << "Network Reply Error." << ULogExcerpt::of(errorText);
     reportReplyError(*pCall, pReply->error(), errorText);
 }
 
 void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
     pReply->deleteLater();
+    if (pCall->oversized)
+        return;
     if (pReply->error() != QNetworkReply::NoError) {
         const QString errorText = pReply->errorString();
-        // The one warning of a failed call; its callers only add debug lines.
-        qCWarning(lcGwx).noquote() << QStringLiteral("GWX API call to %1 failed: %2")
-                                          .arg(pReply->url().toString(QUrl::RemoveUserInfo), errorText);
+        // The log's only line of a failed call; its callers only add debug lines.
+        logReplyError(pReply->url(), pReply->error(), errorText);
         reportReplyError(*pCall, pReply->error(), errorText);
         return;
     }
@@ -123,10 +171,13 @@ void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<Pe
     const QByteArray body = pReply->readAll();
     const QJsonDocument reply = QJsonDocument::fromJson(body);
     if (!reply.isObject()) {
-        qCWarning(lcGwx).noquote() << "Invalid JSON Response from GWX API: " + QString::fromUtf8(body);
+        m_troubleLog.report(QStringLiteral("invalid JSON"),
+                            "Invalid JSON Response from GWX API: " + ULogExcerpt::of(body));
         reportFailure(*pCall, IDS_JSON_PARSING_ERROR_RECEIVED);
         return;
     }
+    m_troubleLog.recover(QStringLiteral("GWX API at %1 answers again.")
+                             .arg(pReply->url().toString(QUrl::RemoveUserInfo)));
     // The callback may end the client's owner, and with it the client.
     const QPointer<IRestAPIClient> self(this);
     if (pCall->onSuccess)

@@ -1,6 +1,8 @@
 #ifndef IRESTAPICLIENT_H
 #define IRESTAPICLIENT_H
 
+#include "ULinkTroubleLog.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -18,6 +20,11 @@ class QNetworkAccessManager;
 // parsed reply, or a failure text, back to the caller. It is also the one
 // place that knows the form of every REST call of the program: the URL, the
 // headers, the credential and the request envelope.
+//
+// A reply body over kMaxReplyBytes is dropped as it arrives, before it is
+// whole. The device's troubles (unreachable, failing, answering what cannot
+// be read) are told in the log when they begin and when they end, not at
+// every request.
 class IRestAPIClient : public QObject
 {
     Q_OBJECT
@@ -32,6 +39,8 @@ public:
     // A device that accepts the connection but never answers must not keep
     // a request (and whoever waits on it) alive for ever.
     static constexpr int kDefaultTransferTimeoutMs = 10000;
+    // Its answers are a few kilobytes of JSON.
+    static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 
     explicit IRestAPIClient(QObject* parent = nullptr);
     ~IRestAPIClient() override;
@@ -72,6 +81,8 @@ private:
         FailureCallback onFailure;
         NetworkErrorCallback onNetworkError;
         bool failureReported = false;
+        // Aborted past the size bound: its error notifications are no news.
+        bool oversized = false;
     };
 
     void onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall);
@@ -80,9 +91,14 @@ private:
     // the client, and the reply with it.
     void reportReplyError(PendingCall& call, QNetworkReply::NetworkError error, const QString& errorText);
     void reportFailure(PendingCall& call, const QString& text);
+    // Past the bound: the reply is aborted, its failure reported once.
+    void dropIfOversized(QNetworkReply* pReply, PendingCall& call, qint64 bytes);
+    static bool isUnreachable(QNetworkReply::NetworkError error);
+    void logReplyError(const QUrl& url, QNetworkReply::NetworkError error, const QString& errorText);
 
     QNetworkAccessManager* m_pNetwork = nullptr;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
+    ULinkTroubleLog m_troubleLog;
 };
 
 #endif // IRESTAPICLIENT_H

@@ -1,6 +1,7 @@
 #include "IWebSocketClient.h"
 
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -12,6 +13,8 @@
 IWebSocketClient::IWebSocketClient()
     : m_pSocket(new QWebSocket(QString(), QWebSocketProtocol::Version13, this))
 {
+    m_pSocket->setMaxAllowedIncomingFrameSize(quint64(kMaxMessageBytes));
+    m_pSocket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessageBytes));
     connect(m_pSocket, &QWebSocket::connected, this, &IWebSocketClient::onConnected);
     connect(m_pSocket, &QWebSocket::textMessageReceived, this, &IWebSocketClient::onMesssageReceived);
     connect(m_pSocket, &QWebSocket::stateChanged, this, &IWebSocketClient::onStateChanged);
@@ -76,6 +79,9 @@ void IWebSocketClient::openStoredUrl()
     }
     m_keepOpen = true;
     m_pSocket->open(m_url);
+    // A device that takes the connection and never answers the opening
+    // must not keep it opening for ever.
+    m_silenceTimer.start(m_defaultSilenceLimitMs);
     // An opening that fails at once (an unusable URL) leaves the socket
     // unconnected without telling of a disconnection; the flag must not
     // claim a connection that will never come.
@@ -110,7 +116,6 @@ void IWebSocketClient::setReopenWhenDropped(bool reopen)
 void IWebSocketClient::onConnected()
 {
     m_connected = true;
-    m_nextRetryDelayMs = m_firstRetryDelayMs;
     // Until this server's open packet tells its own timing.
     m_silenceLimitMs = m_defaultSilenceLimitMs;
     m_silenceTimer.start(m_silenceLimitMs);
@@ -121,6 +126,8 @@ void IWebSocketClient::onMesssageReceived(const QString& text)
 {
     if (m_silenceTimer.isActive())
         m_silenceTimer.start(m_silenceLimitMs);
+    m_nextRetryDelayMs = m_firstRetryDelayMs;
+    m_oversizeReported = false;
     if (takeControlFrame(text))
         return;
     // Copies: a handler may replace either handler while it runs.
@@ -154,7 +161,7 @@ bool IWebSocketClient::takeControlFrame(const QString& text)
         return true;
     case '4':
         if (text.size() == 1 || text.startsWith(QLatin1String("40")) || text.startsWith(QLatin1String("41"))) {
-            qCDebug(lcGwx).noquote() << "WebSocket namespace frame: " + text;
+            qCDebug(lcGwx).noquote() << "WebSocket namespace frame: " + ULogExcerpt::of(text);
             return true;
         }
         return false;
@@ -169,7 +176,7 @@ void IWebSocketClient::readOpenPacket(const QString& json)
     const int interval = packet.value(QLatin1String("pingInterval")).toInt();
     const int timeout = packet.value(QLatin1String("pingTimeout")).toInt();
     if (interval <= 0 || timeout <= 0) {
-        qCDebug(lcGwx).noquote() << "WebSocket open packet without ping timing: " + json;
+        qCDebug(lcGwx).noquote() << "WebSocket open packet without ping timing: " + ULogExcerpt::of(json);
         return;
     }
     // Both fit an int, their sum need not; a server asking for more than
@@ -182,13 +189,38 @@ void IWebSocketClient::readOpenPacket(const QString& json)
 
 void IWebSocketClient::onSilence()
 {
-    if (m_pSocket->state() != QAbstractSocket::ConnectedState)
+    if (m_pSocket->state() == QAbstractSocket::UnconnectedState)
         return;
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        // Told by the REST side, which asks the same device.
+        qCDebug(lcGwx).noquote() << QStringLiteral("Amplifier WebSocket %1 not opened within %2 ms; trying again.")
+                                        .arg(m_url.toString())
+                                        .arg(m_defaultSilenceLimitMs);
+        m_pSocket->abort();
+        return;
+    }
     qCWarning(lcGwx).noquote() << QStringLiteral("Amplifier WebSocket %1 silent for %2 ms; opening it again.")
                                       .arg(m_url.toString())
                                       .arg(m_silenceLimitMs);
     // Dropped: the disconnection that follows schedules the reopening.
     m_pSocket->abort();
+}
+
+// Told once while the device sends nothing else: it would send the same
+// message on every new connection.
+void IWebSocketClient::reportOversizedMessage()
+{
+    const QString text = QStringLiteral("Amplifier WebSocket %1 sent a message over %2 bytes (%3); dropped it "
+                                        "with its connection.")
+                             .arg(m_url.toString())
+                             .arg(kMaxMessageBytes)
+                             .arg(ULogExcerpt::of(m_pSocket->closeReason()));
+    if (m_oversizeReported) {
+        qCDebug(lcGwx).noquote() << text;
+        return;
+    }
+    m_oversizeReported = true;
+    qCWarning(lcGwx).noquote() << text;
 }
 
 void IWebSocketClient::scheduleRetry()
@@ -251,13 +283,15 @@ void IWebSocketClient::onDisconnected()
 {
     m_connected = false;
     m_silenceTimer.stop();
+    if (m_pSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        reportOversizedMessage();
     emit websocketDisconnected();
     scheduleRetry();
 }
 
 void IWebSocketClient::onErrorOccurred(QAbstractSocket::SocketError)
 {
-    qCDebug(lcGwx).noquote() << "WebSocket error: " + m_pSocket->errorString();
+    qCDebug(lcGwx).noquote() << "WebSocket error: " + ULogExcerpt::of(m_pSocket->errorString());
     if (m_pSocket->state() == QAbstractSocket::UnconnectedState) {
         m_connected = false;
         scheduleRetry();

@@ -19,9 +19,16 @@ class QWebSocket;
 //
 // Between open (or reopen) and close the client keeps the connection up,
 // unless told not to (its device is offline): a connection that drops,
-// fails to open or stays silent for longer than the server's ping interval
-// plus its ping time-out is opened again, first after 1.5 s, then after
+// fails to open, is not open within the default silence limit or stays
+// silent for longer than the server's ping interval plus its ping time-out
+// is opened again, first after 1.5 s, then after
 // ever longer pauses of at most 10 s.
+//
+// A message or frame over kMaxMessageBytes is refused unread: the socket
+// closes the connection with code 1009 as soon as the frame's header or the
+// gathered frames pass the bound, and the client opens it again. Only a
+// frame that has been taken resets the pauses, so a device that sends
+// nothing but such messages is asked ever less often.
 class IWebSocketClient : public QObject
 {
     Q_OBJECT
@@ -38,6 +45,8 @@ public:
     // The shortest: a server telling a ping time of a few milliseconds
     // would otherwise have its connection dropped and reopened over and over.
     static constexpr int kMinSilenceLimitMs = 1000;
+    // Readings come in frames of a few kilobytes.
+    static constexpr qint64 kMaxMessageBytes = 4 * 1024 * 1024;
 
     IWebSocketClient();
     ~IWebSocketClient() override;
@@ -94,6 +103,7 @@ private:
     void scheduleRetry();
     void onRetryDue();
     void onSilence();
+    void reportOversizedMessage();
 
     QWebSocket* m_pSocket = nullptr;
     QUrl m_url;
@@ -109,6 +119,8 @@ private:
     int m_nextRetryDelayMs = kFirstRetryDelayMs;
     int m_defaultSilenceLimitMs = kDefaultSilenceLimitMs;
     int m_silenceLimitMs = kDefaultSilenceLimitMs;
+    // Warned of an oversized message, and no frame taken since.
+    bool m_oversizeReported = false;
 };
 
 #endif // IWEBSOCKETCLIENT_H

@@ -7,6 +7,7 @@
 #include "TText.h"
 #include "UGwxJson.h"
 #include "UGwxStatusParser.h"
+#include "ULogExcerpt.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -177,6 +178,7 @@ void PGWXProtocol::onWebsocketDisconnect()
     m_slowsReceived = false;
     m_lastMeters = QJsonObject();
     m_lastSlows = QJsonObject();
+    m_frameWarnings.reset();
     emit websocketDisconnect();
 }
 
@@ -191,7 +193,7 @@ void PGWXProtocol::parseWebSocketFrame(const QString& text)
     if (stripped.isEmpty())
         return;
     QJsonObject readings;
-    if (!UGwxJson::eventReadings(stripped, readings, stripped + text))
+    if (!UGwxJson::eventReadings(stripped, readings, text, m_frameWarnings))
         return;
     m_readingsPending = false;
     if (readings.contains(QLatin1String("meters"))) {
@@ -286,7 +288,7 @@ void PGWXProtocol::enqueueApiCall(const QJsonDocument& request, const QString& k
         },
         [this, chain, key](const QString& text) {
             noteAnswer(chain, key);
-            qCDebug(lcGwx).noquote() << "API Call Failed:" << text;
+            qCDebug(lcGwx).noquote() << "API Call Failed:" << ULogExcerpt::of(text);
             fail(chain, key, text);
         });
     qCDebug(lcGwx).noquote() << "API Call Enqueued:" << request.object().value(QLatin1String("clientId")).toString();

@@ -4,6 +4,8 @@
 #include "GwxDeviceStatus.h"
 #include "IWebSocketClient.h"
 #include "PProtocol.h"
+#include "SraLog.h"
+#include "UOnceWarnings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -163,6 +165,8 @@ private:
     bool m_slowsReceived = false;
     QJsonObject m_lastMeters;
     QJsonObject m_lastSlows;
+    // A bad frame is sent again and again: told once a connection.
+    UOnceWarnings m_frameWarnings{lcGwx};
     bool m_deviceOnline = false;
     bool m_webSocketOpenedForQueries = false;
     int m_readingsWaitLimitMs = kReadingsWaitLimitMs;

@@ -1,6 +1,7 @@
 #include "UGwxJson.h"
 
 #include "SraLog.h"
+#include "UOnceWarnings.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -64,36 +65,29 @@ bool UGwxJson::valuesList(const QJsonObject& reply, QJsonArray& values)
         && arrayMember(action, QStringLiteral("values"), values);
 }
 
-bool UGwxJson::eventReadings(const QString& text, QJsonObject& readings, const QString& invalidJsonDetail)
+bool UGwxJson::eventReadings(const QString& text, QJsonObject& readings, const QString& invalidJsonDetail,
+                             UOnceWarnings& warnings)
 {
+    const auto refuse = [&warnings](const char* kind, const QString& detail) {
+        warnings.warn(QLatin1String(kind), detail);
+        return false;
+    };
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isArray()) {
-        qCWarning(lcGwx).noquote() << "Invalid JSON Received from WebSocket: " + invalidJsonDetail;
-        return false;
-    }
+    if (!document.isArray())
+        return refuse("Invalid JSON Received from WebSocket: ", invalidJsonDetail);
     const QJsonArray frame = document.array();
-    if (frame.size() < 2 || !frame.at(1).isObject()) {
-        qCWarning(lcGwx).noquote() << "Unexpected JSON structure obtained from WebSocket: " + text;
-        return false;
-    }
+    if (frame.size() < 2 || !frame.at(1).isObject())
+        return refuse("Unexpected JSON structure obtained from WebSocket: ", text);
     const QJsonValue payload = frame.at(1).toObject().value(QLatin1String("payload"));
-    if (payload.isUndefined()) {
-        qCWarning(lcGwx).noquote() << "WebSocket JSON does not have payload member: " + text;
-        return false;
-    }
-    if (!payload.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket payload member is not an object: " + text;
-        return false;
-    }
+    if (payload.isUndefined())
+        return refuse("WebSocket JSON does not have payload member: ", text);
+    if (!payload.isObject())
+        return refuse("WebSocket payload member is not an object: ", text);
     const QJsonValue value = payload.toObject().value(QLatin1String("readings"));
-    if (value.isUndefined()) {
-        qCWarning(lcGwx).noquote() << "WebSocket payload does not contain readings member: " + text;
-        return false;
-    }
-    if (!value.isObject()) {
-        qCWarning(lcGwx).noquote() << "WebSocket readings member is not an object." + text;
-        return false;
-    }
+    if (value.isUndefined())
+        return refuse("WebSocket payload does not contain readings member: ", text);
+    if (!value.isObject())
+        return refuse("WebSocket readings member is not an object.", text);
     readings = value.toObject();
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+class UOnceWarnings;
+
 // The JSON checks shared by the amplifier code: member checks, value
 // readings and the two envelopes the amplifier sends (a REST reply's
 // values list, a WebSocket event's readings). A failed check warns and the
@@ -27,9 +29,11 @@ public:
     static bool valuesList(const QJsonObject& reply, QJsonArray& values);
     // The "readings" object of a socket.io event frame without its "42":
     // a JSON array whose second element carries "payload"/"readings". Each
-    // warning is followed by the text; the one for text that is no JSON
-    // array by invalidJsonDetail.
-    static bool eventReadings(const QString& text, QJsonObject& readings, const QString& invalidJsonDetail);
+    // warning, through the frame consumer's warnings, is followed by the
+    // text, shortened; the one for text that is no JSON array by
+    // invalidJsonDetail.
+    static bool eventReadings(const QString& text, QJsonObject& readings, const QString& invalidJsonDetail,
+                              UOnceWarnings& warnings);
 
     // A whole number within the int range, else the default.
     static int toInt(const QJsonValue& value, int defaultValue = 0);

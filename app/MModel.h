@@ -79,7 +79,8 @@ public:
     // package is read and extracted beside the open one (openPanelFile then
     // puts it in place), a panel file must be well-formed. False, after one
     // box that names the file and why, when it cannot be opened; nothing
-    // else changes then.
+    // else changes then. A package whose design would be refused (too old,
+    // damaged) passes after the design's box, and opens without it.
     bool prepareOpen(const QString& path);
     // Opens a file in place of the open project, as File > Open does and
     // receive mode too: the file is checked first (prepareOpen), and only

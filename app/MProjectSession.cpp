@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 MProjectSession::MProjectSession(MModel& model, MPageNavigator& navigator)
     : m_model(model)
     , m_navigator(navigator)
@@ -28,18 +30,21 @@ MProjectSession::MProjectSession(MModel& model, MPageNavigator& navigator)
 
 bool MProjectSession::prepare(const QString& path)
 {
+    m_designRefused = false;
     const QString failure = openFailure(path);
     if (!failure.isEmpty()) {
         showOpenFailure(failure);
         return false;
     }
+    // A design the reader refuses is told now, while the open project is
+    // still shown; the package's panel opens all the same, without it.
     const QString designFailure = stagedDesignFailure(path);
-    if (designFailure.isEmpty())
-        return true;
-    UArchive::instance()->discardStaged();
-    qCWarning(lcApp).noquote() << designFailure;
-    UPrompts::instance()->warning(m_model.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
-    return false;
+    if (!designFailure.isEmpty()) {
+        qCWarning(lcApp).noquote() << designFailure;
+        UPrompts::instance()->warning(m_model.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
+        m_designRefused = true;
+    }
+    return true;
 }
 
 QString MProjectSession::openFailure(const QString& path)
@@ -65,9 +70,11 @@ QString MProjectSession::packageFailure(const QString& path, const QString& show
         pArchive->discardStaged();
         return IDS_PACKAGE_NO_PANEL + shownPath;
     }
-    // The package's panel is refused on the same terms as a bare one.
+    // The package's panel is refused on the same terms as a bare one, but
+    // whatever it holds it is the package's panel: one that is no XML is
+    // damaged.
     QFile panel(pArchive->stagedFileContaining(QStringLiteral(".cpf")));
-    const QString failure = panel.open(QIODevice::ReadOnly) ? panelFileFailure(panel, shownPath)
+    const QString failure = panel.open(QIODevice::ReadOnly) ? panelDamage(panel, shownPath)
                                                             : IDS_PANEL_FILE_UNREADABLE + shownPath;
     if (!failure.isEmpty())
         pArchive->discardStaged();
@@ -84,6 +91,12 @@ QString MProjectSession::panelFileFailure(QFile& file, const QString& shownPath)
     const QString lead = QString::fromUtf8(start).trimmed();
     if (!lead.startsWith(QLatin1Char('<')) && !lead.startsWith(QChar(0xFEFF)) && start.indexOf('\0') < 0)
         return IDS_NOT_A_PANEL_FILE + shownPath;
+    return panelDamage(file, shownPath);
+}
+
+// Where the panel's XML breaks, or nothing when it is whole.
+QString MProjectSession::panelDamage(QFile& file, const QString& shownPath)
+{
     XWellFormedHandler handler;
     if (XmlHandler::parse(file, handler))
         return QString();
@@ -128,11 +141,14 @@ bool MProjectSession::replace(const QString& path)
 
 void MProjectSession::open(const QString& path)
 {
+    // A design refused and told before the open is not read again: that
+    // would tell it twice.
+    const bool designRefused = std::exchange(m_designRefused, false);
     if (!m_model.designRoot() || !m_model.qmlInterface() || !m_model.panelRoot())
         return;
     startAfresh(path);
     m_openTimes = OpenTimes();
-    readMembers(path);
+    readMembers(path, !designRefused);
     QElapsedTimer clock;
     clock.start();
     showOpened();
@@ -169,7 +185,7 @@ void MProjectSession::startAfresh(const QString& path)
     m_navigator.updateGeometry();
 }
 
-void MProjectSession::readMembers(const QString& path)
+void MProjectSession::readMembers(const QString& path, bool withDesign)
 {
     QElapsedTimer clock;
     clock.start();
@@ -177,7 +193,7 @@ void MProjectSession::readMembers(const QString& path)
     const QString workingPath = takePanelMember(path, isPackage);
     m_openTimes.extract = clock.nsecsElapsed();
     clock.restart();
-    takeDesignMember(isPackage && !workingPath.isEmpty());
+    takeDesignMember(withDesign && isPackage && !workingPath.isEmpty());
     m_openTimes.design = clock.nsecsElapsed();
     if (workingPath.isEmpty())
         return;

@@ -31,7 +31,8 @@ public:
     MProjectSession(MModel& model, MPageNavigator& navigator);
 
     // False, after one box that names the file and why, when it cannot be
-    // opened; nothing else changes then.
+    // opened; nothing else changes then. A package whose design would be
+    // refused passes, after the design's box: its panel opens without it.
     bool prepare(const QString& path);
     // Reads the file's design and panel, binds and shows it; what cannot be
     // read is reported and leaves no project behind.
@@ -55,17 +56,19 @@ private:
     // Lets go of the project open before; the canvas shows as the program
     // starts with it.
     void startAfresh(const QString& path);
-    void readMembers(const QString& path);
+    void readMembers(const QString& path, bool withDesign);
     void showOpened();
     // The working panel file of the path: a package's extracted panel
     // member, or the file itself; empty (reported) when there is none.
     QString takePanelMember(const QString& path, bool isPackage);
-    // The package's design member, or none: a bare panel file has none.
+    // The package's design member, or none: a bare panel file has none, nor
+    // a package whose design was refused.
     void takeDesignMember(bool fromPackage);
     void showOpenFailure(const QString& text);
     static QString openFailure(const QString& path);
     static QString packageFailure(const QString& path, const QString& shownPath);
     static QString panelFileFailure(QFile& file, const QString& shownPath);
+    static QString panelDamage(QFile& file, const QString& shownPath);
     static QString stagedDesignFailure(const QString& path);
 
     MModel& m_model;
@@ -73,6 +76,8 @@ private:
     QString m_designPath;
     QString m_panelPath;
     bool m_modified = false;
+    // prepare() told the staged package's design refused.
+    bool m_designRefused = false;
     OpenTimes m_openTimes;
 };
 

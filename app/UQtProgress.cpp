@@ -1,5 +1,7 @@
 #include "UQtProgress.h"
 
+#include "UQtProgressDialog.h"
+
 #include <QApplication>
 
 #include <QMainWindow>
@@ -27,7 +29,7 @@ QWidget* windowInUse()
 UQtProgress::UQtProgress(QWidget* parent, const QString& label, const QString& cancelText, qint64 maximum)
     // Without a parent the box goes over the window in use, not the middle
     // of the screen.
-    : m_pDialog(new QProgressDialog(label, cancelText, 0, 0, parent ? parent : windowInUse()))
+    : m_pDialog(new UQtProgressDialog(label, cancelText, 0, 0, parent ? parent : windowInUse()))
 {
     m_pDialog->setMinimumDuration(ShowAfterMs);
     const qint64 intMaximum = std::numeric_limits<int>::max();

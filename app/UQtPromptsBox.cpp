@@ -20,6 +20,27 @@ bool isSeparator(QChar c)
     return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('-')
         || c == QLatin1Char('.') || c == QLatin1Char(':');
 }
+
+// A word that fits a line is left whole: the network addresses the
+// program names (with a port, in brackets or ending a sentence) always do,
+// so a line never ends inside one. A longer word may break after a
+// separator and at least every longRun characters.
+void appendBreakable(QString& result, QStringView word)
+{
+    if (word.size() <= longRun) {
+        result += word;
+        return;
+    }
+    int run = 0;
+    for (const QChar c : word) {
+        result += c;
+        ++run;
+        if (run >= longRun || (run > 1 && isSeparator(c))) {
+            result += zeroWidthSpace;
+            run = 0;
+        }
+    }
+}
 } // namespace
 
 UQtPromptsBox::UQtPromptsBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
@@ -34,18 +55,15 @@ QString UQtPromptsBox::breakable(const QString& text)
 {
     QString result;
     result.reserve(text.size() + text.size() / 8);
-    int run = 0;
-    for (const QChar c : text) {
-        result += c;
-        if (c.isSpace()) {
-            run = 0;
-            continue;
-        }
-        ++run;
-        if (run >= longRun || (run > 1 && isSeparator(c))) {
-            result += zeroWidthSpace;
-            run = 0;
-        }
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        appendBreakable(result, QStringView(text).mid(start, end - start));
+        while (end < text.size() && text.at(end).isSpace())
+            result += text.at(end++);
+        start = end;
     }
     return result;
 }

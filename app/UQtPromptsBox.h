@@ -5,14 +5,15 @@
 
 // A message box that lies over the window it belongs to: a long text, even
 // an unbroken path, is wrapped to the window's width where the box can be
-// that narrow, and the box is centred over the window.
+// that narrow (never inside a network address), and the box is centred
+// over the window.
 class UQtPromptsBox : public QMessageBox
 {
 public:
     UQtPromptsBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
                   QWidget* parent, Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    // The text with a break allowed inside every long unbroken run.
+    // The text with a break allowed inside every word too long for a line.
     static QString breakable(const QString& text);
 
 protected:

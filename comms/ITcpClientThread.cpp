@@ -3,6 +3,7 @@
 #include "IInterface.h"
 #include "PProtocol.h"
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 
 #include <QDebug>
 
@@ -190,7 +191,7 @@ void ITcpClientThread::deliver(const QByteArray& reply)
 void ITcpClientThread::passOnStray(const QByteArray& reply)
 {
     if (!m_subscriptionMode)
-        qCDebug(lcComms).noquote() << clockText() << "Reply answers no message in flight:" << reply;
+        qCDebug(lcComms).noquote() << clockText() << "Reply answers no message in flight:" << ULogExcerpt::of(reply);
     handOver(withoutAcknowledgements(reply), false);
 }
 

@@ -200,6 +200,7 @@ void IUDPClient::setSilenceBoundMs(int ms)
 // request in flight.
 void IUDPClient::noteLife()
 {
+    ++m_lifeCount;
     m_silenceTimer.stop();
     m_liveness = Liveness::Heard;
     updateConnected();

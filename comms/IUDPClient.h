@@ -62,6 +62,11 @@ public:
     // array's silence counts, until it sends anything.
     void noteReplyAwaited();
     void setSilenceBoundMs(int ms);
+    int silenceBoundMs() const { return m_silenceTimer.interval(); }
+    // Asked, the array sent nothing for the silence bound, and nothing since.
+    bool isSilent() const { return m_liveness == Liveness::Silent; }
+    // Counts the datagrams the array sent: a change shows it alive.
+    quint64 lifeCount() const { return m_lifeCount; }
 
     static constexpr int SilenceBoundMs = 5000;
 
@@ -104,6 +109,7 @@ private:
     Liveness m_liveness = Liveness::NoneYet;
     QTimer m_silenceTimer;
     bool m_reportsConnection = false;
+    quint64 m_lifeCount = 0;
 };
 
 #endif // IUDPCLIENT_H

@@ -4,6 +4,7 @@
 #include "IUDPClient.h"
 #include "PProtocol.h"
 #include "SraLog.h"
+#include "ULogExcerpt.h"
 #include "coreString.h"
 
 #include <QDebug>
@@ -17,6 +18,24 @@ QByteArray cleaned(QByteArray text)
     if (text.endsWith('\r'))
         text.chop(1);
     return text.trimmed();
+}
+
+// The commands of a payload, each without its carriage return.
+QList<QByteArray> commandsOf(const QByteArray& payload)
+{
+    QList<QByteArray> commands = payload.split('\r');
+    if (!commands.isEmpty() && commands.constLast().isEmpty())
+        commands.removeLast();
+    return commands;
+}
+
+bool startsWithAnyOf(const QByteArray& line, const QList<QByteArray>& keys)
+{
+    for (const QByteArray& key : keys) {
+        if (line.startsWith(cleaned(key)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -41,6 +60,11 @@ IRequestDispatcher::Rules IUDPClientThread::transportRules()
     return rules;
 }
 
+QByteArray IUDPClientThread::busyLine()
+{
+    return QByteArrayLiteral("NACK BUSY");
+}
+
 void IUDPClientThread::enqueue(const QueuedMessage& message)
 {
     m_queue.messages.append(message);
@@ -60,11 +84,6 @@ void IUDPClientThread::stepWhileIdle()
         stopRunning();
 }
 
-void IUDPClientThread::stepWhileWaiting()
-{
-    processReplies();
-}
-
 bool IUDPClientThread::sendNextMessage()
 {
     if (!takeNextMessage())
@@ -73,16 +92,23 @@ bool IUDPClientThread::sendNextMessage()
     // A reply that came in while nothing waited belongs to an earlier
     // request: it must not be taken for this one's answer.
     clearReplies();
+    m_request = currentMessage();
+    m_unansweredWrites = 0;
+    m_busyPauses = 0;
+    m_pausedForBusy = false;
+    m_writesUsedUp = false;
+    m_inFlight.start();
+    m_lifeAtFirstWrite = m_pClient->lifeCount();
     sendCurrentMessage();
     return true;
 }
 
 bool IUDPClientThread::writeCurrentMessage()
 {
-    const QByteArray& payload = currentMessage().payload;
     qint64 written = -1;
-    m_pClient->writeDatagram(payload, written);
-    return written >= payload.size();
+    m_pClient->writeDatagram(m_request.payload, written);
+    m_nextWriteAt.setRemainingTime(m_request.replyTimeMs);
+    return written >= m_request.payload.size();
 }
 
 void IUDPClientThread::noteReplyAwaited()
@@ -90,58 +116,76 @@ void IUDPClientThread::noteReplyAwaited()
     m_pClient->noteReplyAwaited();
 }
 
-bool IUDPClientThread::processReplies()
+// A write that did not go out whole.
+void IUDPClientThread::failCurrentMessage()
 {
-    if (dispatchState() != WaitingForReply)
-        return false;
-    if (!hasReply()) {
-        if (isReplyOverdue())
-            failCurrentMessage();
-        return false;
-    }
-    // The first reply that fits answers the request; the others are
-    // dropped with the next request.
-    const quint64 serial = m_messageSerial;
-    bool answered = false;
-    const int kind = currentMessage().kind;
-    while (!answered && hasReply() && isStillWaiting(serial)) {
-        if (kind == IInterface::PrefixReply || kind == IInterface::MultiLineReply)
-            answered = classifyReply();
-        else
-            takeReply();
-    }
-    // What the protocol did with the reply may have closed the client, and
-    // even sent a new request since.
-    if (!isStillWaiting(serial))
-        return true;
-    if (answered)
-        becomeIdle();
-    else
-        failCurrentMessage();
-    return true;
+    emit messageError(m_request.payload);
+    if (!countFailedWrite())
+        giveUp(IUDPClient::timeoutLine(), IDS_NETWORK_ERROR);
 }
 
-bool IUDPClientThread::classifyReply()
+void IUDPClientThread::stepWhileWaiting()
 {
-    const QByteArray reply = cleaned(takeReply());
-    const QByteArray expected = cleaned(currentMessage().expectedReply);
+    const quint64 serial = m_messageSerial;
+    takeReplies(serial);
+    if (!isStillWaiting(serial))
+        return;
+    if (m_writesUsedUp)
+        giveUpWhenDue();
+    else
+        writeAgainWhenDue();
+}
+
+// Every reply waiting is judged: a busy one may be followed by the late
+// answer to an earlier write.
+void IUDPClientThread::takeReplies(quint64 serial)
+{
+    const int kind = m_request.kind;
+    while (hasReply() && isStillWaiting(serial)) {
+        if (kind != IInterface::PrefixReply && kind != IInterface::MultiLineReply) {
+            takeReply();
+            becomeIdle();
+            return;
+        }
+        switch (classifyReply(takeReply())) {
+        case Verdict::Answered:
+            // What the protocol did with the reply may have closed the
+            // client, and even sent a new request since.
+            if (isStillWaiting(serial))
+                becomeIdle();
+            return;
+        case Verdict::Busy:
+            if (isStillWaiting(serial))
+                pauseForBusy();
+            break;
+        case Verdict::Foreign:
+            break;
+        }
+    }
+}
+
+IUDPClientThread::Verdict IUDPClientThread::classifyReply(const QByteArray& received)
+{
+    const QByteArray reply = cleaned(received);
+    const QByteArray expected = cleaned(m_request.expectedReply);
     const QList<QByteArray> replyLines = reply.split('\r');
     const QList<QByteArray> expectedLines = expected.split('\r');
-    const bool lineByLine = currentMessage().kind == IInterface::MultiLineReply && replyLines.size() == expectedLines.size();
+    const bool lineByLine = m_request.kind == IInterface::MultiLineReply && replyLines.size() == expectedLines.size();
 
     // The lines are judged first, and only a reply that holds together is
-    // handed on: a busy or foreign reply must not answer a record that the
-    // retry will answer again.
-    struct Line
-    {
-        QByteArray text;
-        QString replyText;
-    };
-    QList<Line> handOn;
+    // handed on: a busy or foreign reply must not answer a record that a
+    // later write will answer again.
+    QList<Line> lines;
+    QList<qsizetype> busyLines;
+    bool fitsRequest = false;
     for (qsizetype i = 0; i < replyLines.size(); ++i) {
         QByteArray line = replyLines.at(i).trimmed();
-        if (line.startsWith("NACK BUSY"))
-            return false;
+        if (line.startsWith(busyLine())) {
+            if (!lineByLine)
+                return Verdict::Busy;
+            busyLines.append(i);
+            continue;
+        }
         bool refused = false;
         if (line.startsWith("ACK")) {
             line.remove(0, 3);
@@ -153,22 +197,63 @@ bool IUDPClientThread::classifyReply()
         const QByteArray key = lineByLine ? cleaned(expectedLines.at(i)) : expected;
         const bool matches = line.startsWith(key);
         if (!lineByLine && !matches)
-            return false;
+            return Verdict::Foreign;
+        fitsRequest = fitsRequest || matches || startsWithAnyOf(line, expectedLines);
         if (!line.isEmpty())
-            handOn.append({ line, replyTextFor(refused, matches, key) });
+            lines.append({ line, replyTextFor(refused, matches, key) });
     }
-    for (const Line& line : handOn) {
+    if (busyLines.size() == replyLines.size())
+        return Verdict::Busy;
+    if (!fitsRequest) {
+        qCDebug(lcComms) << "UDPClient::   Reply for no request in flight dropped:" << ULogExcerpt::of(reply);
+        return Verdict::Foreign;
+    }
+    if (busyLines.isEmpty()) {
+        handOn(lines);
+        return Verdict::Answered;
+    }
+    // The busy lines alone are asked again, once the others are handed on.
+    if (!canAskAgainFor(busyLines))
+        return Verdict::Busy;
+    keepOnlyLines(busyLines);
+    handOn(lines);
+    return Verdict::Busy;
+}
+
+bool IUDPClientThread::canAskAgainFor(const QList<qsizetype>& lineIndexes) const
+{
+    const qsizetype commands = commandsOf(m_request.payload).size();
+    const qsizetype expected = cleaned(m_request.expectedReply).split('\r').size();
+    return commands == expected && !lineIndexes.isEmpty() && lineIndexes.constLast() < commands;
+}
+
+void IUDPClientThread::keepOnlyLines(const QList<qsizetype>& lineIndexes)
+{
+    const QList<QByteArray> commands = commandsOf(m_request.payload);
+    const QList<QByteArray> expected = cleaned(m_request.expectedReply).split('\r');
+    QByteArray payload;
+    QByteArray expectedReply;
+    for (qsizetype i : lineIndexes) {
+        payload += commands.at(i) + '\r';
+        expectedReply += cleaned(expected.at(i)) + '\r';
+    }
+    m_request.payload = payload;
+    m_request.expectedReply = expectedReply;
+}
+
+void IUDPClientThread::handOn(const QList<Line>& lines)
+{
+    for (const Line& line : lines) {
         if (!protocol())
             break;
         protocol()->onDataReceived(line.text, line.replyText);
     }
-    return true;
 }
 
 QString IUDPClientThread::replyTextFor(bool refused, bool matches, const QByteArray& key) const
 {
     if (!matches)
-        return IDS_UNKNOWN_RECEIVED + QString::fromUtf8(key.isEmpty() ? cleaned(currentMessage().expectedReply) : key);
+        return IDS_UNKNOWN_RECEIVED + QString::fromUtf8(key.isEmpty() ? cleaned(m_request.expectedReply) : key);
     if (refused)
         return IDS_NACK_RECEIVED + QString::fromUtf8(key);
     return QString::fromUtf8(key);
@@ -179,20 +264,70 @@ bool IUDPClientThread::isStillWaiting(quint64 serial) const
     return dispatchState() == WaitingForReply && m_messageSerial == serial;
 }
 
+// The array is there but cannot take the request now: it is asked again
+// after a pause that doubles each time.
+void IUDPClientThread::pauseForBusy()
+{
+    if (m_busyPauses == BusyPauses) {
+        qCDebug(lcComms).noquote() << "UDPThread::  array stayed busy, request given up: " + clockText();
+        giveUp(busyLine(), IDS_NACK_RECEIVED);
+        return;
+    }
+    // A busy answer to an earlier write is asked again too.
+    m_writesUsedUp = false;
+    m_pausedForBusy = true;
+    m_nextWriteAt.setRemainingTime(BusyFirstPauseMs << m_busyPauses);
+    ++m_busyPauses;
+}
+
+void IUDPClientThread::writeAgainWhenDue()
+{
+    if (!m_nextWriteAt.hasExpired())
+        return;
+    if (m_pausedForBusy) {
+        m_pausedForBusy = false;
+        sendCurrentMessage();
+        return;
+    }
+    emit messageError(m_request.payload);
+    if (++m_unansweredWrites < MaxWrites) {
+        sendCurrentMessage();
+        return;
+    }
+    m_writesUsedUp = true;
+    giveUpWhenDue();
+}
+
+// Written as often as it may be, the request still waits: for the array's
+// answer, or until the array has been silent for the silence bound (it is
+// gone), or until it has talked that long without answering.
+void IUDPClientThread::giveUpWhenDue()
+{
+    if (m_pClient->isSilent()) {
+        processNetworkErrorAfterRetryLmitReached();
+        return;
+    }
+    if (m_inFlight.elapsed() < m_pClient->silenceBoundMs())
+        return;
+    if (m_pClient->lifeCount() != m_lifeAtFirstWrite)
+        giveUp(IUDPClient::timeoutLine(), IDS_UNKNOWN_RECEIVED);
+    else
+        processNetworkErrorAfterRetryLmitReached();
+}
+
 // The state is settled before the protocol hears of a message given up:
 // what it does in turn (the next request) finds the dispatcher ready.
-void IUDPClientThread::failCurrentMessage()
+void IUDPClientThread::giveUp(const QByteArray& line, const QString& marker)
 {
+    const QByteArray expected = m_request.expectedReply;
     clearReplies();
-    emit messageError(currentMessage().payload);
-    if (!countFailedWrite())
-        processNetworkErrorAfterRetryLmitReached();
+    becomeIdle();
+    if (protocol())
+        protocol()->onDataReceived(line, marker + QString::fromUtf8(expected));
 }
 
 void IUDPClientThread::processNetworkErrorAfterRetryLmitReached()
 {
     qCDebug(lcComms).noquote() << "UDPThread::  processNetworkErrorAfterRetryLmitReached: " + clockText();
-    if (protocol())
-        protocol()->onDataReceived(IUDPClient::timeoutLine(),
-                                   IDS_NETWORK_ERROR + QString::fromUtf8(currentMessage().expectedReply));
+    giveUp(IUDPClient::timeoutLine(), IDS_NETWORK_ERROR);
 }

@@ -3,22 +3,37 @@
 
 #include "IRequestDispatcher.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
 class IUDPClient;
 
 // The dispatcher of a UDP client: it keeps one request in flight, writes
-// the next only once the current one was answered or gave up, classifies
+// the next only once the current one was answered or given up, classifies
 // each reply ("ACK", "NACK", "NACK BUSY"; line by line for a combined
 // request) and hands it to the protocol with a reply text naming the
-// request it answers. A request is written at most four times; after the
-// fourth failure the protocol is told with the network-error marker. The
-// dispatcher runs only while there is work and starts again on the next
-// send. It keeps its own queue.
+// request it answers. It runs only while there is work and starts again on
+// the next send. It keeps its own queue.
+//
+// A request unanswered within its reply time is written again, four writes
+// in all; a reply to any of them, however late, answers it while it is in
+// flight. "NACK BUSY" is written again after a pause that doubles each time,
+// for a second and a half in all; the lines of a combined reply that were
+// answered are handed on, and only the busy ones asked again. A reply that
+// fits no line of the request (a late one to an earlier request) is
+// dropped. The protocol is told of a request given up: with the
+// network-error marker once the array was silent for the client's silence
+// bound, with the refusal marker when it stayed busy, and with the unknown
+// marker when it kept talking without answering within that bound.
 class IUDPClientThread : public IRequestDispatcher
 {
     Q_OBJECT
 
 public:
     static constexpr int MaxWrites = 4;
+    // Busy, a request is asked again after 100, 200, 400 and 800 ms.
+    static constexpr int BusyFirstPauseMs = 100;
+    static constexpr int BusyPauses = 4;
 
     explicit IUDPClientThread(IUDPClient* pClient);
     ~IUDPClientThread() override;
@@ -28,6 +43,9 @@ public:
 
     int queuedCount() const { return static_cast<int>(queue().messages.size()); }
 
+    // The reply line handed on for a request that stayed busy.
+    static QByteArray busyLine();
+
 protected:
     void stepWhileIdle() override;
     void stepWhileWaiting() override;
@@ -36,17 +54,45 @@ protected:
     void failCurrentMessage() override;
 
 private:
+    enum class Verdict {
+        Answered,
+        Busy,
+        Foreign
+    };
+    struct Line
+    {
+        QByteArray text;
+        QString replyText;
+    };
+
     static Rules transportRules();
     bool sendNextMessage();
-    bool processReplies();
-    bool classifyReply();
+    void takeReplies(quint64 serial);
+    Verdict classifyReply(const QByteArray& received);
+    bool canAskAgainFor(const QList<qsizetype>& lineIndexes) const;
+    void keepOnlyLines(const QList<qsizetype>& lineIndexes);
+    void handOn(const QList<Line>& lines);
     QString replyTextFor(bool refused, bool matches, const QByteArray& key) const;
     bool isStillWaiting(quint64 serial) const;
+    void pauseForBusy();
+    void writeAgainWhenDue();
+    void giveUpWhenDue();
+    void giveUp(const QByteArray& line, const QString& marker);
     void processNetworkErrorAfterRetryLmitReached();
 
     SharedQueue m_queue;
     quint64 m_messageSerial = 0; // tells the messages taken off the queue apart
     IUDPClient* m_pClient;
+    // What of the current message is still unanswered: a combined request
+    // loses the lines answered while others were busy.
+    QueuedMessage m_request;
+    QElapsedTimer m_inFlight;
+    QDeadlineTimer m_nextWriteAt;
+    int m_unansweredWrites = 0;
+    int m_busyPauses = 0;
+    bool m_pausedForBusy = false;
+    bool m_writesUsedUp = false;
+    quint64 m_lifeAtFirstWrite = 0;
 };
 
 #endif // IUDPCLIENTTHREAD_H

@@ -5,6 +5,7 @@
 #include "RoutingInfo.h"
 #include "SraLog.h"
 #include "TText.h"
+#include "ULogExcerpt.h"
 #include "coreString.h"
 
 #include <QDebug>
@@ -290,7 +291,7 @@ bool PLDQ57VProtocol::getRoutingInfoForReply(const QString& text, const QString&
     TText* pRecord = pRequest->target<TText>();
     if (!pRecord) {
         // The record was deleted while its request was out.
-        qCDebug(lcComms) << "LDQ57V: reply for a record that is gone dropped:" << key;
+        qCDebug(lcComms) << "LDQ57V: reply for a record that is gone dropped:" << ULogExcerpt::of(key);
         return true;
     }
     pRecord->setReplyBody(marker);
@@ -307,7 +308,7 @@ void PLDQ57VProtocol::reportUnknownReply(const QString& text, const QString& key
     qCDebug(lcComms).noquote() << blank;
     qCDebug(lcComms).noquote() << " *                           Critical failiure:                                       * ";
     qCDebug(lcComms).noquote() << " *  getRoutingInfoForReply didnt find the request or response received after timeout  * ";
-    qCDebug(lcComms).noquote() << " *  message " + text + " reply prefix " + key + "Error type " + marker
+    qCDebug(lcComms).noquote() << " *  message " + ULogExcerpt::of(text) + " reply prefix " + ULogExcerpt::of(key) + "Error type " + marker
             + "                 * ";
     qCDebug(lcComms).noquote() << blank;
     qCDebug(lcComms).noquote() << stars;

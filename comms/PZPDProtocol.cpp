@@ -8,6 +8,7 @@
 #include "RoutingInfo.h"
 #include "SraLog.h"
 #include "TTransform.h"
+#include "ULogExcerpt.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -369,7 +370,7 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
         return false;
     const QString key = m_subscriptionManager.keyOfNotification(text);
     if (!key.isEmpty() && !m_staleReplies.take(key)) {
-        qCDebug(lcComms) << "Reply from before the latest set, not shown:" << text;
+        qCDebug(lcComms) << "Reply from before the latest set, not shown:" << ULogExcerpt::of(text);
         return false;
     }
     routeLine(line);

@@ -5,6 +5,7 @@
 #include "SraLog.h"
 #include "TStatusQuery.h"
 #include "UGwxHealthDecoder.h"
+#include "ULogExcerpt.h"
 #include "coreString.h"
 
 DeviceStatusGwxObject::DeviceStatusGwxObject(QObject* parent)
@@ -47,7 +48,7 @@ void DeviceStatusGwxObject::onModuleObjectDataReady()
 void DeviceStatusGwxObject::handleReply(TText* pReply)
 {
     const QString body = pReply->getReplyBody();
-    qCDebug(lcStatus).noquote() << "Stravon got response  error " + body + " " + ipAddress();
+    qCDebug(lcStatus).noquote() << "Stravon got response  error " + ULogExcerpt::of(body) + " " + ipAddress();
     if (pReply->getQueryType() == GwxStandbyCycleQuery) {
         // The standby cycle's outcome is the reboot's, not the card's.
         emit deviceRebooted(body.isEmpty());

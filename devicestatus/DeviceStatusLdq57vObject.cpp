@@ -7,6 +7,8 @@
 #include "SraLog.h"
 #include "TStatusQuery.h"
 #include "UModuleHealthDecoder.h"
+#include "ULogExcerpt.h"
+#include "UUnansweredQuery.h"
 
 #include <QRegularExpression>
 
@@ -97,11 +99,17 @@ void DeviceStatusLdq57vObject::handleReply(TText* pReply)
     const QString value = valueAfterPrefix(line, pReply->getReplyTag());
     switch (pReply->getQueryType()) {
     case ArrayStatusQuery:
-        handleArrayStatus(line, body);
+        handleArrayStatus(*pReply);
         return;
     case ArrayRebootQuery:
         emit deviceRebooted(body.isEmpty());
         return;
+    default:
+        break;
+    }
+    if (!body.isEmpty())
+        UUnansweredQuery::addRow(this, *pReply);
+    switch (pReply->getQueryType()) {
     case CurrentPresetQuery:
         handleCurrentPreset(value, body);
         break;
@@ -121,8 +129,11 @@ void DeviceStatusLdq57vObject::handleReply(TText* pReply)
     checkComplete();
 }
 
-void DeviceStatusLdq57vObject::handleArrayStatus(const QString& line, const QString& body)
+void DeviceStatusLdq57vObject::handleArrayStatus(const TText& reply)
 {
+    QString line;
+    reply.getReplyText(line);
+    const QString body = reply.getReplyBody();
     const QStringList parts = line.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (body.isEmpty() && parts.size() >= 2) {
         bool isNumber = false;
@@ -131,7 +142,7 @@ void DeviceStatusLdq57vObject::handleArrayStatus(const QString& line, const QStr
             startModules(count);
             return;
         }
-        qCWarning(lcStatus) << "Module count out of range for" << title() << ":" << parts.at(1);
+        qCWarning(lcStatus) << "Module count out of range for" << title() << ":" << ULogExcerpt::of(parts.at(1));
         setNetworkState(UnknownStatus);
         reportReady();
         return;
@@ -205,11 +216,15 @@ void DeviceStatusLdq57vObject::requestModuleData(const QString& presetWord)
 
 void DeviceStatusLdq57vObject::handlePresetData(TText* pReply)
 {
+    if (!pReply->getReplyBody().isEmpty()) {
+        ++m_presetChecksDone;
+        return;
+    }
     const QStringList tagParts = pReply->getReplyTag().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (tagParts.size() != 3) {
         // Still counted, or the cycle would never end.
         ++m_presetChecksDone;
-        qCDebug(lcStatus) << "Preset response " + ipAddress() + " without a module: " + pReply->getReplyTag();
+        qCDebug(lcStatus) << "Preset response " + ipAddress() + " without a module: " + ULogExcerpt::of(pReply->getReplyTag());
         return;
     }
     QString moduleWord = tagParts.at(1);
@@ -248,10 +263,10 @@ QList<DeviceStatusInterfaceFeatureDisplayObject*> DeviceStatusLdq57vObject::arra
 
 void DeviceStatusLdq57vObject::parseFollowUpReply(int queryType, const QString& value, const QString& body)
 {
-    if (!body.isEmpty()) {
-        raiseNetworkState(networkStateForError(body) == DeviceUnreachable ? RestartRequired : UnknownStatus);
+    // An array that answered its status query is never told to restart:
+    // the row of what is missing (UUnansweredQuery) says what failed.
+    if (!body.isEmpty())
         return;
-    }
     switch (queryType) {
     case AudioLevelQuery:
         addAudioLevelRows(value);
@@ -325,7 +340,7 @@ void DeviceStatusLdq57vObject::parsePresetCheck(const QString& moduleWord, const
     static const QRegularExpression pattern(QStringLiteral("MDN(\\d+):MDC(\\d+):"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch()) {
-        qCDebug(lcStatus).noquote() << "Preset response " + ipAddress() + " Pattern not found! " + text;
+        qCDebug(lcStatus).noquote() << "Preset response " + ipAddress() + " Pattern not found! " + ULogExcerpt::of(text);
         return;
     }
     const QString mdn = match.captured(1);

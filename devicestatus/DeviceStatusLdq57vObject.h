@@ -49,7 +49,7 @@ protected:
 private:
     // Offline, an array is asked over a link opened for the dashboard.
     void openArrayLink();
-    void handleArrayStatus(const QString& line, const QString& body);
+    void handleArrayStatus(const TText& reply);
     void startModules(int count);
     void sendFollowUps();
     void handleCurrentPreset(const QString& line, const QString& body);

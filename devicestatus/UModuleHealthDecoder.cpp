@@ -3,6 +3,7 @@
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "TStatusQuery.h"
+#include "UUnansweredQuery.h"
 
 #include <QHash>
 
@@ -67,10 +68,9 @@ void UModuleHealthDecoder::takeReplies(int moduleNumber, const QList<TStatusQuer
     if (moduleNumber >= 1 && moduleNumber <= 3)
         m_modulePresent[moduleNumber - 1] = true;
     for (const TStatusQuery* pReply : replies) {
-        const QString body = pReply->getReplyBody();
-        if (!body.isEmpty()) {
-            if (Device::networkStateForError(body) == Device::DeviceUnreachable)
-                m_pDevice->raiseNetworkState(Device::DeviceUnreachable);
+        if (!pReply->getReplyBody().isEmpty()) {
+            takeFailure(moduleNumber, pReply->getQueryType());
+            UUnansweredQuery::addRow(m_pDevice, *pReply);
             continue;
         }
         takeReply(moduleNumber, pReply->getQueryType(),
@@ -103,6 +103,22 @@ void UModuleHealthDecoder::takeReply(int moduleNumber, int queryType, const QStr
     }
 }
 
+// What a query that failed leaves unknown gets no green row: its own row
+// says it is missing.
+void UModuleHealthDecoder::takeFailure(int moduleNumber, int queryType)
+{
+    if (isFaultQuery(queryType))
+        m_pDevice->setFaultRowAdded();
+    else if (isWarningQuery(queryType))
+        m_warningRowAdded = true;
+    else if (isDriverFaultQuery(queryType))
+        m_driverFault = true;
+    else if (isFirmwareQuery(queryType))
+        m_firmwareMissing = true;
+    else if (isTemperatureQuery(queryType) && moduleNumber >= 1 && moduleNumber <= 3)
+        m_temperatureMissing[moduleNumber - 1] = true;
+}
+
 void UModuleHealthDecoder::takeFirmware(int queryType, const QString& value)
 {
     const QString version = firstWord(value);
@@ -128,7 +144,7 @@ void UModuleHealthDecoder::addSummaryRows()
 {
     if (m_maxTemperature[0] != 0) {
         for (int module = 1; module <= 3; ++module) {
-            if (!m_modulePresent[module - 1])
+            if (!m_modulePresent[module - 1] || m_temperatureMissing[module - 1])
                 continue;
             m_pDevice->addTextRow(QStringLiteral("Module %1 Temperature").arg(module),
                                   Device::temperatureText(m_maxTemperature[module - 1]), 8 + module);
@@ -139,6 +155,8 @@ void UModuleHealthDecoder::addSummaryRows()
         m_pDevice->addIndicatorRow(QStringLiteral("Warning"), Row::Green, 15);
     if (!m_driverFault)
         m_pDevice->addIndicatorRow(QStringLiteral("Driver Faults"), Row::Green, 17);
+    if (m_firmwareMissing)
+        return;
     if (m_firmwareOld)
         m_pDevice->addCodeRow(QStringLiteral("Firmware Version"), m_firmwareVersion,
                               QStringLiteral("Firmaware update recommended"), 0);

@@ -35,6 +35,7 @@ public:
 
 private:
     void takeReply(int moduleNumber, int queryType, const QString& value);
+    void takeFailure(int moduleNumber, int queryType);
     void takeFirmware(int queryType, const QString& value);
     void takeTemperature(int queryType, const QString& value);
     void addTemperatureAlarms();
@@ -48,6 +49,8 @@ private:
     bool m_temperatureFaultReported = false;
     bool m_temperatureWarningReported = false;
     bool m_firmwareOld = false;
+    bool m_firmwareMissing = false;
+    bool m_temperatureMissing[3] = { false, false, false };
     QString m_firmwareVersion;
 };
 

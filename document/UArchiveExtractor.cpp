@@ -26,8 +26,8 @@ UArchiveHeaderRecord::Outcome UArchiveExtractor::extract(QIODevice& package, con
 {
     const QStringView relative = record.relativePath();
     if (relative.isEmpty()) {
-        qCWarning(lcDocument).noquote() << "Package member" << record.name()
-                                        << "is not extracted: its name is no path inside the extraction folder";
+        qCWarning(lcDocument).noquote() << "Package member" << record.name() << "is not extracted:"
+                                        << UArchiveHeaderRecord::refusalText(record.name());
         return UArchiveHeaderRecord::Refused;
     }
     if (!makeFolderOf(relative)) {

@@ -49,23 +49,47 @@ QString UArchiveHeaderRecord::fileName() const
 
 QString UArchiveHeaderRecord::relativePath(const QString& name)
 {
-    if (name.size() > maxNameLength)
+    QString cleaned;
+    return nameFault(name, cleaned) == NameFault::None ? cleaned : QString();
+}
+
+QString UArchiveHeaderRecord::refusalText(const QString& name)
+{
+    QString cleaned;
+    switch (nameFault(name, cleaned)) {
+    case NameFault::None:
         return QString();
+    case NameFault::TooLong:
+        return QStringLiteral("its name is longer than %1 characters").arg(maxNameLength);
+    case NameFault::TooDeep:
+        return QStringLiteral("its name is nested %1 folders deep or more").arg(maxFolderDepth);
+    case NameFault::Outside:
+        break;
+    }
+    return QStringLiteral("its name is no path inside the extraction folder");
+}
+
+UArchiveHeaderRecord::NameFault UArchiveHeaderRecord::nameFault(const QString& name, QString& cleaned)
+{
+    if (name.size() > maxNameLength)
+        return NameFault::TooLong;
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!path.startsWith(QLatin1Char('/')))
-        return QString();
+        return NameFault::Outside;
     path.remove(0, 1);
     const bool driveLetter = path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter();
     if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('/')) || driveLetter
         || path.contains(QLatin1String("../")) || path.contains(QChar(0)))
-        return QString();
-    const QString cleaned = QDir::cleanPath(path);
+        return NameFault::Outside;
+    cleaned = QDir::cleanPath(path);
     if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
         || cleaned.startsWith(QLatin1String("../")) || cleaned.startsWith(QLatin1Char('/'))
-        || cleaned.count(QLatin1Char('/')) >= maxFolderDepth || UExtractionFolder::isReserved(cleaned))
-        return QString();
-    return cleaned;
+        || UExtractionFolder::isReserved(cleaned))
+        return NameFault::Outside;
+    if (cleaned.count(QLatin1Char('/')) >= maxFolderDepth)
+        return NameFault::TooDeep;
+    return NameFault::None;
 }
 
 void UArchiveHeaderRecord::extract(QIODevice& package, UArchiveExtractor& extractor)

@@ -46,12 +46,18 @@ public:
     // name or drive letter, an empty name, a name the folder keeps for
     // itself, more than 1024 characters or 32 levels of folders).
     static QString relativePath(const QString& name);
+    // Why the name is refused, plainly; empty when it is not.
+    static QString refusalText(const QString& name);
 
     // Writes the member's inflated bytes to its file below the folder the
     // extractor writes to.
     void extract(QIODevice& package, UArchiveExtractor& extractor);
 
 private:
+    enum class NameFault { None, Outside, TooLong, TooDeep };
+    // What is wrong with the name; the path it makes when nothing is.
+    static NameFault nameFault(const QString& name, QString& cleaned);
+
     QString m_name;
     // Kept only when it is not the name without its leading "/".
     QString m_cleanedPath;

@@ -2,11 +2,23 @@
 
 #include "CControl.h"
 #include "HNode.h"
-#include "RCGroup.h"
+
+namespace {
+// The cells shown until a group is bound: a group's own list then takes
+// their place.
+const QStringList& unboundColors()
+{
+    static const QStringList colours = { QStringLiteral("crimson"), QStringLiteral("orange"),
+                                         QStringLiteral("yellow"),  QStringLiteral("lime"),
+                                         QStringLiteral("skyblue"), QStringLiteral("orchid"),
+                                         QStringLiteral("sienna") };
+    return colours;
+}
+} // namespace
 
 WComboSelection::WComboSelection(QQuickItem* parent)
     : WWidget(parent)
-    , m_comboColors(RCGroup::comboColorList())
+    , m_comboColors(unboundColors())
 {
     emit comboColorsChanged();
 }

@@ -28,18 +28,23 @@ QList<bool> wrapsToTry(WRichTextFit::Wrapping wrapping)
     }
     return { false, true };
 }
-// The smallest size the document's text is drawn at: its own font sizes
-// shrink with it as much as the rest.
+// The smallest size the document's own characters are drawn at: their
+// font sizes shrink with it as much as the rest. The default font counts
+// only for a text that has no characters of its own, so that a text set
+// larger throughout may shrink as far as its own size allows.
 qreal smallestPixelSize(const QTextDocument& document)
 {
-    qreal smallest = QFontInfo(document.defaultFont()).pixelSize();
+    qreal smallest = -1.0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().text().trimmed().isEmpty())
+                continue;
             const QFont font = fragment.fragment().charFormat().font().resolve(document.defaultFont());
-            smallest = std::min<qreal>(smallest, QFontInfo(font).pixelSize());
+            const qreal size = QFontInfo(font).pixelSize();
+            smallest = smallest < 0.0 ? size : std::min(smallest, size);
         }
     }
-    return smallest;
+    return smallest < 0.0 ? QFontInfo(document.defaultFont()).pixelSize() : smallest;
 }
 
 } // namespace

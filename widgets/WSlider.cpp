@@ -15,6 +15,7 @@
 namespace {
 
 const QString kLabelWidget = QStringLiteral("label");
+const QString kValueWidget = QStringLiteral("textedit");
 const QString kLabelPlaceholder = QStringLiteral("*LABEL*");
 const QString kTitlePlaceholder = QStringLiteral("*TITLE*");
 
@@ -202,6 +203,7 @@ void WSlider::updateValue()
         pLinked->linkValue(this);
     }
     expandLabel();
+    joinCaption();
 }
 
 // --- Sending ---
@@ -334,6 +336,46 @@ WWidget* WSlider::labelWidget() const
 {
     CControl* pControl = control();
     return pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(kLabelWidget)) : nullptr;
+}
+
+WWidget* WSlider::controlWidget(const QString& type) const
+{
+    CControl* pControl = control();
+    auto* pWidget = pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(type)) : nullptr;
+    return pWidget && pWidget->qmlItem() ? pWidget : nullptr;
+}
+
+// A caption across the fader, over or under it, takes the height of a
+// second line from the fader's track when its own row is too low; a value
+// text between the two moves with it. A caption beside the fader keeps to
+// its own row.
+void WSlider::joinCaption()
+{
+    WWidget* pLabel = controlWidget(kLabelWidget);
+    if (!pLabel || !qmlItem())
+        return;
+    constexpr qreal touching = 1.0;
+    const QRectF fader = getItemRect();
+    const QRectF caption = pLabel->getItemRect();
+    const bool below = caption.center().y() > fader.center().y();
+    const bool across = caption.left() < fader.right() && caption.right() > fader.left();
+    const bool outside = below ? caption.top() >= fader.bottom() - touching
+                               : caption.bottom() <= fader.top() + touching;
+    QObject* pCaption = across && outside ? pLabel->qmlItem() : nullptr;
+    setQmlProperty("caption", QVariant::fromValue(pCaption));
+    setQmlProperty("captionBelow", below);
+    pLabel->setQmlProperty("captionOf", QVariant::fromValue(pCaption ? qmlItem() : nullptr));
+    pLabel->setQmlProperty("captionBelow", below);
+
+    WWidget* pValue = controlWidget(kValueWidget);
+    if (!pValue)
+        return;
+    const QRectF value = pValue->getItemRect();
+    const bool between = below
+        ? value.top() >= fader.bottom() - touching && value.bottom() <= caption.top() + touching
+        : value.bottom() <= fader.top() + touching && value.top() >= caption.bottom() - touching;
+    pValue->setQmlProperty("caption", QVariant::fromValue(between ? pCaption : nullptr));
+    pValue->setQmlProperty("captionDirection", below ? -1 : 1);
 }
 
 void WSlider::expandLabel()

@@ -93,6 +93,9 @@ private:
     // empty when the kind keeps it elsewhere.
     QString rangeKey(const CAttributes& attributes) const;
     WWidget* labelWidget() const;
+    // The control's widget of that type that has an item.
+    WWidget* controlWidget(const QString& type) const;
+    void joinCaption();
     void writeData(float value);
 
     QTimer m_sendDelayTimer;

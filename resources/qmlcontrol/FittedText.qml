@@ -30,6 +30,12 @@ Text {
     // A line that runs below the room is not drawn: the lines must fit whole.
     readonly property bool linesAtMinimum: !!minimumLayout && minimumLayout.contentWidth <= width
                                            && minimumLayout.contentHeight <= height
+    // The height of the text on two lines at the minimum size, where one
+    // line does not fit there and two do across its width; 0 otherwise. A
+    // caption whose own row is lower takes that height from its widget.
+    readonly property real twoLinesHeight: !oneLineAtMinimum && minimumLayout.lineCount === 2
+                                           && minimumLayout.contentWidth <= width
+                                           ? Math.ceil(minimumLayout.contentHeight) : 0
     readonly property int fittedWrapMode: {
         if (!wraps)
             return Text.NoWrap

@@ -40,7 +40,8 @@ Item {
             Text {
                 text: modelData + (index < wwidget.count - 1 ? wwidget.separator : "")
                 color: item.textColor
-                font.pixelSize: intrf.textSize * item.textScale
+                // Never under the legible minimum, however small the page.
+                font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * item.textScale)
             }
         }
     }

@@ -38,7 +38,8 @@ Rectangle {
             textFormat: Text.RichText
             color: intrf.textColor
             font.family: "Helvetica"
-            font.pixelSize: Math.max(1, intrf.textSize * item.textScale)
+            // Never under the legible minimum, however small the page.
+            font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * item.textScale)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap

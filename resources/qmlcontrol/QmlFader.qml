@@ -22,6 +22,14 @@ Item {
     // keeps that point under the pointer, so a press alone moves nothing.
     property real grabOffset: 0
 
+    // The caption over or under the fader, set by the widget: what it takes
+    // of the height for two lines is taken off the fader's track, on the
+    // caption's side.
+    property QtObject caption: null
+    property bool captionBelow: true
+    readonly property real yielded: caption ? caption.takenHeight : 0
+    readonly property real trackHeight: Math.max(0, height - yielded)
+
     readonly property bool toneEq: wwidget.isToneEqControl
     readonly property real range: maximumValue - minimumValue
     // The knob's and the groove's measures follow the fader's size and value
@@ -29,9 +37,9 @@ Item {
     // page, works nothing out.
     readonly property real fraction: fader.pageHidden || range <= 0
                                      ? 0 : Math.max(0, Math.min(1, (value - minimumValue) / range))
-    readonly property real knobHeight: fader.pageHidden ? 0 : Math.max(8, Math.min(width * 0.5, height * 0.11))
+    readonly property real knobHeight: fader.pageHidden ? 0 : Math.max(8, Math.min(width * 0.5, trackHeight * 0.11))
     readonly property real knobWidth: fader.pageHidden ? 0 : Math.min(width * 0.9, knobHeight * 2.4)
-    readonly property real travel: fader.pageHidden ? 0 : Math.max(0, height - knobHeight)
+    readonly property real travel: fader.pageHidden ? 0 : Math.max(0, trackHeight - knobHeight)
     readonly property real knobCentre: fader.pageHidden ? 0 : knobHeight / 2 + travel * (1 - fraction)
     readonly property real zeroCentre: fader.pageHidden ? 0 : knobHeight / 2 + travel * (bipolar ? 0.5 : 1)
     readonly property real grooveWidth: fader.pageHidden ? 0 : Math.max(3, width * 0.07)
@@ -49,10 +57,10 @@ Item {
     // every fader of this size and skin. Named only while the fader shows,
     // so hidden pages build no names.
     function scaleMarksSource(shown, grooveX, grooveWidth, colour) {
-        if (!shown || width <= 0 || height <= 0)
+        if (!shown || width <= 0 || trackHeight <= 0)
             return ""
         var gap = width * 0.06
-        return "image://scalemarks/" + [colour, width, height, knobHeight / 2, travel / 10, 11,
+        return "image://scalemarks/" + [colour, width, trackHeight, knobHeight / 2, travel / 10, 11,
                                          grooveX - gap, grooveX + grooveWidth + gap, width * 0.12, width * 0.2].join("/")
     }
 
@@ -88,7 +96,9 @@ Item {
 
     // Made the first time the page shows, by the widget; kept from then on.
     property Component drawing: Item {
-        anchors.fill: parent
+        y: fader.captionBelow ? 0 : fader.yielded
+        width: parent.width
+        height: fader.trackHeight
 
         Rectangle {
             id: groove

@@ -20,6 +20,18 @@ Item {
     property bool autoSize: false
     // Set when the label belongs to a fader: a caption under it.
     property bool sliderLabel: false
+    // The fader whose track a caption over or under it may take height
+    // from, set by the fader's widget, and whether the caption is under it.
+    property QtObject captionOf: null
+    property bool captionBelow: true
+    // What the caption needs on two lines at the minimum size, from its
+    // drawing; the height it takes from the fader for them, when its own
+    // row is lower and the fader can spare it.
+    property real twoLinesHeight: 0
+    readonly property real takenHeight: {
+        const needed = twoLinesHeight - height
+        return captionOf && needed > 0 && needed <= captionOf.height * 0.4 ? needed : 0
+    }
 
     readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
@@ -34,8 +46,9 @@ Item {
             objectName: "labelText"
             widget: wwidget
             held: label.pageHidden
+            y: label.captionBelow ? -label.takenHeight : 0
             roomWidth: label.width
-            roomHeight: label.height
+            roomHeight: label.height + label.takenHeight
             visible: !label.editable
             content: label.text
             richText: label.shownFormat === Text.RichText
@@ -47,6 +60,12 @@ Item {
             // fader's caption shrinks on one line first.
             wraps: true
             oneLineFirst: label.sliderLabel
+        }
+
+        Binding {
+            target: label
+            property: "twoLinesHeight"
+            value: label.sliderLabel && !label.editable ? shown.twoLinesHeight : 0
         }
 
         // The editor is made only for a label that can be edited or

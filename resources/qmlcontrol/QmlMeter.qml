@@ -46,6 +46,9 @@ Item {
     }
     readonly property real rowShare: height * 0.06
     function rowHeight(text) { return Math.max(rowShare, text.length > 0 ? legibleLine.height : 0) }
+    // A caption that one line at the minimum size does not hold takes the
+    // height of two lines from the gauge, up to this share of the meter.
+    readonly property real captionShare: 0.4
 
     // Made the first time the page shows, by the widget; kept from then on.
     property Component drawing: Item {
@@ -53,14 +56,19 @@ Item {
 
         FittedText {
             id: caption
+            objectName: "meterCaption"
             held: item.pageHidden
             width: parent.width
-            height: item.rowHeight(content)
+            height: twoLinesHeight <= item.height * item.captionShare
+                    ? Math.max(item.rowHeight(content), twoLinesHeight) : item.rowHeight(content)
             content: item.text
             color: item.textColor
             font.pixelSize: Math.max(intrf.minimumTextSize, item.rowShare * 0.8)
             fontSizeMode: Text.Fit
             horizontalAlignment: Text.AlignHCenter
+            // Between words, and only once one line does not fit.
+            wraps: true
+            oneLineFirst: true
         }
 
         Item {
@@ -101,24 +109,28 @@ Item {
 
             // The scale values that get a number in a column of that width,
             // top first: the two ends of the scale when their numbers fit,
-            // and between them every so many ticks, from the top, as far
-            // apart as numbers need and not crowding the bottom one. A gauge
-            // too narrow or too short for both ends numbers its top alone.
+            // and between them every so many ticks, counted down from the
+            // top end, as far apart as numbers need and not crowding the
+            // bottom one. A gauge too narrow or too short for both ends
+            // numbers its top alone.
             function numberedValues(room, length) {
                 if (item.majorCount <= 0 || length <= 0)
                     return []
                 var fits = function(value) { return numberWidth(value) <= room + 0.5 }
-                var top = item.scaleMinimum + (item.majorCount - 1) * item.tickStep
+                var top = item.scaleMaximum
                 if (!fits(top))
                     return []
                 var apart = labelSize * 1.2
                 if (item.majorCount < 2 || length < apart || !fits(item.scaleMinimum))
                     return [top]
-                var majorStep = length * item.tickStep / (item.scaleMaximum - item.scaleMinimum)
+                var span = item.scaleMaximum - item.scaleMinimum
+                var majorStep = length * item.tickStep / span
                 var every = Math.max(1, Math.ceil(apart / majorStep))
-                var values = []
-                for (var fromTop = 0; item.majorCount - 1 - fromTop >= (fromTop > 0 ? every : 1); fromTop += every) {
+                var values = [top]
+                for (var fromTop = every; ; fromTop += every) {
                     var value = top - fromTop * item.tickStep
+                    if ((value - item.scaleMinimum) * length / span < apart - 1e-6)
+                        break
                     if (fits(value))
                         values.push(value)
                 }
@@ -126,9 +138,9 @@ Item {
                 return values
             }
 
-            // Ticks every 6 dB with five minor ticks between them. Painted
-            // once per size or scale change: one node for the renderer
-            // whatever the number of ticks.
+            // Ticks every 6 dB down from the top end, with five minor ticks
+            // between them. Painted once per size or scale change: one node
+            // for the renderer whatever the number of ticks.
             Canvas {
                 id: scaleColumn
                 objectName: "scale"
@@ -165,16 +177,21 @@ Item {
                     var minorLength = Math.max(2, width * 0.12)
                     var span = item.scaleMaximum - item.scaleMinimum
                     var minorStep = barHeight * item.tickStep / (span * (item.minorTicks + 1))
+                    var minorValue = item.tickStep / (item.minorTicks + 1)
+                    var bottomEnd = barTop + barHeight
+                    // Down from the top end; the bottom end has its tick
+                    // whether or not the range is a multiple of the step.
                     for (var i = 0; i < item.majorCount; ++i) {
-                        var y = Math.round(barTop + item.offsetOf(item.scaleMinimum + i * item.tickStep, barHeight))
+                        var value = item.scaleMaximum - i * item.tickStep
+                        var y = Math.round(barTop + item.offsetOf(value, barHeight))
                         context.fillRect(width - majorLength, y, majorLength, 1)
-                        if (i + 1 >= item.majorCount)
-                            continue
                         context.globalAlpha = 0.6
-                        for (var m = 1; m <= item.minorTicks; ++m)
-                            context.fillRect(width - minorLength, Math.round(y - m * minorStep), minorLength, 1)
+                        for (var m = 1; m <= item.minorTicks && value - m * minorValue > item.scaleMinimum + 1e-6; ++m)
+                            context.fillRect(width - minorLength, Math.round(y + m * minorStep), minorLength, 1)
                         context.globalAlpha = 1
                     }
+                    if (item.scaleMaximum - (item.majorCount - 1) * item.tickStep > item.scaleMinimum + 1e-6)
+                        context.fillRect(width - majorLength, Math.round(bottomEnd), majorLength, 1)
                 }
 
                 Repeater {

@@ -31,19 +31,31 @@ Item {
             smooth: true
         }
 
-        Text {
+        // A caption has the height of one legible line at least; one that
+        // a line at the minimum size does not hold wraps between words and
+        // takes the height of its second line from the picture.
+        FontMetrics {
+            id: legibleLine
+            font.family: "Helvetica"
+            font.pixelSize: intrf.minimumTextSize
+        }
+
+        FittedText {
             id: caption
+            objectName: "meterCaption"
+            readonly property real oneRow: Math.max(legibleLine.height, parent.height * 0.12)
             visible: item.text !== ""
+            held: item.pageHidden
             anchors.bottom: parent.bottom
             width: parent.width
-            height: Math.max(intrf.textSize, parent.height * 0.12)
-            text: item.text
+            height: twoLinesHeight <= item.height * 0.4 ? Math.max(oneRow, twoLinesHeight) : oneRow
+            content: item.text
             color: intrf.textColor
-            font.family: "Helvetica"
-            font.pixelSize: intrf.textSize
+            font.pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize)
+            fontSizeMode: Text.Fit
             horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            wraps: true
+            oneLineFirst: true
         }
     }
 

@@ -3,6 +3,7 @@
 #include "LoopbackPorts.h"
 #include "Sentinels.h"
 #include "TestEnvironment.h"
+#include "WarningLog.h"
 #include "coreString.h"
 
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 using sra::test::closedLoopbackPort;
 using sra::test::FakeHttpPeer;
 using sra::test::restRoundTrip;
+using sra::test::WarningLog;
 
 namespace {
 
@@ -57,6 +59,8 @@ private slots:
     void concurrentFailuresAreEachReported();
     void silentDeviceFailsAfterTheTransferTimeout();
     void destroyingTheClientDropsRequestsInFlight();
+    void oversizedReplyIsDroppedAsItArrives_data();
+    void oversizedReplyIsDroppedAsItArrives();
 
 private:
     FakeHttpPeer* m_pPeer = nullptr;
@@ -218,6 +222,46 @@ void TestRestClient::destroyingTheClientDropsRequestsInFlight()
     m_pPeer->setSilent(false);
     QVERIFY(restRoundTrip(m_pPeer->address()));
     QCOMPARE(outcome.calls(), 0);
+}
+
+void TestRestClient::oversizedReplyIsDroppedAsItArrives_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<bool>("announced");
+    const qint64 mebibyte = 1024 * 1024;
+    QTest::newRow("128 MiB, its length announced") << 128 * mebibyte << true;
+    QTest::newRow("128 MiB, ended by closing") << 128 * mebibyte << false;
+    QTest::newRow("a byte over the bound") << IRestAPIClient::kMaxReplyBytes + 1 << false;
+}
+
+// The client stops taking the body once it passes the bound: one failure
+// and one warning for the request, and the next request is answered.
+void TestRestClient::oversizedReplyIsDroppedAsItArrives()
+{
+    QFETCH(qint64, length);
+    QFETCH(bool, announced);
+    WarningLog log;
+    m_pPeer->setStreamedResponse(length, announced);
+    IRestAPIClient client;
+    QSignalSpy failed(&client, &IRestAPIClient::apiCallFailed);
+    Outcome outcome;
+    client.post(m_pPeer->address(), sampleRequest(), outcome.onSuccess(), outcome.onFailure());
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 20000);
+    QCOMPARE(outcome.failures, QStringList{IDS_UNKNOWN_RECEIVED});
+    QTRY_VERIFY(m_pPeer->streamStopped());
+    // The reply's buffer and what the sockets hold between the two.
+    const qint64 slack = 8 * 1024 * 1024;
+    QVERIFY2(m_pPeer->streamedBytes() < 2 * IRestAPIClient::kMaxReplyBytes + slack,
+             qPrintable(QString::number(m_pPeer->streamedBytes())));
+
+    m_pPeer->setStreamedResponse(0, false);
+    QVERIFY(restRoundTrip(m_pPeer->address(), &client));
+    QCOMPARE(outcome.calls(), 1);
+    QCOMPARE(failed.count(), 1);
+    const QStringList warnings = log.warnings();
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings.at(0).endsWith(QStringLiteral("/am over 4194304 bytes dropped.")), qPrintable(warnings.at(0)));
+    QVERIFY2(warnings.at(1).endsWith(QStringLiteral("/am answers again.")), qPrintable(warnings.at(1)));
 }
 
 SRA_TEST_MAIN(TestRestClient)

@@ -1,4 +1,5 @@
 #include "FakeHttpPeer.h"
+#include "GwxAmplifierLink.h"
 #include "GwxReplies.h"
 #include "GwxRestApiRepository.h"
 #include "IRestAPIClient.h"
@@ -96,8 +97,8 @@ class TestRestRepository : public QObject
 private slots:
     void init();
     void cleanup();
-    void failedPollWarnsOncePerRequest_data();
-    void failedPollWarnsOncePerRequest();
+    void troubleIsToldWhenItBeginsAndEnds_data();
+    void troubleIsToldWhenItBeginsAndEnds();
 
     void constructionSendsNothing();
     void startPollingReadsBothSubtreesAtOnce();
@@ -537,33 +538,73 @@ void TestRestRepository::pollRepliesUpdateTheModel()
     QCOMPARE(repository.model().inputMutes, Ints({0, 0, 0, 1}));
 }
 
-void TestRestRepository::failedPollWarnsOncePerRequest_data()
+void TestRestRepository::troubleIsToldWhenItBeginsAndEnds_data()
 {
-    QTest::addColumn<bool>("reachable");
-    QTest::newRow("server error") << true;
-    QTest::newRow("nobody at the port") << false;
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("firstWarning");
+    QTest::newRow("nobody at the port") << "refused" << "failed: .*\\(unreachable\\)$";
+    QTest::newRow("accepts and never answers") << "silent" << "failed: .*\\(unreachable\\)$";
+    QTest::newRow("server error") << "500" << "failed: .*Internal Server Error";
+    QTest::newRow("a megabyte that is no JSON") << "garbage"
+                                                << "^sra.gwx: Invalid JSON Response from GWX API: x{200}\\.\\.\\. \\(1048576 bytes\\)$";
 }
 
-// Each failed read of the poll gets one warning that reads plainly.
-void TestRestRepository::failedPollWarnsOncePerRequest()
+// A device in trouble at every poll is told of once when the trouble
+// begins and once when it answers again, each line short; the failures
+// still reach the repository every time.
+void TestRestRepository::troubleIsToldWhenItBeginsAndEnds()
 {
-    QFETCH(bool, reachable);
-    m_pPeer->setResponse(500, "{}");
-    const QString address = reachable ? m_pPeer->address()
-                                      : QStringLiteral("127.0.0.1:%1").arg(sra::test::closedLoopbackPort());
+    QFETCH(QString, trouble);
+    QFETCH(QString, firstWarning);
+    const quint16 port = sra::test::closedLoopbackPort();
+    FakeHttpPeer peer;
+    if (trouble != "refused")
+        QVERIFY(peer.listen(port));
+    peer.setSilent(trouble == "silent");
+    if (trouble == "500")
+        peer.setResponse(500, "{}");
+    if (trouble == "garbage")
+        peer.setResponse(200, QByteArray(1024 * 1024, 'x'));
+
     sra::test::WarningLog log;
+    IRestAPIClient client;
+    client.setTransferTimeout(300);
+    QSignalSpy failed(&client, &IRestAPIClient::apiCallFailed);
+    QSignalSpy succeeded(&client, &IRestAPIClient::apiCallSuccess);
     GwxRestApiRepository repository;
-    QSignalSpy failed(&repository, &GwxRestApiRepository::gwxRestReplyError);
-    repository.setIpAddress(address);
+    QSignalSpy broadcast(&repository, &GwxRestApiRepository::gwxRestPostSuccess);
+    repository.setRestClient(&client);
+    repository.setIpAddress(QStringLiteral("127.0.0.1:%1").arg(port));
+    repository.pollTimer().setInterval(50);
+    QSignalSpy polls(&repository.pollTimer(), &QTimer::timeout);
+    // Stops and waits until every read sent has had its outcome: two at
+    // each start, two a poll. (A read that times out just as the device
+    // comes back is a trouble of its own.)
+    int starts = 0;
+    const auto settle = [&] {
+        repository.stopPolling();
+        const int reads = 2 * starts + 2 * int(polls.count());
+        return QTest::qWaitFor([&] { return failed.count() + succeeded.count() == reads; }, 10000);
+    };
+    ++starts;
     repository.startPolling();
-    QTRY_COMPARE(failed.count(), 2);
-    repository.stopPolling();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 6, 10000);
+    QVERIFY(settle());
+
+    peer.setResponse(200, sra::test::GwxAmplifierLink::pollReply());
+    if (trouble == "refused")
+        QVERIFY(peer.listen(port));
+    peer.setSilent(false);
+    ++starts;
+    repository.startPolling();
+    QTRY_VERIFY_WITH_TIMEOUT(broadcast.count() >= 2, 10000);
+    QVERIFY(settle());
+
     const QStringList warnings = log.warnings();
     QCOMPARE(warnings.size(), 2);
-    for (const QString& warning : warnings) {
-        QVERIFY2(warning.startsWith("sra.gwx: GWX API call to http://" + address + "/am failed: "), qPrintable(warning));
-        QVERIFY2(!warning.contains("IDS_"), qPrintable(warning));
-    }
+    QVERIFY2(warnings.at(0).contains(QRegularExpression(firstWarning)), qPrintable(warnings.at(0)));
+    QCOMPARE(warnings.at(1), QStringLiteral("sra.gwx: GWX API at http://127.0.0.1:%1/am answers again.").arg(port));
+    QVERIFY(log.longestMessage() < 1000);
 }
 
 SRA_TEST_MAIN(TestRestRepository)

@@ -1,7 +1,9 @@
+#include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
 #include "IWebSocketClient.h"
 #include "LoopbackPorts.h"
 #include "TestEnvironment.h"
+#include "WarningLog.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -10,6 +12,21 @@
 
 using sra::test::closedLoopbackPort;
 using sra::test::FakeWebSocketPeer;
+using sra::test::WarningLog;
+
+namespace {
+
+// What loopback sockets may hold between the peer and the client.
+const qint64 kSocketBufferSlack = 8 * 1024 * 1024;
+const qint64 kKiB = 1024;
+const qint64 kMiB = 1024 * kKiB;
+
+int oversizeWarnings(const WarningLog& log)
+{
+    return int(log.warnings().filter(QStringLiteral("sent a message over")).size());
+}
+
+} // namespace
 
 class TestWebSocketClient : public QObject
 {
@@ -41,6 +58,10 @@ private slots:
     void silentConnectionIsReopened();
     void openPacketTimingIsBounded_data();
     void openPacketTimingIsBounded();
+    void openingNeverAnsweredIsTriedAgain();
+    void oversizedMessageIsDroppedUnread_data();
+    void oversizedMessageIsDroppedUnread();
+    void oversizedMessagesOnEveryConnectionWarnOnce();
 
 private:
     // A notification still to come about a connection that ended would come
@@ -384,6 +405,89 @@ void TestWebSocketClient::openPacketTimingIsBounded()
     QTRY_COMPARE(handed.size(), 1);
     QCOMPARE(client.silenceLimitMs(), silenceLimit);
     client.close();
+}
+
+// A device that takes the connection and never answers the opening
+// handshake: after the silence limit the client gives up and tries again.
+void TestWebSocketClient::openingNeverAnsweredIsTriedAgain()
+{
+    sra::test::FakeHttpPeer peer;
+    QVERIFY(peer.listen());
+    peer.setSilent(true);
+    IWebSocketClient client;
+    client.setRetryDelaysMs(50, 100);
+    client.setDefaultSilenceLimitMs(200);
+    client.open(peer.address());
+    QVERIFY(peer.waitForRequests(3));
+    QCOMPARE(peer.requests().at(2).path, QByteArray("/socket.io"));
+    QVERIFY(client.isKeptOpen());
+}
+
+void TestWebSocketClient::oversizedMessageIsDroppedUnread_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<qint64>("frameBytes");
+    QTest::newRow("one frame of 128 MiB") << 128 * kMiB << qint64(0);
+    QTest::newRow("a message of 128 MiB in frames of 64 KiB") << 128 * kMiB << 64 * kKiB;
+    QTest::newRow("one frame a byte over the bound") << IWebSocketClient::kMaxMessageBytes + 1 << qint64(0);
+}
+
+// The client neither takes in nor hands on the whole message: the socket
+// refuses it with code 1009 once it passes the bound, the client warns once,
+// and the readings that follow on the new connection are read.
+void TestWebSocketClient::oversizedMessageIsDroppedUnread()
+{
+    QFETCH(qint64, length);
+    QFETCH(qint64, frameBytes);
+    WarningLog log;
+    IWebSocketClient client;
+    client.setRetryDelaysMs(50, 400);
+    QStringList frames;
+    client.setModelMessageHandler([&](const QString& text) { frames << text.left(100); });
+    m_pPeer->setGreeting({QStringLiteral("42[\"readings\",{}]")});
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+    QTRY_COMPARE(frames.size(), 1);
+
+    QVERIFY(m_pPeer->streamText(length, frameBytes));
+    QVERIFY(m_pPeer->waitForOpenConnection(2, 20000));
+    QTRY_COMPARE(frames, QStringList(2, QStringLiteral("42[\"readings\",{}]")));
+    QTRY_VERIFY(m_pPeer->streamStopped());
+    QVERIFY2(m_pPeer->streamedBytes() < IWebSocketClient::kMaxMessageBytes + kSocketBufferSlack,
+             qPrintable(QString::number(m_pPeer->streamedBytes())));
+    QCOMPARE(m_pPeer->closeCodes().value(0), 1009);
+    QCOMPARE(oversizeWarnings(log), 1);
+    QVERIFY(log.longestMessage() < 1000);
+}
+
+// A device that sends such a message on every connection is told of once,
+// and asked ever less often; after a good frame, a new one is told again.
+void TestWebSocketClient::oversizedMessagesOnEveryConnectionWarnOnce()
+{
+    WarningLog log;
+    IWebSocketClient client;
+    client.setRetryDelaysMs(50, 400);
+    QList<int> pauses;
+    connect(client.retryTimer(), &QTimer::timeout, this, [&] { pauses << client.retryTimer()->interval(); });
+    QStringList frames;
+    client.setModelMessageHandler([&](const QString& text) { frames << text.left(100); });
+    const qint64 oversized = IWebSocketClient::kMaxMessageBytes + 1;
+    client.open(m_pPeer->address());
+    for (int connection = 1; connection <= 3; ++connection) {
+        QVERIFY(m_pPeer->waitForOpenConnection(connection));
+        QVERIFY(m_pPeer->streamText(oversized));
+    }
+    QVERIFY(m_pPeer->waitForOpenConnection(4));
+    QCOMPARE(pauses, (QList<int>{50, 100, 200}));
+    QCOMPARE(oversizeWarnings(log), 1);
+
+    QVERIFY(m_pPeer->sendText(QStringLiteral("42[\"readings\",{}]")));
+    QTRY_COMPARE(frames.size(), 1);
+    QVERIFY(m_pPeer->streamText(oversized));
+    QVERIFY(m_pPeer->waitForOpenConnection(5));
+    QCOMPARE(pauses.last(), 50);
+    QCOMPARE(oversizeWarnings(log), 2);
+    QCOMPARE(m_pPeer->closeCodes(), QList<int>(4, 1009));
 }
 
 SRA_TEST_MAIN(TestWebSocketClient)

@@ -3,6 +3,7 @@
 #include "DeferredDeletes.h"
 #include "FakeTcpPeer.h"
 #include "FileMenuOpen.h"
+#include "HRoot.h"
 #include "HallPackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 
@@ -97,6 +99,13 @@ void addWholePackagesThatDoNotOpen()
     QTest::newRow("a package whose panel is cut short")
         << "cut-panel.cpz" << cutPanel.toByteArray()
         << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
+    // It is a package all the same: its panel is what is wrong.
+    UArchiveWriter textPanel;
+    textPanel.addMember(QStringLiteral("/hall.cpf"), QByteArray("Stage plan\nMonday: sound check at 10.\n"));
+    textPanel.addMember(QStringLiteral("/hall.mvt"), HallPackage::fixture("hall.mvt"));
+    QTest::newRow("a package whose panel is no XML")
+        << "text-panel.cpz" << textPanel.toByteArray()
+        << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
 }
 
 void addOpenFailureColumns()
@@ -126,8 +135,8 @@ class TestFailedOpen : public QObject
 private slots:
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
-    void refusedDesignIsToldBeforeThePageChanges_data();
-    void refusedDesignIsToldBeforeThePageChanges();
+    void refusedDesignIsToldThenItsPanelOpens_data();
+    void refusedDesignIsToldThenItsPanelOpens();
     void failedReceivedPackageChangesNothing_data();
     void failedReceivedPackageChangesNothing();
 };
@@ -145,6 +154,11 @@ void TestFailedOpen::failedOpenChangesNothing_data()
     QVERIFY(zipped.open(QIODevice::ReadOnly));
     QTest::newRow("a zipped folder named as a package")
         << "zipped.cpz" << zipped.readAll() << "The file is a ZIP archive, not a control-panel package: ";
+    QTest::newRow("bytes that are neither package nor XML")
+        << "garbage.cpz" << QByteArray("\x01\x02\x03\x04 no package at all, nor XML", 32)
+        << "The file is not a control-panel package or panel file: ";
+    QTest::newRow("a file that is gone") << "" << QByteArray()
+                                         << "Sonmara Remote admin cannot read the panel file:\n";
     QTest::newRow("an empty panel file") << "empty.cpf" << QByteArray()
                                          << "The file is empty, it is not a control-panel package or panel file: ";
     QTest::newRow("a damaged package") << "damaged.cpz" << hall.left(hall.size() * 3 / 5)
@@ -163,7 +177,9 @@ void TestFailedOpen::failedOpenChangesNothing()
     shellSettings().clear();
     ScriptedPrompts prompts;
     const QString good = writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes());
-    const QString bad = writeFile(QStringLiteral("Elsewhere"), name, bytes);
+    const QString bad = name.isEmpty()
+        ? sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/Elsewhere/gone.cpz")
+        : writeFile(QStringLiteral("Elsewhere"), name, bytes);
     prompts.fileNames.enqueue(good);
     prompts.fileNames.enqueue(bad);
     {
@@ -233,40 +249,58 @@ void TestFailedOpen::failedReceivedPackageChangesNothing()
     sra::test::runDeferredDeletes();
 }
 
-// A package whose design the reader refuses: the box comes while the page
-// opened before is still shown whole, and that page stays.
-void TestFailedOpen::refusedDesignIsToldBeforeThePageChanges_data()
+// A package whose design the reader refuses, opened by File > Open or
+// received: the design's box comes while the page opened before is still
+// shown whole; then the package's panel opens with its pages, bound to
+// no design, and the title names it. The next package opens whole again.
+void TestFailedOpen::refusedDesignIsToldThenItsPanelOpens_data()
 {
     QTest::addColumn<QByteArray>("design");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("received");
     const QByteArray hallDesign = HallPackage::fixture("hall.mvt");
     QByteArray oldDesign = hallDesign;
     oldDesign.replace("<Project version=\"4.2\">", "<Project version=\"4.1\">");
-    QTest::newRow("a design of an old version")
-        << oldDesign << "Sonmara Remote builder cannot open this file. (version: 4.1)\n\n";
     QByteArray noVersion = hallDesign;
     noVersion.replace("<Project version=\"4.2\">", "<Project>");
-    QTest::newRow("a design without version")
-        << noVersion << "Sonmara Remote builder cannot open this file. (version: )\n\n";
-    QTest::newRow("a design cut short") << hallDesign.left(hallDesign.size() / 2)
-                                        << "Sonmara Remote builder cannot read the design file, it is damaged:\n";
+    const QString damaged = QStringLiteral("Sonmara Remote builder cannot read the design file, it is damaged:\n");
+    const struct
+    {
+        const char* name;
+        QByteArray design;
+        QString reason;
+    } designs[] = {
+        { "a design of an old version", oldDesign, "Sonmara Remote builder cannot open this file. (version: 4.1)\n\n" },
+        { "a design without version", noVersion, "Sonmara Remote builder cannot open this file. (version: )\n\n" },
+        { "a design cut short", hallDesign.left(hallDesign.size() / 2), damaged },
+        { "a design that is no XML", QByteArray("\x01\x02 no design at all\x03", 20), damaged },
+    };
+    for (const auto& row : designs) {
+        QTest::newRow(row.name) << row.design << row.reason << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, received").arg(row.name))) << row.design << row.reason << true;
+    }
 }
 
-void TestFailedOpen::refusedDesignIsToldBeforeThePageChanges()
+void TestFailedOpen::refusedDesignIsToldThenItsPanelOpens()
 {
     QFETCH(QByteArray, design);
     QFETCH(QString, reason);
+    QFETCH(bool, received);
     shellSettings().clear();
+    const QString designs = sra::test::TestEnvironment::current()->workFolder() + QStringLiteral("/Designs");
+    shellSettings().setValue("Path/Designs", designs);
     ScriptedPrompts prompts;
     UArchiveWriter refused;
     refused.addMember(QStringLiteral("/hall.cpf"), HallPackage::fixture("hall.cpf"));
     refused.addMember(QStringLiteral("/hall.mvt"), design);
-    prompts.fileNames.enqueue(writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes()));
-    prompts.fileNames.enqueue(writeFile(QStringLiteral("Elsewhere"), QStringLiteral("old.cpz"), refused.toByteArray()));
+    const QString hall = writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes());
+    const QString old = writeFile(QStringLiteral("Elsewhere"), QStringLiteral("old.cpz"), refused.toByteArray());
+    prompts.fileNames.enqueue(hall);
     {
         MainWindow window;
         QVERIFY(sra::test::openThroughTheFileMenu(window));
         QCOMPARE(prompts.count("warning"), 0);
+        MModel& model = *window.model();
         // The page the user sees, drawn, and what the model holds of it.
         const Snapshot before = Snapshot::of(window);
         const QImage pageBefore = window.view()->grabWindow();
@@ -277,7 +311,15 @@ void TestFailedOpen::refusedDesignIsToldBeforeThePageChanges()
             pageAtTheBox = window.view()->grabWindow();
         };
 
-        sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."))->trigger();
+        if (received) {
+            model.setTransferPort(0);
+            sra::test::FakeTcpPeer sender;
+            sra::test::sendWhenReceiveModeListens(model, sender, refused.toByteArray());
+            QVERIFY(model.runReceiveMode());
+        } else {
+            prompts.fileNames.enqueue(old);
+            sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."))->trigger();
+        }
 
         QCOMPARE(prompts.count("warning"), 1);
         const ScriptedPrompts::Shown& shown = prompts.shown.constLast();
@@ -285,9 +327,29 @@ void TestFailedOpen::refusedDesignIsToldBeforeThePageChanges()
         QVERIFY2(shown.text.startsWith(reason), qPrintable(shown.text));
         QCOMPARE(atTheBox, before);
         QCOMPARE(pageAtTheBox, pageBefore);
-        QCOMPARE(Snapshot::of(window), before);
-        QCOMPARE(window.view()->grabWindow(), pageBefore);
-        QVERIFY(window.model()->hasBoundControl());
+        prompts.whenShown = {};
+        const Snapshot opened = Snapshot::of(window);
+        QCOMPARE(opened.title,
+                 QStringLiteral("Sonmara Remote admin - ") + (received ? QStringLiteral("download.cpn") : QStringLiteral("old.cpz")));
+        QCOMPARE(opened.panelsFolder, received ? before.panelsFolder : QFileInfo(old).path() + QLatin1Char('/'));
+        QCOMPARE(opened.sceneTitle, QStringLiteral("Main"));
+        QCOMPARE(opened.pageCount, 3);
+        QCOMPARE(opened.scenes, 2);
+        QCOMPARE(opened.designPath, QString());
+        QCOMPARE(model.designRoot()->childCount(), 0);
+        QVERIFY(!model.hasBoundControl());
+        QVERIFY(!sra::test::actionByText(window, QStringLiteral("&Go Online..."))->isEnabled());
+        QVERIFY(model.onArrow("rightarrow"));
+        QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
+        model.setOnline(false);
+
+        prompts.fileNames.enqueue(hall);
+        sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."))->trigger();
+
+        QCOMPARE(prompts.count("warning"), 1);
+        QCOMPARE(window.windowTitle(), before.title);
+        QCOMPARE(Snapshot::of(window).designPath, before.designPath);
+        QVERIFY(model.hasBoundControl());
     }
     sra::test::runDeferredDeletes();
 }

@@ -27,6 +27,8 @@
 #include <QHash>
 #include <QImage>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QSignalSpy>
 #include <QMenu>
 #include <QMenuBar>
@@ -156,6 +158,8 @@ private slots:
     void desktopOpensOnlyWhatItCanShow();
     void sendFailureBoxIsOverTheWindow();
     void longTextBoxIsOverTheWindow();
+    void addressIsNeverBrokenInABox_data();
+    void addressIsNeverBrokenInABox();
     void aboutShowsVersion();
     void closingTheWindowDuringADialogEndsTheProgram();
     void leavingDuringASendEndsItAndTheProgram_data();
@@ -564,6 +568,64 @@ void TestMainWindow::longTextBoxIsOverTheWindow()
         QVERIFY2(window.contains(boxGeometry.center()), qPrintable(where));
     else
         QVERIFY2(std::abs(boxGeometry.center().x() - window.center().x()) <= 1, qPrintable(where));
+}
+
+// Whether the box may end a line anywhere inside the part of its text.
+static bool breaksInside(const QString& boxText, const QString& part)
+{
+    // The part as the box holds it, with whatever breaks it was given.
+    QString pattern;
+    for (const QChar c : part)
+        pattern += QRegularExpression::escape(QString(c)) + QStringLiteral("\u200B?");
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(boxText);
+    if (!match.hasMatch())
+        return false;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, boxText);
+    lines.setPosition(int(match.capturedStart()));
+    const int next = lines.toNextBoundary();
+    return next >= 0 && next < match.capturedEnd();
+}
+
+void TestMainWindow::addressIsNeverBrokenInABox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("breaks");
+    const QString notSent = QStringLiteral("The package was not sent to %1.\n\nSending was aborted.");
+    QTest::newRow("the send-failure box") << "" << "127.0.0.1" << false;
+    QTest::newRow("the widest IPv4 address") << notSent.arg("255.255.255.255") << "255.255.255.255" << false;
+    QTest::newRow("an address and port in brackets")
+        << "Could not connect to the processor (255.255.255.255:65535)." << "255.255.255.255:65535" << false;
+    QTest::newRow("a long path still breaks")
+        << "The help cannot be shown: /home/installer/Documents/Sonmara/Projects/help.pdf"
+        << "/home/installer/Documents/Sonmara/Projects/help.pdf" << true;
+}
+
+// The box that tells of a failed send names the device's address; the box
+// is narrower than the window, and may wrap its text, but never inside an
+// address ("127." on one line, "0.0.1." on the next).
+void TestMainWindow::addressIsNeverBrokenInABox()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, part);
+    QFETCH(bool, breaks);
+    BoxesOnly prompts = realBoxes();
+    prompts.file = writeHallPackage(sra::test::TestEnvironment::current()->workFolder());
+    QVERIFY(showWindow());
+    QString boxText;
+    QTimer user;
+    answerTheFirstBox(user, [&](QMessageBox* pBox) { boxText = pBox->text(); });
+    if (text.isEmpty()) {
+        // A send that fails as the user meets it: nothing listens.
+        sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+        m_pWindow->model()->setTransferPort(sra::test::closedLoopbackPort());
+        sra::test::actionByText(*m_pWindow, "&Send to Mobile Device...")->trigger();
+    } else {
+        UPrompts::instance()->warning(nullptr, QStringLiteral("Send to Mobile Device"), text);
+    }
+
+    QVERIFY2(QString(boxText).remove(QChar(0x200B)).contains(part), qPrintable(boxText));
+    QCOMPARE(breaksInside(boxText, part), breaks);
 }
 
 void TestMainWindow::aboutShowsVersion()

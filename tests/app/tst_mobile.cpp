@@ -3,6 +3,7 @@
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "ReceiveModeSender.h"
+#include "ScreenBridge.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "TwoProcessorPanel.h"
@@ -73,7 +74,8 @@ struct MobileModel
 
     QTemporaryDir folder;
     QString path;
-    MQmlInterface bridge;
+    sra::test::ScreenBridge screen;
+    MQmlInterface& bridge = screen.bridge();
     MModel model;
     FakeTcpPeer sender;
 };

@@ -146,13 +146,13 @@ struct ProcessorAndArray
     }
 
     // Asks the array what the dashboard asks; true once the request ended,
-    // answered or not.
+    // answered or not (a silent array is given up after the silence bound).
     bool askArray()
     {
         TText request;
         request.setQueryType(8);
         QSignalSpy ended(&request, &TTransform::replyValueReady);
-        return arrayProtocol->setParameterValue(&request) && ended.wait(5000);
+        return arrayProtocol->setParameterValue(&request) && ended.wait(IUDPClient::SilenceBoundMs + 5000);
     }
 
     FakeProcessor processor;

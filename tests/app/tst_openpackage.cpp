@@ -42,14 +42,6 @@ QByteArray fixture(const QString& name)
     return file.readAll();
 }
 
-QByteArray oldDesign()
-{
-    QFile file(QStringLiteral(SRA_SOURCE_DIR "/tests/design/data/old-version.mvt"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing old design fixture");
-    return file.readAll();
-}
-
 QString workPath(const QString& name)
 {
     return sra::test::TestEnvironment::current()->workFolder() + QLatin1Char('/') + name;
@@ -120,9 +112,6 @@ private slots:
     void packageWithPanelAndDesign();
     void barePanelFile_data();
     void barePanelFile();
-    void refusedFileLeavesNoProject_data();
-    void refusedFileLeavesNoProject();
-    void designBelowVersionLeavesPanelUnbound();
     void damagedImageIsReportedAndThePackageOpens();
     void barePanelAfterPackageUsesNothingOfIt();
     void closedProjectLeavesNothing();
@@ -203,11 +192,11 @@ QStringList TestOpenPackage::shownPages() const
     return titles;
 }
 
+// As File > Open opens the file the user chose. A file that cannot be
+// opened, or whose design is refused, is the failed-open test's.
 void TestOpenPackage::open(const QString& path)
 {
-    model()->closeProject();
-    model()->openPanelFile(path);
-    model()->showSceneAt(0);
+    QVERIFY(model()->openFile(path));
 }
 
 bool TestOpenPackage::lastEnableConnection() const
@@ -264,72 +253,6 @@ void TestOpenPackage::barePanelFile()
     QCOMPARE(model()->designPath(), QString());
     QVERIFY(!model()->hasBoundControl());
     QVERIFY(!m_pEnableSpy->isEmpty());
-    QVERIFY(!lastEnableConnection());
-}
-
-void TestOpenPackage::refusedFileLeavesNoProject_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    const QByteArray hall = packageBytes(hallMembers());
-    QTest::newRow("garbage") << "garbage.cpz" << QByteArray("\x01\x02\x03\x04 no package at all, nor XML", 32)
-                             << "The file is not a control-panel package or panel file: ";
-    QTest::newRow("truncated package") << "truncated.cpz" << hall.left(hall.size() * 3 / 5)
-                                       << "The package is damaged and cannot be opened: ";
-    QTest::newRow("package without panel") << "design-only.cpz" << packageBytes({ { "/hall.mvt", fixture("hall.mvt") } })
-                                           << "The package holds no panel file (.cpf): ";
-    QTest::newRow("panel file cut short") << "cut.cpf" << fixture("hall.cpf").left(400)
-                                          << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
-    QTest::newRow("missing file") << "" << QByteArray() << "Sonmara Remote admin cannot read the panel file:\n";
-}
-
-// The user is told which file and why, once; nothing of the project opened
-// before stays on screen or in the model.
-void TestOpenPackage::refusedFileLeavesNoProject()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
-    open(writePackage("hall.cpz", hallMembers()));
-    QCOMPARE(property("sceneTitle").toString(), QStringLiteral("Main"));
-    const QString path = name.isEmpty() ? workPath("no-such-panel.cpf") : writeFile(name, bytes);
-
-    open(path);
-
-    QCOMPARE(m_pPrompts->shown.size(), 1);
-    const ScriptedPrompts::Shown& shown = m_pPrompts->shown.constFirst();
-    QCOMPARE(shown.kind, QStringLiteral("warning"));
-    QCOMPARE(shown.title, QStringLiteral("Open Control Panel File Error"));
-    QVERIFY2(shown.text.startsWith(reason + path), qPrintable(shown.text));
-    QCOMPARE(model()->panelRoot()->childCount(), 0);
-    QCOMPARE(model()->designRoot()->childCount(), 0);
-    QCOMPARE(model()->designPath(), QString());
-    QVERIFY(!model()->currentPanel());
-    QCOMPARE(property("pageCount").toInt(), 1);
-    QCOMPARE(property("pageIndex").toInt(), 0);
-    QCOMPARE(property("sceneTitle").toString(), QString());
-    QCOMPARE(property("headerTitle").toString(), siteName);
-    QCOMPARE(MProject::exitCode(), QString());
-    QCOMPARE(sceneMenu(), QStringList());
-    QVERIFY(!lastEnableConnection());
-    QVERIFY(!imageResolves());
-    // The pages stay navigable: there is nothing to go to.
-    QVERIFY(!model()->onArrow("rightarrow"));
-}
-
-void TestOpenPackage::designBelowVersionLeavesPanelUnbound()
-{
-    const QString path = writePackage("old.cpz", { { "/hall.cpf", fixture("hall.cpf") }, { "/old.mvt", oldDesign() } });
-    open(path);
-
-    QCOMPARE(m_pPrompts->count("warning"), 1);
-    QCOMPARE(m_pPrompts->shown.constFirst().title, QStringLiteral("Open Sonmara Designer File Error"));
-    QVERIFY(m_pPrompts->shown.constFirst().text.startsWith("Sonmara Remote builder cannot open this file. (version: 4.1"));
-    QCOMPARE(model()->designPath(), QString());
-    QCOMPARE(property("pageCount").toInt(), 3);
-    QCOMPARE(property("sceneTitle").toString(), QStringLiteral("Main"));
-    QVERIFY(!model()->hasBoundControl());
     QVERIFY(!lastEnableConnection());
 }
 

@@ -1,11 +1,26 @@
+#include "ActionByText.h"
+#include "DeferredDeletes.h"
+#include "FakeTcpPeer.h"
+#include "FileMenuOpen.h"
+#include "HallPackage.h"
+#include "MModel.h"
+#include "MainWindow.h"
+#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UProgress.h"
+#include "UQtProgress.h"
 #include "UQtPrompts.h"
+#include "VQmlFrame.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -18,6 +33,17 @@ QProgressDialog* progressDialog()
     return nullptr;
 }
 
+// The user, scripted but for the progress box, which is the program's own.
+class PromptsWithTheProgressBox : public sra::test::ScriptedPrompts
+{
+public:
+    std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label, const QString& cancelText,
+                                        qint64 maximum) override
+    {
+        return std::make_unique<UQtProgress>(parent, label, cancelText, maximum);
+    }
+};
+
 } // namespace
 
 // The progress box of the shell's prompts.
@@ -28,6 +54,7 @@ class TestProgressBox : public QObject
 private slots:
     void showsTheWorkAndLetsTheUserAbort_data();
     void showsTheWorkAndLetsTheUserAbort();
+    void escapeOnTheBoxAbortsTheSend();
 };
 
 void TestProgressBox::showsTheWorkAndLetsTheUserAbort_data()
@@ -69,9 +96,9 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     QVERIFY(QTest::qWaitForWindowExposed(pDialog));
     QVERIFY(!QApplication::activeModalWidget());
     if (byEscape) {
-        pDialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(pDialog));
-        QTest::keyClick(pDialog, Qt::Key_Escape);
+        // The box has the keys as it appears.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), pDialog->windowHandle());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
     } else {
         auto* pAbort = pDialog->findChild<QPushButton*>();
         QVERIFY(pAbort);
@@ -82,6 +109,65 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     QVERIFY(pProgress->wasCanceled());
     pProgress.reset();
     QVERIFY(!pDialog);
+}
+
+// File > Open, then Send, to a mobile device that takes nothing: the box
+// that appears has the keys, so the Escape the user presses reaches it,
+// wherever the focus was, and ends the send.
+void TestProgressBox::escapeOnTheBoxAbortsTheSend()
+{
+    PromptsWithTheProgressBox prompts;
+    const QString package = QDir(sra::test::TestEnvironment::current()->workFolder()).filePath("hall.cpz");
+    QVERIFY(sra::test::HallPackage::write(package));
+    prompts.fileNames.enqueue(package);
+    {
+        MainWindow window;
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
+        QCOMPARE(prompts.count("warning"), 0);
+        // The user worked on the panel last: the keys are the view's.
+        window.view()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window.view()));
+        // The file on disk is what goes: one far larger than the sockets'
+        // buffers, so that the send stays under way.
+        const QByteArray bytes(32 * 1024 * 1024, '\r');
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+        file.close();
+        sra::test::FakeTcpPeer phone;
+        QVERIFY(phone.listen());
+        phone.stopReading();
+        MModel& model = *window.model();
+        model.setTransferPort(phone.port());
+        model.setTransferStallLimitMs(600000);
+        prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
+        bool hadTheKeys = false;
+        bool escaped = false;
+        QTimer::singleShot(0, &window, [&hadTheKeys, &escaped, &model] {
+            if (QTest::qWaitFor([] { return progressDialog() && progressDialog()->isVisible(); })) {
+                hadTheKeys = QTest::qWaitFor(
+                    [] { return QGuiApplication::focusWindow() == progressDialog()->windowHandle(); });
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+                escaped = progressDialog()->wasCanceled();
+            }
+            // Else the user leaves, so that the test ends.
+            if (!escaped)
+                model.abandonSend();
+        });
+
+        sra::test::actionByText(window, QStringLiteral("&Send to Mobile Device..."))->trigger();
+
+        QVERIFY(hadTheKeys);
+        QVERIFY(escaped);
+        QVERIFY(!model.isSending());
+        QCOMPARE(prompts.count("warning"), 1);
+        QCOMPARE(prompts.shown.constLast().text,
+                 QStringLiteral("The package was not sent to 127.0.0.1.\n\nSending was aborted."));
+        QVERIFY(!progressDialog());
+        phone.resumeReading();
+        QVERIFY(phone.waitForDisconnected());
+        QVERIFY(phone.received().size() < bytes.size());
+    }
+    sra::test::runDeferredDeletes();
 }
 
 SRA_TEST_MAIN(TestProgressBox)

@@ -6,6 +6,7 @@
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
+#include <QDirIterator>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,6 +25,7 @@ private slots:
     void meterGaugeConstantsReachQml();
     void bridgeFileDeclaresScreenDefaults_data();
     void bridgeFileDeclaresScreenDefaults();
+    void everyBridgeNameOfTheScreensExists();
     void resizeSetsRootSize();
     void registeringWithoutModelInitialisesNothing();
     void bridgeAndModelAreWiredInEitherOrder_data();
@@ -132,6 +134,45 @@ void TestQmlTypes::bridgeFileDeclaresScreenDefaults()
         QCOMPARE(actual.value<QColor>(), value.value<QColor>());
     else
         QCOMPARE(actual, value);
+}
+
+namespace {
+bool hasMember(const QMetaObject& meta, const QString& name)
+{
+    if (meta.indexOfProperty(name.toLatin1().constData()) >= 0)
+        return true;
+    for (int index = 0; index < meta.methodCount(); ++index) {
+        if (meta.method(index).name() == name.toLatin1())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// A screen that reads a name the bridge does not have gets undefined, often
+// without a warning (a size turns NaN, a test is false): every name that the
+// compiled-in QML takes from the bridge is one the bridge has.
+void TestQmlTypes::everyBridgeNameOfTheScreensExists()
+{
+    static const QRegularExpression bridgeUse(QStringLiteral("\\bintrf\\.([A-Za-z_]\\w*)"));
+    const QMetaObject& bridge = *m_pView->bridge()->metaObject();
+    QStringList unknown;
+    int uses = 0;
+    for (const QString& folder : { QStringLiteral(":/qml"), QStringLiteral(":/qmlcontrol") }) {
+        QDirIterator files(folder, { QStringLiteral("*.qml"), QStringLiteral("*.js") }, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            for (const QRegularExpressionMatch& use : bridgeUse.globalMatch(QString::fromUtf8(file.readAll()))) {
+                ++uses;
+                if (!hasMember(bridge, use.captured(1)))
+                    unknown << file.fileName() + QStringLiteral(": ") + use.captured(1);
+            }
+        }
+    }
+    QVERIFY(uses > 0);
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QStringLiteral(", "))));
 }
 
 void TestQmlTypes::resizeSetsRootSize()

@@ -114,6 +114,10 @@ void TestScreenFit::panelPagesFit_data()
         { "lobby across", withHallDesign(QStringLiteral("lobby-across")), false },
         // Captions too long for one line on a small screen.
         { "stage", withHallDesign(QStringLiteral("stage")), true },
+        // Two-word captions in narrow meters and in fader captions whose row
+        // holds one line.
+        { "captions", withHallDesign(QStringLiteral("captions")), true },
+        { "captions across", withHallDesign(QStringLiteral("captions-across")), false },
     };
     for (const auto& file : files)
         for (const auto& size : LayoutCheck::canvasSizes())

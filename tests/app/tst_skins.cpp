@@ -5,6 +5,7 @@
 #include "SkinLoader.h"
 #include "TestEnvironment.h"
 #include "VQmlFrame.h"
+#include "WarningLog.h"
 #include "XSkinHandler.h"
 #include "XmlHandler.h"
 
@@ -14,14 +15,6 @@
 #include <QUrl>
 
 namespace {
-QStringList capturedWarnings;
-
-void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        capturedWarnings << message;
-}
-
 const QStringList skinKeys = {
     "textColor", "canvasColor", "nullRegionColor", "statusBarColor", "statusBarShadow", "statusBarTextColor",
     "toolBarColor", "toolBarShadow", "toolBarTextColor", "grooveColor1", "borderColor", "pageInActive",
@@ -88,7 +81,6 @@ class TestSkins : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void listsNameTheShippedSkins();
     void everyShippedSkinLoads_data();
     void everyShippedSkinLoads();
@@ -101,12 +93,6 @@ private slots:
     void handler();
     void readList();
 };
-
-void TestSkins::cleanup()
-{
-    qInstallMessageHandler(nullptr);
-    capturedWarnings.clear();
-}
 
 void TestSkins::listsNameTheShippedSkins()
 {
@@ -131,7 +117,7 @@ void TestSkins::everyShippedSkinLoads()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, keys);
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
     QObject target;
     SkinLoader loader;
     loader.setTarget(&target);
@@ -139,7 +125,7 @@ void TestSkins::everyShippedSkinLoads()
     QString loaded = name;
     QVERIFY(loader.load(loaded));
     QCOMPARE(loaded, name);
-    QCOMPARE(capturedWarnings, QStringList());
+    QCOMPARE(log.messages(), QStringList());
     QCOMPARE(propertyNames(target), sorted(keys));
     for (const QString& key : keys) {
         const QString value = target.property(key.toLatin1()).toString();
@@ -238,14 +224,14 @@ void TestSkins::unknownAccentTakesTheDefault()
     MQmlInterface* pBridge = skinned.pBridge;
     QVERIFY(pBridge);
     CCanvas& canvas = skinned.canvas;
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
 
     canvas.setAttribute("skin", "Dark");
     canvas.setAttribute("accent", "Purple");
     canvas.applySkin();
 
-    QCOMPARE(capturedWarnings.size(), 1);
-    QVERIFY2(capturedWarnings.constFirst().contains("Purple"), qPrintable(capturedWarnings.constFirst()));
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().constFirst().contains("Purple"), qPrintable(log.messages().constFirst()));
     QCOMPARE(skinned.model.canvasAccentName(), QStringLiteral("Blue"));
     QCOMPARE(pBridge->property("textColor").value<QColor>(), QColor("#FFFFFF"));
     QCOMPARE(pBridge->property("accentColor").value<QColor>(), QColor("#1D98D5"));
@@ -255,7 +241,7 @@ void TestSkins::unknownAccentTakesTheDefault()
     // A shipped accent is taken as named, silently.
     canvas.setAttribute("accent", "Yellow");
     QCOMPARE(canvas.accent(), QStringLiteral("Yellow"));
-    QCOMPARE(capturedWarnings.size(), 1);
+    QCOMPARE(log.messages().size(), 1);
 }
 
 void TestSkins::handler_data()
@@ -294,7 +280,7 @@ void TestSkins::handler()
     QFETCH(QByteArray, xml);
     QFETCH(QVariantMap, expected);
     QFETCH(bool, malformed);
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
     QObject target;
     XSkinHandler skinHandler(&target);
     QBuffer buffer(&xml);
@@ -302,9 +288,9 @@ void TestSkins::handler()
 
     QCOMPARE(XmlHandler::parse(buffer, skinHandler), !malformed);
     QCOMPARE(properties(target), expected);
-    QCOMPARE(capturedWarnings.size(), malformed ? 1 : 0);
+    QCOMPARE(log.messages().size(), malformed ? 1 : 0);
     if (malformed)
-        QVERIFY(capturedWarnings.constFirst().startsWith(QStringLiteral("Fatal error on line 1 , column")));
+        QVERIFY(log.messages().constFirst().startsWith(QStringLiteral("Fatal error on line 1 , column")));
 }
 
 void TestSkins::readList()

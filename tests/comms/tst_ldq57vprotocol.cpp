@@ -57,7 +57,12 @@ void setDesignProperty(HNode& node, const QString& name, const QString& value)
 // The array link with the waits these tests share.
 struct Link : ArrayLink
 {
-    using ArrayLink::ArrayLink;
+    // A silent array is let go after a second rather than five.
+    explicit Link(bool online = true)
+        : ArrayLink(online)
+    {
+        client.setSilenceBoundMs(1000);
+    }
 
     // Asks for the bank setting and waits for the array's answer:
     // everything sent before has been worked off.
@@ -158,7 +163,7 @@ void TestLdq57vProtocol::outcomeReachesTheRecord_data()
 
     QTest::newRow("answered") << Behaviour::Answer << NoBody << "STATUS 1 1 1" << 1;
     QTest::newRow("refused") << Behaviour::Refuse << Refused << "STATUS 1 1" << 1;
-    QTest::newRow("busy") << Behaviour::Busy << NetworkError << TimeoutText << 4;
+    QTest::newRow("busy throughout") << Behaviour::Busy << Refused << "NACK BUSY" << 5;
     QTest::newRow("silent") << Behaviour::Silent << NetworkError << TimeoutText << 4;
 }
 

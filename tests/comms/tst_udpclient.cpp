@@ -54,7 +54,7 @@ struct Link
     {
         const qsizetype before = protocol.lines().size();
         send(Sentinel, IInterface::PrefixReply, SentinelPrefix);
-        return QTest::qWaitFor([&] { return protocol.lines().size() > before; }, 5000)
+        return QTest::qWaitFor([&] { return protocol.lines().size() > before; }, 10000)
             && protocol.lines().constLast().startsWith(SentinelPrefix);
     }
 };
@@ -82,6 +82,7 @@ private slots:
     void replyClassification_data();
     void replyClassification();
     void nextRequestWaitsForTheCurrentOne();
+    void busyAfterTheLastWriteIsAskedAgain();
     void dispatcherStopsWhenIdleAndStartsOnSend();
     void nothingQueuedWithoutSocket();
     void directWriteBypassesTheQueue();
@@ -100,13 +101,16 @@ void TestUdpClient::replyClassification_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QList<Behaviour>>("steps");     // how the array takes each datagram, then it answers
     QTest::addColumn<QByteArray>("rawReply");
+    QTest::addColumn<int>("delayMs");                // of every reply
     QTest::addColumn<QList<QByteArray>>("lines");    // handed to the protocol
     QTest::addColumn<QStringList>("replyTexts");     // with each line
-    QTest::addColumn<int>("writes");                 // datagrams of the request
+    QTest::addColumn<QList<QByteArray>>("datagrams"); // of the request; not checked when empty
     QTest::addColumn<bool>("zeroSize");              // every reply is dropped as empty
 
+    using Steps = QList<Behaviour>;
+    using Lines = QList<QByteArray>;
     const int single = IInterface::PrefixReply;
     const int combined = IInterface::MultiLineReply;
     const QByteArray both = Status + Faults;
@@ -114,49 +118,70 @@ void TestUdpClient::replyClassification_data()
     const QString nack = QStringLiteral("IDS_NACK_RECEIVED");
     const QString unknown = QStringLiteral("IDS_UNKNOWN_RECEIVED");
     const QStringList timedOut { networkError(StatusPrefix) };
-    const QList<QByteArray> timeoutLine { "Timeout occoured" };
+    const Lines timeoutLine { "Timeout occoured" };
+    const Lines busyLine { "NACK BUSY" };
+    // Talking without answering: given up once the bound has passed.
+    const QStringList unanswered { unknown + "STATUS 1 1" };
+    const Steps raw4(4, Behaviour::Raw);
 
-    QTest::newRow("acknowledged") << single << Status << StatusPrefix << Behaviour::Raw
-                                  << QByteArray("ACK STATUS 1 1 ok\r") << QList<QByteArray> { "STATUS 1 1 ok" }
-                                  << QStringList { "STATUS 1 1" } << 1 << false;
-    QTest::newRow("without ACK, ending in ;") << single << Status << StatusPrefix << Behaviour::Raw
-                                              << QByteArray("STATUS 1 1 ok;\r") << QList<QByteArray> { "STATUS 1 1 ok" }
-                                              << QStringList { "STATUS 1 1" } << 1 << false;
-    QTest::newRow("refused") << single << Status << StatusPrefix << Behaviour::Refuse << QByteArray()
-                             << QList<QByteArray> { "STATUS 1 1" } << QStringList { nack + "STATUS 1 1" } << 1 << false;
-    QTest::newRow("busy") << single << Status << StatusPrefix << Behaviour::Busy << QByteArray() << timeoutLine
-                          << timedOut << 4 << false;
-    QTest::newRow("silent") << single << Status << StatusPrefix << Behaviour::Silent << QByteArray() << timeoutLine
-                            << timedOut << 4 << false;
-    QTest::newRow("NACK alone") << single << Status << StatusPrefix << Behaviour::Raw << QByteArray("NACK\r")
-                                << timeoutLine << timedOut << 4 << false;
-    QTest::newRow("another command's reply") << single << Status << StatusPrefix << Behaviour::Raw
-                                             << QByteArray("ACK STATUS 1 0 ok\r") << timeoutLine << timedOut << 4 << false;
-    QTest::newRow("carriage return only") << single << Status << StatusPrefix << Behaviour::Raw << QByteArray("\r")
-                                          << timeoutLine << timedOut << 4 << true;
-    QTest::newRow("semicolon only") << single << Status << StatusPrefix << Behaviour::Raw << QByteArray(";")
-                                    << timeoutLine << timedOut << 4 << true;
-    QTest::newRow("no reply awaited") << int(IInterface::NoReply) << Status << QByteArray() << Behaviour::Silent
-                                      << QByteArray() << QList<QByteArray>() << QStringList() << 1 << false;
+    QTest::newRow("acknowledged") << single << Status << StatusPrefix << Steps { Behaviour::Raw }
+                                  << QByteArray("ACK STATUS 1 1 ok\r") << 0 << Lines { "STATUS 1 1 ok" }
+                                  << QStringList { "STATUS 1 1" } << repeated(Status, 1) << false;
+    QTest::newRow("without ACK, ending in ;") << single << Status << StatusPrefix << Steps { Behaviour::Raw }
+                                              << QByteArray("STATUS 1 1 ok;\r") << 0 << Lines { "STATUS 1 1 ok" }
+                                              << QStringList { "STATUS 1 1" } << repeated(Status, 1) << false;
+    QTest::newRow("refused") << single << Status << StatusPrefix << Steps { Behaviour::Refuse } << QByteArray() << 0
+                             << Lines { "STATUS 1 1" } << QStringList { nack + "STATUS 1 1" } << repeated(Status, 1)
+                             << false;
+    QTest::newRow("busy three times, then answered")
+        << single << Status << StatusPrefix << Steps(3, Behaviour::Busy) << QByteArray() << 0
+        << Lines { "STATUS 1 1 1" } << QStringList { "STATUS 1 1" } << repeated(Status, 4) << false;
+    QTest::newRow("busy throughout: refused after five writes")
+        << single << Status << StatusPrefix << Steps(5, Behaviour::Busy) << QByteArray() << 0 << busyLine
+        << QStringList { nack + "STATUS 1 1" } << repeated(Status, 5) << false;
+    QTest::newRow("silent") << single << Status << StatusPrefix << Steps(4, Behaviour::Silent) << QByteArray() << 0
+                            << timeoutLine << timedOut << repeated(Status, 4) << false;
+    QTest::newRow("answered 700 ms late") << single << Status << StatusPrefix << Steps() << QByteArray() << 700
+                                          << Lines { "STATUS 1 1 1" } << QStringList { "STATUS 1 1" } << Lines()
+                                          << false;
+    QTest::newRow("answered 1.5 s late") << single << Status << StatusPrefix << Steps() << QByteArray() << 1500
+                                         << Lines { "STATUS 1 1 1" } << QStringList { "STATUS 1 1" } << Lines()
+                                         << false;
+    QTest::newRow("NACK alone") << single << Status << StatusPrefix << raw4 << QByteArray("NACK\r") << 0
+                                << timeoutLine << unanswered << repeated(Status, 4) << false;
+    QTest::newRow("another command's reply") << single << Status << StatusPrefix << raw4
+                                             << QByteArray("ACK STATUS 1 0 ok\r") << 0 << timeoutLine << unanswered
+                                             << repeated(Status, 4) << false;
+    QTest::newRow("carriage return only") << single << Status << StatusPrefix << raw4 << QByteArray("\r") << 0
+                                          << timeoutLine << unanswered << repeated(Status, 4) << true;
+    QTest::newRow("semicolon only") << single << Status << StatusPrefix << raw4 << QByteArray(";") << 0
+                                    << timeoutLine << unanswered << repeated(Status, 4) << true;
+    QTest::newRow("no reply awaited") << int(IInterface::NoReply) << Status << QByteArray()
+                                      << Steps { Behaviour::Silent } << QByteArray() << 0 << Lines() << QStringList()
+                                      << repeated(Status, 1) << false;
 
     QTest::newRow("combined, in order")
-        << combined << both << bothExpected << Behaviour::Answer << QByteArray()
-        << QList<QByteArray> { "STATUS 1 1 1", "DRIVERFAULTS 1 1" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
-        << 1 << false;
+        << combined << both << bothExpected << Steps { Behaviour::Answer } << QByteArray() << 0
+        << Lines { "STATUS 1 1 1", "DRIVERFAULTS 1 1" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
+        << repeated(both, 1) << false;
     QTest::newRow("combined, lines swapped")
-        << combined << both << bothExpected << Behaviour::AnswerLinesReversed << QByteArray()
-        << QList<QByteArray> { "DRIVERFAULTS 1 1", "STATUS 1 1 1" }
-        << QStringList { unknown + "STATUS 1 1", unknown + "DRIVERFAULTS 1" } << 1 << false;
+        << combined << both << bothExpected << Steps { Behaviour::AnswerLinesReversed } << QByteArray() << 0
+        << Lines { "DRIVERFAULTS 1 1", "STATUS 1 1 1" }
+        << QStringList { unknown + "STATUS 1 1", unknown + "DRIVERFAULTS 1" } << repeated(both, 1) << false;
     QTest::newRow("combined, one line refused")
-        << combined << both << bothExpected << Behaviour::Raw << QByteArray("ACK STATUS 1 1 7\rNACK DRIVERFAULTS 1\r")
-        << QList<QByteArray> { "STATUS 1 1 7", "DRIVERFAULTS 1" } << QStringList { "STATUS 1 1", nack + "DRIVERFAULTS 1" }
-        << 1 << false;
+        << combined << both << bothExpected << Steps { Behaviour::Raw }
+        << QByteArray("ACK STATUS 1 1 7\rNACK DRIVERFAULTS 1\r") << 0 << Lines { "STATUS 1 1 7", "DRIVERFAULTS 1" }
+        << QStringList { "STATUS 1 1", nack + "DRIVERFAULTS 1" } << repeated(both, 1) << false;
+    QTest::newRow("combined, one line busy: that line alone asked again")
+        << combined << both << bothExpected << Steps { Behaviour::Raw } << QByteArray("ACK STATUS 1 1 7\rNACK BUSY\r")
+        << 0 << Lines { "STATUS 1 1 7", "DRIVERFAULTS 1 1" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
+        << Lines { both, Faults } << false;
     QTest::newRow("combined, a line too many")
-        << combined << both << bothExpected << Behaviour::Raw
-        << QByteArray("ACK STATUS 1 1 7\rACK DRIVERFAULTS 1 0\rACK GCP 1\r") << timeoutLine
-        << QStringList { networkError(bothExpected) } << 4 << false;
-    QTest::newRow("combined, busy") << combined << both << bothExpected << Behaviour::Busy << QByteArray() << timeoutLine
-                                    << QStringList { networkError(bothExpected) } << 4 << false;
+        << combined << both << bothExpected << raw4 << QByteArray("ACK STATUS 1 1 7\rACK DRIVERFAULTS 1 0\rACK GCP 1\r")
+        << 0 << timeoutLine << QStringList { unknown + bothExpected } << repeated(both, 4) << false;
+    QTest::newRow("combined, busy") << combined << both << bothExpected << Steps(5, Behaviour::Busy) << QByteArray()
+                                    << 0 << busyLine << QStringList { nack + bothExpected } << repeated(both, 5)
+                                    << false;
 }
 
 void TestUdpClient::replyClassification()
@@ -164,30 +189,37 @@ void TestUdpClient::replyClassification()
     QFETCH(int, kind);
     QFETCH(QByteArray, payload);
     QFETCH(QByteArray, expected);
-    QFETCH(Behaviour, behaviour);
+    QFETCH(QList<Behaviour>, steps);
     QFETCH(QByteArray, rawReply);
+    QFETCH(int, delayMs);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QStringList, replyTexts);
-    QFETCH(int, writes);
+    QFETCH(QList<QByteArray>, datagrams);
     QFETCH(bool, zeroSize);
 
     Link link;
+    // Short, but far beyond the latest reply of the table.
+    link.client.setSilenceBoundMs(delayMs > 0 ? 5000 : 1000);
     QVERIFY(link.client.open());
     link.array.setRawReply(rawReply);
-    link.array.script(QList<Behaviour>(writes, behaviour));
+    link.array.setReplyDelayMs(delayMs);
+    link.array.script(steps);
     if (zeroSize) {
-        for (int i = 0; i < writes; ++i)
+        for (qsizetype i = 0; i < datagrams.size(); ++i)
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^UDPClient::   Response had zero size: "));
     }
 
     QCOMPARE(link.send(payload, kind, expected), 0);
-    QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() >= lines.size(); }, 5000));
-    QVERIFY(link.array.waitForDatagrams(writes));
+    QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() >= lines.size(); }, 10000));
+    QVERIFY(link.array.waitForDatagrams(static_cast<int>(datagrams.size())));
     QVERIFY(link.sentinelAnswered());
 
-    QCOMPARE(link.array.datagrams(), repeated(payload, writes) << Sentinel);
+    if (!datagrams.isEmpty())
+        QCOMPARE(link.array.datagrams(), datagrams << Sentinel);
     QCOMPARE(link.protocol.lines().mid(0, lines.size()), lines);
     QCOMPARE(link.protocol.replyTexts().mid(0, replyTexts.size()), replyTexts);
+    // Nothing more: late copies of the answer were not taken for the
+    // sentinel's, nor handed on again.
     QCOMPARE(link.protocol.lines().size(), lines.size() + 1);
 }
 
@@ -210,9 +242,27 @@ void TestUdpClient::nextRequestWaitsForTheCurrentOne()
     QCOMPARE(link.protocol.lines(), (QList<QByteArray> { "STATUS 1 1 1", "DRIVERFAULTS 1 1" }));
 }
 
+// Written as often as it may be, a request still waiting is asked again
+// when the array says it is busy.
+void TestUdpClient::busyAfterTheLastWriteIsAskedAgain()
+{
+    Link link;
+    QVERIFY(link.client.open());
+    link.array.script(QList<Behaviour>(4, Behaviour::Silent));
+    link.send(Status, IInterface::PrefixReply, StatusPrefix);
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.sendErrorCount(), 4, 10000);
+
+    link.array.sendTo(link.client.localPort(), "NACK BUSY\r");
+    QVERIFY(QTest::qWaitFor([&] { return !link.protocol.lines().isEmpty(); }, 10000));
+
+    QCOMPARE(link.protocol.lines(), QList<QByteArray> { "STATUS 1 1 1" });
+    QCOMPARE(link.array.datagrams(), repeated(Status, 5));
+}
+
 void TestUdpClient::dispatcherStopsWhenIdleAndStartsOnSend()
 {
     Link link;
+    link.client.setSilenceBoundMs(1000);
     QVERIFY(link.client.open());
     IUDPClientThread* dispatcher = link.client.dispatcher();
     QVERIFY(!dispatcher->isDispatching());
@@ -353,7 +403,8 @@ void TestUdpClient::connectionReport_data()
     QTest::newRow("answered") << Steps { Step::Answer } << States { true } << longBound;
     QTest::newRow("refused: an answer too") << Steps { Step::Refuse } << States { true } << longBound;
     QTest::newRow("busy throughout: alive") << Steps { Step::Busy } << States { true } << longBound;
-    QTest::newRow("late answer: alive") << Steps { Step::Late } << States { true } << longBound;
+    QTest::newRow("silent, then a late answer: alive again")
+        << Steps { Step::Silent, Step::Late } << States { false, true } << shortBound;
     QTest::newRow("answered twice") << Steps { Step::Answer, Step::Answer } << States { true, true } << longBound;
     QTest::newRow("silent: never connected") << Steps { Step::Silent } << States { false } << shortBound;
     QTest::newRow("answered, then silent")
@@ -388,7 +439,7 @@ void TestUdpClient::connectionReport()
         link.array.setBehaviour(behaviour);
         const qsizetype before = link.protocol.lines().size();
         link.send(Status, IInterface::PrefixReply, StatusPrefix, shortReplyTimeMs);
-        QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() > before; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return link.protocol.lines().size() > before; }, silenceBoundMs + 5000));
         if (step == Step::Late)
             link.array.sendTo(link.client.localPort(), "ACK " + StatusPrefix + " 1");
         const bool connected = announced.at(i);

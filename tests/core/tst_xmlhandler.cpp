@@ -1,6 +1,7 @@
 #include "HostileXml.h"
 #include "TestEnvironment.h"
 #include "UUtf8Check.h"
+#include "WarningLog.h"
 #include "XmlHandler.h"
 
 #include <QBuffer>
@@ -12,14 +13,6 @@ using sra::test::nestedElements;
 using sra::test::runWithStack;
 
 namespace {
-QStringList capturedWarnings;
-
-void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        capturedWarnings << message;
-}
-
 // Records, at every text and every element start, the depth and the names
 // the base offers.
 class RecordingHandler : public XmlHandler
@@ -91,7 +84,6 @@ class TestXmlHandler : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void thirteenthLevelIsNotStored();
     void documentElementHasNoParent();
     void stackOperationsStayInRange();
@@ -109,12 +101,6 @@ private slots:
     void invalidUtf8IsReported_data();
     void invalidUtf8IsReported();
 };
-
-void TestXmlHandler::cleanup()
-{
-    qInstallMessageHandler(nullptr);
-    capturedWarnings.clear();
-}
 
 void TestXmlHandler::thirteenthLevelIsNotStored()
 {
@@ -230,14 +216,13 @@ void TestXmlHandler::fatalErrorReportsLineAndColumn()
     QFETCH(QByteArray, xml);
     QFETCH(int, line);
     QFETCH(int, column);
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
 
     XmlHandler handler;
     QVERIFY(!parse(xml, handler));
 
-    qInstallMessageHandler(nullptr);
-    QCOMPARE(capturedWarnings.size(), 1);
-    const QString warning = capturedWarnings.constFirst();
+    QCOMPARE(log.messages().size(), 1);
+    const QString warning = log.messages().constFirst();
     const QString expected = QStringLiteral("Fatal error on line %1 , column %2 : ").arg(line).arg(column);
     QVERIFY2(warning.startsWith(expected), qPrintable(warning));
     QVERIFY(warning.size() > expected.size());
@@ -252,12 +237,12 @@ void TestXmlHandler::entityExpansionIsBounded()
     for (int i = 1; i < 10; ++i)
         xml += "<!ENTITY e" + QByteArray::number(i) + " \"" + QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
     xml += "]>\n<bomb>&e9;</bomb>";
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
 
     RecordingHandler handler;
     QVERIFY(!parse(xml, handler));
-    QCOMPARE(capturedWarnings.size(), 1);
-    QVERIFY(capturedWarnings.constFirst().startsWith(QStringLiteral("Fatal error on line")));
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY(log.messages().constFirst().startsWith(QStringLiteral("Fatal error on line")));
     QVERIFY(handler.atText.isEmpty());
 }
 
@@ -280,24 +265,23 @@ void TestXmlHandler::nestingIsBoundedOnASmallStack()
     QFETCH(int, levels);
     QFETCH(bool, readable);
     const QByteArray xml = "<?xml version=\"1.0\"?>\n" + nestedElements(levels, { "<a>", "<b key=\"v\">" });
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
 
     RecordingHandler handler;
     bool read = !readable;
     runWithStack(1 << 20, [&] { read = parse(xml, handler); });
 
-    qInstallMessageHandler(nullptr);
     QCOMPARE(read, readable);
     QCOMPARE(handler.deepest, std::min(levels, XmlHandler::maxDepth));
     if (readable) {
-        QCOMPARE(capturedWarnings, QStringList());
+        QCOMPARE(log.messages(), QStringList());
         QCOMPARE(handler.depth(), 0);
         return;
     }
-    QCOMPARE(capturedWarnings.size(), 1);
-    QVERIFY2(capturedWarnings.constFirst().startsWith("Fatal error on line 2 , column ")
-                 && capturedWarnings.constFirst().endsWith(": elements nested deeper than 256 levels"),
-             qPrintable(capturedWarnings.constFirst()));
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().constFirst().startsWith("Fatal error on line 2 , column ")
+                 && log.messages().constFirst().endsWith(": elements nested deeper than 256 levels"),
+             qPrintable(log.messages().constFirst()));
 }
 
 void TestXmlHandler::utf8Check_data()
@@ -375,18 +359,17 @@ void TestXmlHandler::invalidUtf8IsReported()
     file.write(xml);
     file.close();
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    qInstallMessageHandler(captureWarnings);
+    const sra::test::WarningLog log;
 
     RecordingHandler handler;
     QVERIFY(XmlHandler::parse(file, handler));
 
-    qInstallMessageHandler(nullptr);
     QVERIFY2(handler.atText.contains(text), qPrintable(handler.atText.keys().join(" | ")));
     if (warning.isEmpty()) {
-        QCOMPARE(capturedWarnings, QStringList());
+        QCOMPARE(log.messages(), QStringList());
         return;
     }
-    QCOMPARE(capturedWarnings, QStringList(QDir::toNativeSeparators(path) + ": invalid UTF-8 on " + warning));
+    QCOMPARE(log.messages(), QStringList(QDir::toNativeSeparators(path) + ": invalid UTF-8 on " + warning));
 }
 
 SRA_TEST_MAIN(TestXmlHandler)

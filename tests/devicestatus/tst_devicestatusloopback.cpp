@@ -38,7 +38,13 @@ bool runCycle(Device& device)
 {
     device.requestData();
     QSignalSpy ready(&device, &Device::interfaceObjectDataReady);
-    return ready.wait(20000) && ready.count() == 1;
+    return ready.wait(60000) && ready.count() == 1;
+}
+
+// The rows that tell of a query the array left unanswered.
+QStringList unavailableRows(const QStringList& rows)
+{
+    return rows.filter(QStringLiteral("|v=Not available|"));
 }
 
 } // namespace
@@ -49,6 +55,8 @@ class TestDeviceStatusLoopback : public QObject
 
 private slots:
     void threeModuleArrayCycle();
+    void arrayThatAnswersIsJudgedByItsAnswers_data();
+    void arrayThatAnswersIsJudgedByItsAnswers();
     void arrayFaultsOverTheWire();
     void arrayBeforeGoingOnline_data();
     void arrayBeforeGoingOnline();
@@ -76,6 +84,92 @@ void TestDeviceStatusLoopback::threeModuleArrayCycle()
     QVERIFY(sent.contains("GDESC 1 P7\r"));
     QVERIFY(sent.contains("GDATA 3 P7\r"));
     QCOMPARE(sent.size(), 9);
+}
+
+// How the array takes the dashboard's datagrams in the table below.
+struct ArrayManner
+{
+    QList<FakeLoudspeakerArray::Behaviour> script; // the first datagrams, one step each
+    FakeLoudspeakerArray::Behaviour standing = FakeLoudspeakerArray::Behaviour::Answer;
+    QByteArray busyPrefix; // this line of an answer is "NACK BUSY" ...
+    int busyTimes = 0;     // ... so many times
+    int replyDelayMs = 0;
+};
+Q_DECLARE_METATYPE(ArrayManner)
+
+void TestDeviceStatusLoopback::arrayThatAnswersIsJudgedByItsAnswers_data()
+{
+    using Behaviour = FakeLoudspeakerArray::Behaviour;
+    QTest::addColumn<ArrayManner>("manner");
+    QTest::addColumn<int>("silenceBoundMs");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("unavailable"); // rows of what is missing
+
+    ArrayManner busy;
+    // More often than an unanswered request is written.
+    busy.script = QList<Behaviour>(4, Behaviour::Busy);
+    QTest::newRow("busy four times") << busy << 5000 << "Connected" << QStringList();
+    ArrayManner busyLine;
+    busyLine.busyPrefix = "TEMPERATURE 2 3";
+    busyLine.busyTimes = 4;
+    QTest::newRow("one busy line among many") << busyLine << 5000 << "Connected" << QStringList();
+    ArrayManner late600;
+    late600.replyDelayMs = 600;
+    QTest::newRow("every reply 600 ms late") << late600 << 5000 << "Connected" << QStringList();
+    ArrayManner late1500;
+    late1500.replyDelayMs = 1500;
+    QTest::newRow("every reply 1.5 s late") << late1500 << 5000 << "Connected" << QStringList();
+    ArrayManner silent;
+    silent.standing = Behaviour::Silent;
+    QTest::newRow("silent") << silent << 1000 << "Device Unreachable" << QStringList();
+
+    ArrayManner busyForGood;
+    busyForGood.busyPrefix = "GETSBST";
+    busyForGood.busyTimes = 100;
+    QTest::newRow("one query busy for good") << busyForGood << 5000 << "Connected"
+                                             << QStringList { "3:Standby Status|0|v=Not available|o1" };
+    // The status, three module sets and the follow-ups are answered; the
+    // description goes unanswered through all its writes.
+    ArrayManner descriptionSilent;
+    descriptionSilent.script = QList<Behaviour>(5, Behaviour::Answer) + QList<Behaviour>(4, Behaviour::Silent);
+    QTest::newRow("one query never answered") << descriptionSilent << 1000 << "Connected"
+                                              << QStringList { "3:Currently Active Preset|0|v=Not available|o3" };
+}
+
+// An array that answers, however busy or late, shows its values; only one
+// that sent nothing for the silence bound is unreachable, and a query that
+// failed for good shows what is missing, never a restart.
+void TestDeviceStatusLoopback::arrayThatAnswersIsJudgedByItsAnswers()
+{
+    QFETCH(ArrayManner, manner);
+    QFETCH(int, silenceBoundMs);
+    QFETCH(QString, state);
+    QFETCH(QStringList, unavailable);
+    ArrayLink link;
+    link.client.setSilenceBoundMs(silenceBoundMs);
+    ArrayHealthScript::healthy(3).applyTo(link.array);
+    link.array.script(manner.script);
+    link.array.setBehaviour(manner.standing);
+    link.array.setBusyLine(manner.busyPrefix, manner.busyTimes);
+    link.array.setReplyDelayMs(manner.replyDelayMs);
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+
+    QVERIFY(runCycle(*pDevice));
+
+    QCOMPARE(pDevice->networkStateText(), state);
+    QVERIFY(pDevice->statusMessage().isEmpty() == (state == "Connected"));
+    const QStringList rows = rowTexts(pDevice->sortedFeatureRows());
+    QCOMPARE(unavailableRows(rows), unavailable);
+    if (state != "Connected") {
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    QCOMPARE(pDevice->moduleCount(), 3);
+    QVERIFY2(rows.contains("1:Firmware Version|0|v=1.56|o0"), qPrintable(rows.join(", ")));
+    QVERIFY(rows.contains("1:Module 2 Temperature|0|v=45C / 113F|o10"));
+    QVERIFY(rows.contains("0:Fault|4|o13"));
+    if (unavailable.isEmpty())
+        QVERIFY(rows.contains("1:Currently Active Preset|0|v=Speech|o3"));
 }
 
 void TestDeviceStatusLoopback::arrayFaultsOverTheWire()

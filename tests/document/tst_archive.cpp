@@ -379,7 +379,12 @@ void TestArchive::toolTellsWhatItLeftOut_data()
         << QStringList { "/good.cpf" } << QByteArray("/bad.png: damaged, left empty");
     QTest::newRow("refused name")
         << HostilePackage().add("/../evil.txt", "evil").add("/good.cpf", "good").bytes() << 1
-        << QStringList { "/good.cpf" } << QByteArray("/../evil.txt: not extracted");
+        << QStringList { "/good.cpf" }
+        << QByteArray("/../evil.txt: not extracted, its name is no path inside the extraction folder");
+    const QString deep = "/" + QStringLiteral("d/").repeated(32) + "deep.txt";
+    QTest::newRow("name too deep")
+        << HostilePackage().add(deep, "deep").add("/good.cpf", "good").bytes() << 1 << QStringList { "/good.cpf" }
+        << (deep + ": not extracted, its name is nested 32 folders deep or more").toUtf8();
     QTest::newRow("two bytes") << QByteArray("\x10\x00", 2) << 1 << QStringList()
                                << QByteArray("too short to be a package");
     QTest::newRow("XML file") << QByteArray("<?xml version=\"1.0\"?><Project/>") << 1 << QStringList()
@@ -654,18 +659,31 @@ void TestArchive::hostilePackages_data()
     const QString damaged = QStringLiteral("The package is damaged and cannot be opened: ");
     const Files good { { "good.cpf", "good" } };
 
-    // Names that lead outside the folder: read, never written.
-    for (const QString& name : { QStringLiteral("/../evil.txt"), QStringLiteral("/a/../../evil.txt"),
-                                 QStringLiteral("evil.txt"), QStringLiteral("/..\\evil.txt"),
-                                 QStringLiteral("\\..\\..\\evil.txt"), QStringLiteral("//tmp/evil.txt"),
-                                 QStringLiteral("/C:/evil.txt"), QStringLiteral("/c:evil.txt"), QStringLiteral("/.."),
-                                 QStringLiteral("/"), QStringLiteral("/dir/"), QStringLiteral("/.sra-extraction"),
-                                 QStringLiteral("/.sra-package/good.cpz"), "/" + QString(1024, 'n'),
-                                 "/" + QStringLiteral("d/").repeated(32) + "deep.txt" })
+    // Names that lead outside the folder, or are too long or too deep for
+    // it: read, never written, and the log says which.
+    const QString outside = QStringLiteral("its name is no path inside the extraction folder");
+    const QList<QPair<QString, QString>> names {
+        { QStringLiteral("/../evil.txt"), outside },
+        { QStringLiteral("/a/../../evil.txt"), outside },
+        { QStringLiteral("evil.txt"), outside },
+        { QStringLiteral("/..\\evil.txt"), outside },
+        { QStringLiteral("\\..\\..\\evil.txt"), outside },
+        { QStringLiteral("//tmp/evil.txt"), outside },
+        { QStringLiteral("/C:/evil.txt"), outside },
+        { QStringLiteral("/c:evil.txt"), outside },
+        { QStringLiteral("/.."), outside },
+        { QStringLiteral("/"), outside },
+        { QStringLiteral("/dir/"), outside },
+        { QStringLiteral("/.sra-extraction"), outside },
+        { QStringLiteral("/.sra-package/good.cpz"), outside },
+        { "/" + QString(1024, 'n'), QStringLiteral("its name is longer than 1024 characters") },
+        { "/" + QStringLiteral("d/").repeated(32) + "deep.txt", QStringLiteral("its name is nested 32 folders deep or more") },
+    };
+    for (const auto& [name, why] : names)
         QTest::newRow(qPrintable("name " + name.left(40)))
             << HostilePackage().add(name, "evil").add("/good.cpf", "good").bytes() << memberLimit << totalLimit
             << Before::Nothing << int(UArchive::NoError) << refused + name
-            << "Package member " + QRegularExpression::escape(name) + " is not extracted" << good << MiB;
+            << "Package member " + QRegularExpression::escape(name) + " is not extracted: " + why + "$" << good << MiB;
     QTest::newRow("backslash separators")
         << HostilePackage().add("\\sub\\evil.txt", "evil").add("/good.cpf", "good").bytes() << memberLimit
         << totalLimit << Before::Nothing << int(UArchive::NoError) << QString() << QString()

@@ -341,8 +341,10 @@ void TestRoomWidgets::comboCells()
     Bound unbound(*m_pHarness, "comboselector", nullptr, nullptr);
     auto* lone = unbound.as<WComboSelection>();
     QVERIFY(lone);
+    // Its own seven cells until a group is bound, not the eight of a group.
     QCOMPARE(lone->comboColors(),
-             QStringList({ "crimson", "orange", "yellow", "lime", "skyblue", "cyan", "orchid", "sienna" }));
+             QStringList({ "crimson", "orange", "yellow", "lime", "skyblue", "orchid", "sienna" }));
+    QCOMPARE(lone->count(), 7);
     QSignalSpy loneIndex(lone, &WComboSelection::selectedIndexChanged);
     lone->selectorClicked(3);
     QCOMPARE(loneIndex.count(), 1);

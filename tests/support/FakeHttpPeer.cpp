@@ -1,6 +1,7 @@
 #include "FakeHttpPeer.h"
 
 #include "FakeWebSocketPeer.h"
+#include "FillerStream.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ FakeHttpPeer::~FakeHttpPeer()
     }
 }
 
-bool FakeHttpPeer::listen()
+bool FakeHttpPeer::listen(quint16 port)
 {
     if (!m_pServer) {
         m_pServer = new QTcpServer(this);
@@ -58,7 +59,7 @@ bool FakeHttpPeer::listen()
             }
         });
     }
-    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, port);
 }
 
 quint16 FakeHttpPeer::port() const
@@ -168,8 +169,46 @@ bool FakeHttpPeer::takeRequest(QByteArray& buffer, Request& request)
     return true;
 }
 
+void FakeHttpPeer::setStreamedResponse(qint64 length, bool announceLength)
+{
+    m_streamLength = length;
+    m_announceStreamLength = announceLength;
+}
+
+qint64 FakeHttpPeer::streamedBytes() const
+{
+    return m_pStream ? m_pStream->sentBytes() : 0;
+}
+
+bool FakeHttpPeer::streamStopped() const
+{
+    return !m_pStream || m_pStream->hasStopped();
+}
+
+void FakeHttpPeer::stream(QTcpSocket* pSocket)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    if (m_announceStreamLength)
+        head += "Content-Length: " + QByteArray::number(m_streamLength) + "\r\n";
+    pSocket->write(head + "Connection: close\r\n\r\n");
+    delete m_pStream;
+    m_pStream = new FillerStream(pSocket, m_streamLength, 0, {}, this);
+    const QPointer<QTcpSocket> socket(pSocket);
+    const auto end = [socket] {
+        if (socket)
+            socket->disconnectFromHost();
+    };
+    connect(m_pStream, &FillerStream::stopped, this, end);
+    if (m_pStream->hasStopped())
+        end();
+}
+
 void FakeHttpPeer::answer(QTcpSocket* pSocket, const Request& request)
 {
+    if (m_streamLength > 0) {
+        stream(pSocket);
+        return;
+    }
     const QString clientId =
         QJsonDocument::fromJson(request.body).object().value(QLatin1String("clientId")).toString();
     const Response scripted = m_responsesByClientId.value(clientId, Response{m_status, m_body});

@@ -15,6 +15,7 @@ class QTcpSocket;
 namespace sra::test {
 
 class FakeWebSocketPeer;
+class FillerStream;
 
 // An amplifier's REST endpoint on the loopback address, at a port the
 // system picks: a small HTTP/1.1 server that records every request (method,
@@ -39,7 +40,8 @@ public:
     explicit FakeHttpPeer(QObject* parent = nullptr);
     ~FakeHttpPeer() override;
 
-    bool listen();
+    // At a port the system picks, or at the one given.
+    bool listen(quint16 port = 0);
     quint16 port() const;
     // Hands requests for the WebSocket upgrade to the peer, so that one
     // address plays the whole amplifier.
@@ -52,6 +54,13 @@ public:
     // The answer to every later request whose body's "clientId" is this
     // one; other requests get the general answer.
     void setResponseFor(const QString& clientId, int status, const QByteArray& body);
+    // Answers every later request with a body of this many bytes, made as
+    // the connection takes them (the peer never holds it), with its length
+    // in the header or, when not announced, ended by closing. 0: off.
+    void setStreamedResponse(qint64 length, bool announceLength);
+    // The streamed body's bytes handed to the newest connection so far.
+    qint64 streamedBytes() const;
+    bool streamStopped() const;
     // Takes requests and holds their answers (until answerHeld).
     void setSilent(bool silent) { m_silent = silent; }
     // Answers every held request that is still connected; returns how many.
@@ -77,6 +86,7 @@ private:
     // Takes one complete request off the front of the buffer, if there is one.
     bool takeRequest(QByteArray& buffer, Request& request);
     void answer(QTcpSocket* pSocket, const Request& request);
+    void stream(QTcpSocket* pSocket);
 
     struct Response
     {
@@ -98,6 +108,9 @@ private:
     QHash<QString, Response> m_responsesByClientId;
     bool m_silent = false;
     QList<Held> m_held;
+    qint64 m_streamLength = 0;
+    bool m_announceStreamLength = false;
+    QPointer<FillerStream> m_pStream;
     int m_connectionCount = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QNetworkDatagram>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -49,6 +50,16 @@ void FakeLoudspeakerArray::setValue(const QByteArray& prefix, const QByteArray& 
     m_values.insert(prefix, value);
 }
 
+void FakeLoudspeakerArray::setBusyLine(const QByteArray& prefix, int times)
+{
+    m_busyLines.insert(prefix, times);
+}
+
+void FakeLoudspeakerArray::setReplyDelayMs(int ms)
+{
+    m_replyDelayMs = ms;
+}
+
 QByteArray FakeLoudspeakerArray::replyPrefix(const QByteArray& command)
 {
     QByteArray prefix = command;
@@ -88,7 +99,7 @@ void FakeLoudspeakerArray::onReadyRead()
         const Behaviour behaviour = m_script.isEmpty() ? m_behaviour : m_script.takeFirst();
         const QByteArray reply = replyFor(datagram.data(), behaviour);
         if (behaviour != Behaviour::Silent)
-            m_pSocket->writeDatagram(reply, m_lastSenderAddress, m_lastSenderPort);
+            sendReply(reply, m_lastSenderAddress, m_lastSenderPort);
         emit datagramReceived(datagram.data());
     }
 }
@@ -103,7 +114,28 @@ QList<QByteArray> FakeLoudspeakerArray::commandsOf(const QByteArray& datagram)
     return commands;
 }
 
-QByteArray FakeLoudspeakerArray::replyFor(const QByteArray& datagram, Behaviour behaviour) const
+void FakeLoudspeakerArray::sendReply(const QByteArray& bytes, const QHostAddress& address, quint16 port)
+{
+    if (m_replyDelayMs <= 0) {
+        m_pSocket->writeDatagram(bytes, address, port);
+        return;
+    }
+    QTimer::singleShot(m_replyDelayMs, this,
+                       [this, bytes, address, port] { m_pSocket->writeDatagram(bytes, address, port); });
+}
+
+QByteArray FakeLoudspeakerArray::answerOrBusyLine(const QByteArray& command)
+{
+    const QByteArray prefix = replyPrefix(command);
+    int& busy = m_busyLines[prefix];
+    if (busy > 0) {
+        --busy;
+        return "NACK BUSY";
+    }
+    return "ACK " + answerLine(command);
+}
+
+QByteArray FakeLoudspeakerArray::replyFor(const QByteArray& datagram, Behaviour behaviour)
 {
     if (behaviour == Behaviour::Raw)
         return m_rawReply;
@@ -114,7 +146,7 @@ QByteArray FakeLoudspeakerArray::replyFor(const QByteArray& datagram, Behaviour 
         if (behaviour == Behaviour::Refuse)
             lines.append("NACK " + replyPrefix(command));
         else
-            lines.append("ACK " + answerLine(command));
+            lines.append(answerOrBusyLine(command));
     }
     if (behaviour == Behaviour::AnswerLinesReversed)
         std::reverse(lines.begin(), lines.end());

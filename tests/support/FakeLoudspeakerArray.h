@@ -18,7 +18,8 @@ namespace sra::test {
 // beginning with the command without its carriage return ("FW " in front of
 // a VERSION command) and followed by a value. What it does with a datagram
 // is scripted: answered ("ACK" in front), refused ("NACK"), busy ("NACK
-// BUSY"), silence, the lines in reverse order, or bytes given as they are.
+// BUSY"), silence, the lines in reverse order, or bytes given as they are;
+// single lines of an answer can be made busy, and every reply can come late.
 // It records every datagram it receives, in order.
 class FakeLoudspeakerArray : public QObject
 {
@@ -52,6 +53,11 @@ public:
     void setRawReply(const QByteArray& bytes);
     // The value after a reply prefix ("1" by default).
     void setValue(const QByteArray& prefix, const QByteArray& value);
+    // The line of the command with this reply prefix is "NACK BUSY" in the
+    // next answers that hold it, so many times.
+    void setBusyLine(const QByteArray& prefix, int times);
+    // Every reply goes out so long after its datagram came.
+    void setReplyDelayMs(int ms);
 
     // The reply line of one command, as this array writes it when it answers.
     QByteArray answerLine(const QByteArray& command) const;
@@ -73,7 +79,9 @@ signals:
 
 private:
     void onReadyRead();
-    QByteArray replyFor(const QByteArray& datagram, Behaviour behaviour) const;
+    QByteArray replyFor(const QByteArray& datagram, Behaviour behaviour);
+    QByteArray answerOrBusyLine(const QByteArray& command);
+    void sendReply(const QByteArray& bytes, const QHostAddress& address, quint16 port);
     static QList<QByteArray> commandsOf(const QByteArray& datagram);
 
     QUdpSocket* m_pSocket = nullptr;
@@ -81,6 +89,8 @@ private:
     QList<Behaviour> m_script;
     QByteArray m_rawReply;
     QHash<QByteArray, QByteArray> m_values;
+    QHash<QByteArray, int> m_busyLines;
+    int m_replyDelayMs = 0;
     QList<QByteArray> m_datagrams;
     QHostAddress m_lastSenderAddress;
     quint16 m_lastSenderPort = 0;

@@ -1,6 +1,10 @@
 #include "FakeWebSocketPeer.h"
 
+#include "FillerStream.h"
+
 #include <QHostAddress>
+#include <QTcpServer>
+#include <QtEndian>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -71,21 +75,30 @@ void FakeWebSocketPeer::ensureServer()
     });
 }
 
+// The connections are taken here and handed to the WebSocket server, so that
+// the peer keeps hold of each one's socket.
 bool FakeWebSocketPeer::listen()
 {
-    ensureServer();
-    return m_pServer->isListening() || m_pServer->listen(QHostAddress::LocalHost, 0);
+    if (!m_pListener) {
+        m_pListener = new QTcpServer(this);
+        connect(m_pListener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* pSocket = m_pListener->nextPendingConnection())
+                takeConnection(pSocket);
+        });
+    }
+    return m_pListener->isListening() || m_pListener->listen(QHostAddress::LocalHost, 0);
 }
 
 void FakeWebSocketPeer::takeConnection(QTcpSocket* pSocket)
 {
     ensureServer();
+    m_pNewestConnection = pSocket;
     m_pServer->handleConnection(pSocket);
 }
 
 quint16 FakeWebSocketPeer::port() const
 {
-    return m_pServer ? m_pServer->serverPort() : 0;
+    return m_pListener ? m_pListener->serverPort() : 0;
 }
 
 QString FakeWebSocketPeer::address() const
@@ -95,8 +108,8 @@ QString FakeWebSocketPeer::address() const
 
 void FakeWebSocketPeer::stopListening()
 {
-    if (m_pServer)
-        m_pServer->close();
+    if (m_pListener)
+        m_pListener->close();
 }
 
 void FakeWebSocketPeer::adopt(QWebSocket* pSocket)
@@ -166,6 +179,49 @@ bool FakeWebSocketPeer::sendText(const QString& text)
         return false;
     m_sockets.last()->sendTextMessage(text);
     return true;
+}
+
+namespace {
+
+// A frame of the server (unmasked): FIN and opcode, then the length in
+// one, two or eight bytes.
+QByteArray frameHeader(qint64 size, bool first, bool last)
+{
+    QByteArray header;
+    header.append(char((last ? 0x80 : 0x00) | (first ? 0x01 : 0x00)));
+    if (size < 126) {
+        header.append(char(size));
+    } else if (size < 65536) {
+        header.append(char(126));
+        const quint16 length = qToBigEndian(quint16(size));
+        header.append(reinterpret_cast<const char*>(&length), 2);
+    } else {
+        header.append(char(127));
+        const quint64 length = qToBigEndian(quint64(size));
+        header.append(reinterpret_cast<const char*>(&length), 8);
+    }
+    return header;
+}
+
+} // namespace
+
+bool FakeWebSocketPeer::streamText(qint64 length, qint64 frameBytes)
+{
+    if (!m_pNewestConnection || m_pNewestConnection->state() != QAbstractSocket::ConnectedState)
+        return false;
+    delete m_pStream;
+    m_pStream = new FillerStream(m_pNewestConnection, length, frameBytes, frameHeader, this);
+    return true;
+}
+
+qint64 FakeWebSocketPeer::streamedBytes() const
+{
+    return m_pStream ? m_pStream->sentBytes() : 0;
+}
+
+bool FakeWebSocketPeer::streamStopped() const
+{
+    return !m_pStream || m_pStream->hasStopped();
 }
 
 void FakeWebSocketPeer::closeFromServer()

@@ -8,11 +8,14 @@
 #include <QStringList>
 #include <QTimer>
 
+class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
 
 namespace sra::test {
+
+class FillerStream;
 
 // An amplifier's live-data WebSocket endpoint on the loopback address, at a
 // port the system picks. It records the path each client asked for, the
@@ -49,6 +52,13 @@ public:
 
     // Pushes a text frame to the newest connection; false without one.
     bool sendText(const QString& text);
+    // Pushes a text message of this many bytes to the newest connection,
+    // in frames of frameBytes (0: one frame), made as the connection takes
+    // them: the peer never holds it, and stops when the connection ends.
+    bool streamText(qint64 length, qint64 frameBytes = 0);
+    // The message's bytes handed to the connection so far.
+    qint64 streamedBytes() const;
+    bool streamStopped() const;
     // Ends the newest connection from this side with a normal closure.
     void closeFromServer();
     // Drops the newest connection without a close frame, as a network
@@ -79,8 +89,12 @@ private:
     void ping();
     void closeForNoPong();
 
+    QTcpServer* m_pListener = nullptr;
     QWebSocketServer* m_pServer = nullptr;
     QList<QPointer<QWebSocket>> m_sockets;
+    // The connection under the newest WebSocket, for what no WebSocket sends.
+    QPointer<QTcpSocket> m_pNewestConnection;
+    QPointer<FillerStream> m_pStream;
     QStringList m_requestPaths;
     QStringList m_greeting;
     QList<int> m_closeCodes;

@@ -2,6 +2,7 @@
 #define TESTENVIRONMENT_H
 
 #include "UDeviceLinks.h"
+#include "WarningNet.h"
 
 #include <QApplication>
 #include <QString>
@@ -14,7 +15,7 @@ namespace sra::test {
 
 // Gives a test process a private temporary home: its own settings, its own
 // Documents folder and a working folder, so that no test touches the user's
-// files. (ctest fails a test whose output shows a QML warning.)
+// files. (A QML warning that a test does not expect fails it: see WarningNet.)
 class TestEnvironment
 {
 public:
@@ -66,9 +67,8 @@ struct DeviceLinksOfLayer
         sra::test::TestEnvironment environment;                     \
         QApplication application(argc, argv);                       \
         environment.activate();                                     \
-        TestObject testObject;                                      \
         QTEST_SET_MAIN_SOURCE_PATH                                  \
-        return QTest::qExec(&testObject, argc, argv);               \
+        return sra::test::WarningNet::exec<TestObject>(argc, argv); \
     }
 
 #endif // TESTENVIRONMENT_H

@@ -1,5 +1,7 @@
 #include "WarningLog.h"
 
+#include <algorithm>
+
 namespace sra::test {
 
 namespace {
@@ -24,9 +26,13 @@ WarningLog::~WarningLog()
 
 void WarningLog::record(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (g_pCurrent && type != QtDebugMsg && type != QtInfoMsg)
+    if (g_pCurrent)
+        g_pCurrent->m_longestMessage = std::max(g_pCurrent->m_longestMessage, int(message.size()));
+    if (g_pCurrent && type != QtDebugMsg && type != QtInfoMsg) {
         g_pCurrent->m_warnings.append(QString::fromLatin1(context.category ? context.category : "") + QStringLiteral(": ")
                                       + message);
+        g_pCurrent->m_messages.append(message);
+    }
     if (g_previous)
         g_previous(type, context, message);
 }

@@ -17,11 +17,17 @@ public:
     WarningLog& operator=(const WarningLog&) = delete;
 
     QStringList warnings() const { return m_warnings; }
+    // The same, each without its category.
+    QStringList messages() const { return m_messages; }
+    // The length of the longest message of any kind, debug lines included.
+    int longestMessage() const { return m_longestMessage; }
 
 private:
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
     QStringList m_warnings;
+    QStringList m_messages;
+    int m_longestMessage = 0;
     QtMessageHandler m_previous = nullptr;
 };
 

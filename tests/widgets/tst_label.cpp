@@ -50,7 +50,8 @@ private slots:
 private:
     WLabel* createLabel(CControl* pControl);
     // A label or panel link of that text and size, drawn in the shown view.
-    WLabel* showText(CControl* pControl, const QString& type, const QString& text, const QSizeF& size);
+    WLabel* showText(CControl* pControl, const QString& type, const QString& text, const QSizeF& size,
+                     const QString& textScale);
 
     std::unique_ptr<WidgetHarness> m_pHarness;
 };
@@ -274,7 +275,8 @@ void TestLabel::redrawRepaintsTheGivenItem()
     QCOMPARE(pText->property("text").toString(), QStringLiteral("Hall"));
 }
 
-WLabel* TestLabel::showText(CControl* pControl, const QString& type, const QString& text, const QSizeF& size)
+WLabel* TestLabel::showText(CControl* pControl, const QString& type, const QString& text, const QSizeF& size,
+                            const QString& textScale)
 {
     QQuickView* pView = m_pHarness->view();
     pView->resize(300, 120);
@@ -286,7 +288,7 @@ WLabel* TestLabel::showText(CControl* pControl, const QString& type, const QStri
         return nullptr;
     for (const auto& [key, value] : Keys { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
                                            { "height", QString::number(size.height()) }, { "imagevalid", "Text" },
-                                           { "text", text } })
+                                           { "scale", textScale }, { "text", text } })
         pLabel->parseWidgetProperty(key, value);
     pLabel->setItemVisible(true);
     return sra::test::waitForFrame(pView) ? pLabel : nullptr;
@@ -309,36 +311,49 @@ int redPixels(const QImage& image)
 
 // Inline styles that only the rich-text engine draws keep their colour and
 // size; the text still shrinks to fit its item, to no less than the legible
-// minimum, and only below that is it cut, with the ellipsis in the style of
-// the text before it.
+// minimum for the smallest size its own characters use, and only below that
+// is it cut, with the ellipsis in the style of the text before it. So a
+// 30 px span in a 20 px label goes down to the minimum before it is cut.
 void TestLabel::styledTextKeepsItsStyle_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QSizeF>("size");
+    // The label's own size, and the smallest its characters use.
+    QTest::addColumn<int>("labelSize");
+    QTest::addColumn<int>("smallestOwnSize");
     QTest::addColumn<bool>("shrinks");
     QTest::addColumn<bool>("elided");
 
     const QString redSpan = QStringLiteral("<span style=\"color:#ff0000\">%1</span>");
     const QString redParagraph = QStringLiteral("<p style=\"color:#ff0000\">%1</p>");
-    QTest::newRow("label, span") << "label" << redSpan.arg("Stage") << QSizeF(120, 24) << false << false;
+    const QString largeSpan = QStringLiteral("<span style=\"color:#ff0000; font-size:30px\">%1</span>");
+    QTest::newRow("label, span") << "label" << redSpan.arg("Stage") << QSizeF(120, 24) << 12 << 12 << false << false;
     QTest::newRow("label, light subset") << "label" << QStringLiteral("<font color=\"#ff0000\">Stage</font>")
-                                         << QSizeF(120, 24) << false << false;
+                                         << QSizeF(120, 24) << 12 << 12 << false << false;
     QTest::newRow("label, paragraph shrinks") << "label" << redParagraph.arg("Wireless Microphone")
-                                              << QSizeF(100, 16) << true << false;
+                                              << QSizeF(100, 16) << 12 << 12 << true << false;
     QTest::newRow("label, own font size shrinks")
-        << "label" << QStringLiteral("<p style=\"color:#ff0000; font-size:20px\">Lobby</p>") << QSizeF(80, 26)
-        << true << false;
+        << "label" << QStringLiteral("<p style=\"color:#ff0000; font-size:20px\">Lobby</p>") << QSizeF(80, 26) << 12
+        << 20 << true << false;
     QTest::newRow("label, span elided") << "label" << redSpan.arg("Background Music for the Lobby")
-                                        << QSizeF(70, 14) << false << true;
+                                        << QSizeF(70, 14) << 12 << 12 << false << true;
     QTest::newRow("label, document shrinks")
         << "label" << QStringLiteral("<html><body>%1</body></html>").arg(redParagraph.arg("Wireless Microphone"))
-        << QSizeF(100, 16) << true << false;
-    QTest::newRow("link, span") << "panellink" << redSpan.arg("Lobby") << QSizeF(120, 24) << false << false;
+        << QSizeF(100, 16) << 12 << 12 << true << false;
+    QTest::newRow("label, 30 px span in a 20 px label")
+        << "label" << largeSpan.arg("Wireless Microphone") << QSizeF(120, 20) << 20 << 30 << true << false;
+    QTest::newRow("label, 30 px span after 20 px text, elided")
+        << "label" << redSpan.arg("Mic ") + largeSpan.arg("Wireless Microphone") << QSizeF(80, 20) << 20
+        << 20 << true << true;
+    QTest::newRow("link, span") << "panellink" << redSpan.arg("Lobby") << QSizeF(120, 24) << 12 << 12 << false
+                                << false;
     QTest::newRow("link, span shrinks") << "panellink" << redSpan.arg("Wireless Microphone") << QSizeF(100, 16)
-                                        << true << false;
+                                        << 12 << 12 << true << false;
     QTest::newRow("link, span elided") << "panellink" << redSpan.arg("Background Music for the Lobby")
-                                       << QSizeF(70, 14) << false << true;
+                                       << QSizeF(70, 14) << 12 << 12 << false << true;
+    QTest::newRow("link, 30 px span in a 20 px link")
+        << "panellink" << largeSpan.arg("Wireless Microphone") << QSizeF(120, 20) << 20 << 30 << true << false;
 }
 
 void TestLabel::styledTextKeepsItsStyle()
@@ -346,14 +361,18 @@ void TestLabel::styledTextKeepsItsStyle()
     QFETCH(QString, type);
     QFETCH(QString, text);
     QFETCH(QSizeF, size);
+    QFETCH(int, labelSize);
+    QFETCH(int, smallestOwnSize);
     QFETCH(bool, shrinks);
     QFETCH(bool, elided);
     CControl control;
-    WLabel* pLabel = showText(&control, type, text, size);
+    const qreal baseSize = m_pHarness->bridge()->property("textSize").toReal();
+    WLabel* pLabel = showText(&control, type, text, size, QString::number(labelSize / baseSize));
     QVERIFY(pLabel);
     auto* pItem = qobject_cast<QQuickItem*>(pLabel->qmlItem());
     auto* pText = pItem->findChild<QQuickItem*>(type == QLatin1String("label") ? "labelText" : "linkText");
     QVERIFY(pText);
+    QCOMPARE(pText->property("font").value<QFont>().pixelSize(), labelSize);
 
     const QRectF drawn = pItem->mapRectToScene(QRectF(0, 0, pItem->width(), pItem->height()));
     QVERIFY2(redPixels(m_pHarness->view()->grabWindow().copy(drawn.toRect())) > 10, "drawn without its colour");
@@ -361,7 +380,7 @@ void TestLabel::styledTextKeepsItsStyle()
     const qreal scale = pText->scale();
     const qreal minimum = m_pHarness->bridge()->property("minimumTextSize").toReal();
     QCOMPARE(scale < 1.0, shrinks || elided);
-    QVERIFY(pText->property("font").value<QFont>().pixelSize() * scale >= minimum - 0.01);
+    QVERIFY2(smallestOwnSize * scale >= minimum - 0.01, qPrintable(QString::number(scale)));
     QVERIFY(pText->property("contentWidth").toReal() * scale <= size.width() + 1.0);
     QVERIFY(pText->property("contentHeight").toReal() * scale <= size.height() + 1.0);
     QCOMPARE(pText->property("text").toString().contains(QChar(0x2026)), elided);

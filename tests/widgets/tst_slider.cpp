@@ -144,6 +144,8 @@ private slots:
     void dragOnTheItemSends();
     void pressOnTheKnobLeavesTheValue_data();
     void pressOnTheKnobLeavesTheValue();
+    void captionTakesItsSecondLineFromTheTrack_data();
+    void captionTakesItsSecondLineFromTheTrack();
 
 private:
     QQuickItem* showFader(BoundFader& bound);
@@ -753,6 +755,81 @@ void TestSlider::pressOnTheKnobLeavesTheValue()
     QCOMPARE(bound.knob(), 0.0);
     QVERIFY(!bound.pFader->sendDelayTimer().isActive());
     QCOMPARE(bound.sent(), QStringList());
+}
+
+namespace {
+QRectF sceneRectOf(const QQuickItem* pItem)
+{
+    return pItem->mapRectToScene(QRectF(0, 0, pItem->width(), pItem->height()));
+}
+} // namespace
+
+// A caption too long for one line at the minimum size, whose row holds one
+// line, takes the height of a second line from its fader's track when it
+// stands over or under the fader; a value text between them moves with it,
+// so that nothing covers anything. A caption beside its fader, or with a
+// row of two lines, takes nothing.
+void TestSlider::captionTakesItsSecondLineFromTheTrack_data()
+{
+    QTest::addColumn<QRectF>("caption");
+    QTest::addColumn<bool>("takes");
+    QTest::addColumn<bool>("elided");
+    // The fader lies at (0, 30 64x200), its value text under it at (0, 234
+    // 64x16).
+    QTest::newRow("under the value") << QRectF(0, 252, 64, 16) << true << false;
+    QTest::newRow("over the fader") << QRectF(0, 10, 64, 16) << true << false;
+    QTest::newRow("row of two lines") << QRectF(0, 252, 64, 34) << false << false;
+    QTest::newRow("beside the fader") << QRectF(70, 120, 64, 16) << false << true;
+}
+
+void TestSlider::captionTakesItsSecondLineFromTheTrack()
+{
+    QFETCH(QRectF, caption);
+    QFETCH(bool, takes);
+    QFETCH(bool, elided);
+    QQuickView* pView = m_pHarness->view();
+    pView->resize(200, 320);
+    pView->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pView));
+    CControl control;
+    control.setType(QStringLiteral("Slider"));
+    const auto place = [&](const QString& type, const QRectF& rect) {
+        WWidget* pWidget = m_pHarness->create(type, &control);
+        for (const auto& [key, value] : Attributes { { "x", QString::number(rect.x()) },
+                                                     { "y", QString::number(rect.y()) },
+                                                     { "width", QString::number(rect.width()) },
+                                                     { "height", QString::number(rect.height()) } })
+            pWidget->parseWidgetProperty(key, value);
+        return pWidget;
+    };
+    WWidget* pFader = place(QStringLiteral("slider"), QRectF(0, 30, 64, 200));
+    WWidget* pValue = place(QStringLiteral("textedit"), QRectF(0, 234, 64, 16));
+    WWidget* pCaption = place(QStringLiteral("label"), caption);
+    pCaption->parseWidgetProperty(QStringLiteral("text"), QStringLiteral("Wireless Microphone"));
+    pValue->setQmlProperty("text", QStringLiteral("-12.5"));
+    for (WWidget* pWidget : { pFader, pValue, pCaption }) {
+        pWidget->updateValue();
+        pWidget->setItemVisible(true);
+    }
+    QVERIFY(sra::test::waitForFrame(pView));
+
+    auto* pFaderItem = qobject_cast<QQuickItem*>(pFader->qmlItem());
+    auto* pCaptionItem = qobject_cast<QQuickItem*>(pCaption->qmlItem());
+    const qreal taken = pCaptionItem->property("takenHeight").toReal();
+    QCOMPARE(taken > 0.0, takes);
+    QCOMPARE(pFaderItem->property("trackHeight").toReal(), 200.0 - taken);
+
+    auto* pText = pCaptionItem->findChild<QQuickItem*>("labelText");
+    QVERIFY(pText);
+    QCOMPARE(pText->property("truncated").toBool(), elided);
+    QCOMPARE(pText->property("lineCount").toInt(), elided ? 1 : 2);
+    QVERIFY(pText->property("contentHeight").toReal() <= pText->height() + 0.5);
+    // The track, the value and the caption's lines, one under the other.
+    const QRectF track = sceneRectOf(pFaderItem->findChild<QQuickItem*>("faderMouseArea"));
+    const QRectF value = sceneRectOf(pValue->qmlItem()->findChild<QQuickItem*>("valueText"));
+    const QRectF lines = sceneRectOf(pText);
+    QVERIFY(!track.intersects(lines) && !value.intersects(lines));
+    QVERIFY(track.bottom() <= value.top() + 0.5);
 }
 
 SRA_TEST_MAIN(TestSlider)

@@ -257,6 +257,14 @@ void TestWidgetLook::textsFitTheirItems_data()
     QTest::newRow("narrow meter") << "meter"
                                   << Keys { { "width", "16" }, { "height", "281" }, { "text", "Handheld" } }
                                   << QVariantMap() << QStringList { "Handheld", "dBFS" } << QString();
+    // Too long for one line at the minimum size: two lines, broken between
+    // its words, their height taken from the gauge or the picture.
+    QTest::newRow("two-line meter caption")
+        << "meter" << Keys { { "width", "56" }, { "height", "200" }, { "text", "Wireless Microphone" } }
+        << QVariantMap() << QStringList() << QString();
+    QTest::newRow("two-line meter image caption")
+        << "meterimage" << Keys { { "width", "56" }, { "height", "90" }, { "text", "Wireless Microphone" } }
+        << QVariantMap() << QStringList() << QString();
     QTest::newRow("chosen preset") << "droplist" << Keys { { "width", "92" }, { "height", "36" } }
                                    << QVariantMap { { "currentText", "Morning" } } << QStringList() << QString();
     QTest::newRow("short meter") << "meter"
@@ -346,50 +354,58 @@ void TestWidgetLook::textsFitTheirItems()
 }
 
 // A meter with the room numbers its scale at both ends, and between them
-// as many ticks as do not crowd one another; one too narrow or too short
-// for both ends keeps the top alone. No number is drawn under the legible
-// minimum, and every number lies inside the meter.
+// as many ticks as do not crowd one another, counted down from the top end
+// in steps of 6 dB; one too narrow or too short for both ends keeps the top
+// alone. No number is drawn under the legible minimum, and every number
+// lies inside the meter.
 void TestWidgetLook::meterNumbersItsScaleEnds_data()
 {
     QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<int>("minimum");
     QTest::addColumn<bool>("bothEnds");
     QTest::addColumn<int>("atLeast");
-    QTest::newRow("narrow meter on a small screen") << QSizeF(27, 158) << true << 2;
-    QTest::newRow("meter of a landscape page") << QSizeF(39, 103) << true << 2;
-    QTest::newRow("tall meter") << QSizeF(52, 300) << true << 6;
-    QTest::newRow("too narrow") << QSizeF(16, 281) << false << 0;
-    QTest::newRow("too short") << QSizeF(40, 30) << false << 1;
+    QTest::newRow("narrow meter on a small screen") << QSizeF(27, 158) << -60 << true << 2;
+    QTest::newRow("meter of a landscape page") << QSizeF(39, 103) << -60 << true << 2;
+    QTest::newRow("tall meter") << QSizeF(52, 300) << -60 << true << 6;
+    QTest::newRow("too narrow") << QSizeF(16, 281) << -60 << false << 0;
+    QTest::newRow("too short") << QSizeF(40, 30) << -60 << false << 1;
+    QTest::newRow("range not a multiple of 6 dB") << QSizeF(52, 300) << -50 << true << 6;
+    QTest::newRow("short range not a multiple of 6 dB") << QSizeF(40, 60) << -10 << true << 2;
 }
 
 void TestWidgetLook::meterNumbersItsScaleEnds()
 {
     QFETCH(QSizeF, size);
+    QFETCH(int, minimum);
     QFETCH(bool, bothEnds);
     QFETCH(int, atLeast);
     QQuickView* pView = showView(QSize(200, 340));
     QVERIFY(pView);
     WWidget* pMeter = widget(control("Program", "Meter"), "meter",
                              { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
-                               { "height", QString::number(size.height()) } });
+                               { "height", QString::number(size.height()) }, { "minimum", QString::number(minimum) } });
     QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
     pView->update();
     QVERIFY(frames.wait());
 
     auto* pItem = qobject_cast<QQuickItem*>(pMeter->qmlItem());
     QStringList numbers;
-    const qreal minimum = m_pHarness->bridge()->property("minimumTextSize").toReal();
+    const qreal legible = m_pHarness->bridge()->property("minimumTextSize").toReal();
     const QRectF meterRect(0, 0, pItem->width(), pItem->height());
     for (QQuickItem* pNumber : itemsNamed(pItem, QStringLiteral("scaleNumber"))) {
         numbers << pNumber->property("text").toString();
-        QVERIFY(pNumber->property("font").value<QFont>().pixelSize() >= minimum);
+        QVERIFY(pNumber->property("font").value<QFont>().pixelSize() >= legible);
         const QRectF drawn = pNumber->mapRectToItem(pItem, QRectF(pNumber->x() - pNumber->x(), 0,
                                                                   pNumber->width(), pNumber->height()));
         QVERIFY2(pNumber->property("contentWidth").toReal() <= pNumber->width() + 0.5
                      && meterRect.contains(drawn.adjusted(0, 1, 0, -1)),
                  qPrintable(pNumber->property("text").toString()));
     }
-    QCOMPARE(numbers.contains("0") && numbers.contains("-60"), bothEnds);
+    QCOMPARE(numbers.contains("0") && numbers.contains(QString::number(minimum)), bothEnds);
     QVERIFY2(numbers.size() >= atLeast, qPrintable(numbers.join(' ')));
+    // Between the ends, only the ticks counted down from the top.
+    for (const QString& number : numbers)
+        QVERIFY2(number == QString::number(minimum) || number.toInt() % 6 == 0, qPrintable(numbers.join(' ')));
     m_controls.clear();
     m_pHarness.reset();
 }

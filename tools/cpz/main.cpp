@@ -90,6 +90,13 @@ int list(const QString& package)
     return Done;
 }
 
+// ", " and why a member's name is refused, when it is.
+QString refusal(const QString& name)
+{
+    const QString why = UArchiveHeaderRecord::refusalText(name);
+    return why.isEmpty() ? QString() : QStringLiteral(", ") + why;
+}
+
 // Lists the files it wrote; a member refused or left empty is told on the
 // error stream and fails the command.
 int unpack(const QString& package, const QString& folder)
@@ -115,7 +122,7 @@ int unpack(const QString& package, const QString& folder)
             break;
         case UArchiveHeaderRecord::Refused:
         case UArchiveHeaderRecord::NotExtracted:
-            err() << record.name() << ": not extracted\n";
+            err() << record.name() << ": not extracted" << refusal(record.name()) << "\n";
             ++missing;
             break;
         }

@@ -1,0 +1,7 @@
+#include "UQtProgressDialog.h"
+
+void UQtProgressDialog::showEvent(QShowEvent* event)
+{
+    QProgressDialog::showEvent(event);
+    activateWindow();
+}
