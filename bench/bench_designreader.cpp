@@ -17,7 +17,7 @@
 //   bench_designreader [--rounds N] [nodes ...]   (default: 5 rounds;
 //                                                   1000 10000 100000)
 #include "HRoot.h"
-#include "MDeviceLinks.h"
+#include "ProgramDeviceLinks.h"
 #include "UDesignGenerator.h"
 #include "ULoggedProgress.h"
 #include "UPrompts.h"
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     UPrompts::setInstance(&prompts);
     // The devices get their protocols as in the program; nothing is sent
     // before a device goes online.
-    MDeviceLinks links;
+    sra::test::ProgramDeviceLinks links;
     UDeviceLinks::setInstance(&links);
 
     std::vector<int> sizes;

@@ -58,33 +58,43 @@ sra_library(app          DEPS core design document comms amplifier widgets rooms
                          QT Core Gui Widgets Qml Quick Network)
 
 # The layer check: the table of who may include whom, read by a script that
-# runs before any library compiles and again whenever a source changes.
-set(layer_table ${PROJECT_BINARY_DIR}/sra_layers.txt)
-set(layer_lines "")
+# runs at configure time and, before any of the checked code compiles, again
+# whenever a source changes. A table line "unit: units" names what a unit may
+# include; a unit's files are those of its folder, or those a line
+# "unit = files" names.
+function(sra_add_layer_check name table_lines sources)
+    set(table ${PROJECT_BINARY_DIR}/${name}.txt)
+    file(WRITE ${table} "${table_lines}")
+    set(check_command ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTABLE=${table}
+        -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+    execute_process(COMMAND ${check_command} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "A file includes a header of a library it does not link (see above).")
+    endif()
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.checked
+        COMMAND ${check_command}
+        COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/${name}.checked
+        DEPENDS ${sources} ${table} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+        COMMENT "Checking that every file includes only what its library links (${name})"
+        VERBATIM)
+    add_custom_target(${name}_run DEPENDS ${PROJECT_BINARY_DIR}/${name}.checked)
+    add_dependencies(${name} ${name}_run)
+endfunction()
+
+set(SRA_LAYER_LINES "")
 set(layer_sources "")
 foreach(lib IN LISTS SRA_LIBRARIES)
-    string(APPEND layer_lines "${lib}: ${SRA_DEPS_${lib}}\n")
+    string(APPEND SRA_LAYER_LINES "${lib}: ${SRA_DEPS_${lib}}\n")
     file(GLOB lib_sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/${lib}/*.cpp ${PROJECT_SOURCE_DIR}/${lib}/*.h)
     list(APPEND layer_sources ${lib_sources})
 endforeach()
-file(WRITE ${layer_table} "${layer_lines}")
-set(layer_check_command ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTABLE=${layer_table}
-    -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
-execute_process(COMMAND ${layer_check_command} RESULT_VARIABLE layer_result)
-if(NOT layer_result EQUAL 0)
-    message(FATAL_ERROR "A library includes a header of a library it does not link (see above).")
-endif()
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/sra_layers.checked
-    COMMAND ${layer_check_command}
-    COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/sra_layers.checked
-    DEPENDS ${layer_sources} ${layer_table} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
-    COMMENT "Checking that every library includes only what it links"
-    VERBATIM)
-add_custom_target(sra_layer_check_run DEPENDS ${PROJECT_BINARY_DIR}/sra_layers.checked)
-add_dependencies(sra_layer_check sra_layer_check_run)
+sra_add_layer_check(sra_layer_check "${SRA_LAYER_LINES}" "${layer_sources}")
 
-# The program, the tests and the tools link the shell and the compiled-in
-# resources (object files, so that they are always kept).
+# The program links the shell and the compiled-in resources (object files,
+# so that they are always kept); the tests link the resources beside the
+# libraries they test when they need them.
+add_library(sra_resources_linked INTERFACE)
+target_link_libraries(sra_resources_linked INTERFACE $<TARGET_OBJECTS:sra_resources> Qt6::Qml)
 add_library(sra_all INTERFACE)
-target_link_libraries(sra_all INTERFACE app $<TARGET_OBJECTS:sra_resources>)
+target_link_libraries(sra_all INTERFACE app sra_resources_linked)

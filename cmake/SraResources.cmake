@@ -64,7 +64,9 @@ qt_add_resources(sra_resources "sra_translations"
 
 # The demo package (":/data/Sonmara/Demo.cpz"), opened when nothing has been
 # received: the tree keeps it unpacked under examples/demo/, and the package
-# tool packs it at build time.
+# tool packs it at build time. It is packed again when its files or the
+# packing code change, not whenever the tool is linked again: the tool is
+# only built before it.
 file(GLOB sra_demo_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/demo/*)
 set(sra_demo_dir ${PROJECT_BINARY_DIR}/demo)
 set(sra_demo_package ${sra_demo_dir}/Demo.cpz)
@@ -72,9 +74,13 @@ add_custom_command(OUTPUT ${sra_demo_package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${sra_demo_dir}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:sra-cpz> pack ${PROJECT_SOURCE_DIR}/examples/demo ${sra_demo_package}
-    DEPENDS sra-cpz ${sra_demo_files}
+    DEPENDS ${sra_demo_files}
+            ${PROJECT_SOURCE_DIR}/tools/cpz/main.cpp
+            ${PROJECT_SOURCE_DIR}/tools/cpz/UArchiveWriter.cpp
+            ${PROJECT_SOURCE_DIR}/tools/cpz/UArchiveWriter.h
     COMMENT "Packing the demo package"
     VERBATIM)
+add_dependencies(sra_resources sra-cpz)
 qt_add_resources(sra_resources "sra_demo"
     PREFIX "/data/Sonmara"
     BASE ${sra_demo_dir}

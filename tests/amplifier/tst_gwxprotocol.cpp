@@ -1,9 +1,9 @@
+#include "../document/FakeModel.h"
 #include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
 #include "IInterface.h"
 #include "IRestAPIClient.h"
 #include "IWebSocketClient.h"
-#include "MModel.h"
 #include "PGWXProtocol.h"
 #include "Sentinels.h"
 #include "TestEnvironment.h"
@@ -82,7 +82,7 @@ void TestGwxProtocol::reachesTheDeviceWithoutATransport()
     protocol.setAddressText(QStringLiteral("192.168.0.1"));
 
     IInterface transport;
-    MModel model;
+    FakeModel model;
     protocol.setInterface(&transport);
     protocol.setModel(&model);
     QVERIFY(!protocol.getInterface());

@@ -1,8 +1,11 @@
 #include "HRoot.h"
 #include "MModel.h"
 #include "MProject.h"
+#include "MQmlInterface.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+
+#include <QXmlAttributes>
 
 namespace {
 QString designFixture(const QString& name)
@@ -29,6 +32,7 @@ private slots:
     void unreadableDesignIsReportedOnce_data();
     void unreadableDesignIsReportedOnce();
     void goodDesignIsRecordedSilently();
+    void bridgeAndModelReadTheRecord();
 };
 
 void TestModel::unreadableDesignIsReportedOnce_data()
@@ -75,6 +79,23 @@ void TestModel::goodDesignIsRecordedSilently()
     QCOMPARE(prompts.shown.size(), 0);
     QCOMPARE(model.designPath(), path);
     QVERIFY(model.designRoot()->childCount() > 0);
+}
+
+// The project record as the model sums it up and the bridge shows its
+// exit PIN.
+void TestModel::bridgeAndModelReadTheRecord()
+{
+    MModel model;
+    model.initModel();
+    QVERIFY(model.project());
+    QXmlAttributes facility;
+    facility.append("name", QString(), "name", "Arena");
+    model.project()->setAttribute("Facility", facility);
+    QVERIFY(model.projectSummary().startsWith(QStringLiteral("Facility\nArena\n\n")));
+
+    MProject::setExitCode("8080");
+    MQmlInterface bridge;
+    QCOMPARE(bridge.getExitPIN(), QStringLiteral("8080"));
 }
 
 SRA_TEST_MAIN(TestModel)

@@ -1,8 +1,8 @@
+#include "../document/FakeModel.h"
 #include "CAttributes.h"
 #include "FakeProcessor.h"
 #include "HNode.h"
 #include "ITcpClient.h"
-#include "MModel.h"
 #include "ProcessorLink.h"
 #include "ProcessorParameter.h"
 #include "PZPDProtocol.h"
@@ -68,7 +68,7 @@ void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack_data()
 void TestProcessorLink::setDuringAnOutageReachesTheProcessorOnceBack()
 {
     QFETCH(QStringList, presses);
-    MModel model;
+    FakeModel model;
     sra::test::FakeProcessor processor;
     processor.setValue("GA\"Level\">1", "-12.0");
     ITcpClient client;
@@ -193,7 +193,7 @@ void TestProcessorLink::processorThatKeepsSendingStaysOnOneConnection()
 void TestProcessorLink::lateAnswerFromBeforeASetIsNotShown()
 {
     const QByteArray get = "GA\"Level\">1";
-    MModel model;
+    FakeModel model;
     sra::test::FakeProcessor processor;
     processor.setValue(get, "-10.0");
     QVERIFY(processor.listen());

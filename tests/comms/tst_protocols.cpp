@@ -1,5 +1,5 @@
+#include "../document/FakeModel.h"
 #include "IInterface.h"
-#include "MModel.h"
 #include "PFileProtocol.h"
 #include "PLDQ57VProtocol.h"
 #include "PProtocolFactory.h"
@@ -110,12 +110,11 @@ void TestProtocols::restartPollingClearsTheModelsPollingFlag()
     PProtocol protocol;
     protocol.restartPolling(); // without a model: nothing to do
 
-    MModel model;
-    model.doPolling();
-    QVERIFY(model.isPolling());
+    FakeModel model;
+    QVERIFY(model.polling);
     protocol.setModel(&model);
     protocol.restartPolling();
-    QVERIFY(!model.isPolling());
+    QVERIFY(!model.polling);
 }
 
 void TestProtocols::routingTargetThatIsGoneReadsAsNull()

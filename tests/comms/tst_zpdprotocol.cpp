@@ -1,8 +1,8 @@
+#include "../document/FakeModel.h"
 #include "CAttributes.h"
 #include "FakeProcessor.h"
 #include "HNode.h"
 #include "ITcpClient.h"
-#include "MModel.h"
 #include "ITcpClientThread.h"
 #include "PZPDProtocol.h"
 #include "RoutingInfo.h"
@@ -109,7 +109,7 @@ struct Binding
 
 struct Fixture
 {
-    MModel model;
+    FakeModel model;
     RecordingClient client;
     PZPDProtocol protocol;
 
@@ -128,7 +128,7 @@ struct Fixture
 // The protocol on a real TCP client, connected to the fake processor.
 struct Online
 {
-    MModel model;
+    FakeModel model;
     sra::test::FakeProcessor processor;
     ITcpClient client;
     PZPDProtocol protocol;
@@ -811,7 +811,7 @@ void TestZpdProtocol::destroyedTransformIsSkippedAndPurged()
 
 void TestZpdProtocol::probeIsConnectedOnceHoweverOftenTheClientIsSet()
 {
-    MModel model;
+    FakeModel model;
     RecordingClient client;
     client.stateKnown = false;
     PZPDProtocol protocol;

@@ -1,6 +1,4 @@
-#include "MModel.h"
 #include "MProject.h"
-#include "MQmlInterface.h"
 #include "TestEnvironment.h"
 
 #include <QXmlAttributes>
@@ -77,7 +75,6 @@ private slots:
     void panelForm();
     void panelExitCodeFollowsFacilityOrder();
     void designExitCodeIsWipedByPanelFacility();
-    void bridgeAndModelReadTheRecord();
 };
 
 void TestProject::init()
@@ -223,19 +220,6 @@ void TestProject::designExitCodeIsWipedByPanelFacility()
     QCOMPARE(MProject::exitCode(), QStringLiteral("9999"));
     project.setAttribute("Facility", "name", "Hall");
     QCOMPARE(MProject::exitCode(), QString());
-}
-
-void TestProject::bridgeAndModelReadTheRecord()
-{
-    MModel model;
-    model.initModel();
-    QVERIFY(model.project());
-    model.project()->setAttribute("Facility", attributesOf({ { "name", "Arena" } }));
-    QVERIFY(model.projectSummary().startsWith(QStringLiteral("Facility\nArena\n\n")));
-
-    MProject::setExitCode("8080");
-    MQmlInterface bridge;
-    QCOMPARE(bridge.getExitPIN(), QStringLiteral("8080"));
 }
 
 SRA_TEST_MAIN(TestProject)

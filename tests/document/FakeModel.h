@@ -5,14 +5,14 @@
 #include "MModelServices.h"
 #include "MProject.h"
 
-// The application model as the panel document sees it: a project record, a
-// canvas and the file version, nothing more.
+// The application model as the code below the shell sees it: a project
+// record, a canvas, the file version and the polling flag, nothing more.
 class FakeModel : public MModelServices
 {
 public:
     FakeModel() { canvasRecord.setModel(this); }
 
-    void setPollingFlag(bool) override {}
+    void setPollingFlag(bool on) override { polling = on; }
     const QString& designPath() const override { return path; }
     MProject* project() const override { return const_cast<MProject*>(&projectRecord); }
     CCanvas* canvas() const override { return withCanvas ? const_cast<CCanvas*>(&canvasRecord) : nullptr; }
@@ -27,6 +27,7 @@ public:
     bool withCanvas = true;
     QString fileVersion;
     QString path;
+    bool polling = true;
 };
 
 #endif // FAKEMODEL_H

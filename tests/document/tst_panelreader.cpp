@@ -16,8 +16,6 @@
 #include "TestEnvironment.h"
 #include "TreeText.h"
 #include "WDelegate.h"
-#include "WWidget.h"
-#include "WidgetHarness.h"
 #include "XControlHandler.h"
 
 #include <QBuffer>
@@ -89,7 +87,6 @@ private slots:
     void withoutModelNothingIsRead();
     void withoutDesignNothingIsBound();
     void widgetSettingsWithoutControl();
-    void realWidgetsFromTheirQmlFiles();
 
 private:
     std::unique_ptr<FakeControlWidgetFactory> m_pFactory;
@@ -373,22 +370,6 @@ void TestPanelReader::widgetSettingsWithoutControl()
     QTest::ignoreMessage(QtDebugMsg, "m_pActiveControl not defined while trying to processWidget(  4 )");
     QVERIFY(root.loadDevice(nullptr, buffer, "canvas panel"));
     QCOMPARE(m_pFactory->created.size(), 0);
-}
-
-void TestPanelReader::realWidgetsFromTheirQmlFiles()
-{
-    m_pFactory.reset();
-    sra::test::WidgetHarness harness;
-    Project project;
-    QVERIFY(project.load("widgets.cpf"));
-    compareTree(dumpControlTree(&project.root), readText(fixture("widgets-qml.tree")));
-    CControl* pLevel = project.root.findControlByName("Level");
-    auto* pLabel = qobject_cast<WWidget*>(pLevel->widgets().value(1).data());
-    QVERIFY(pLabel);
-    // A label takes neither links nor titles: its text comes with "text".
-    QCOMPARE(pLabel->linkedWidget(), nullptr);
-    QCOMPARE(pLabel->getItemText(), QString());
-    QCOMPARE(pLevel->boundingRect(), QRectF(10, 20, 60, 230));
 }
 
 SRA_TEST_MAIN(TestPanelReader)

@@ -5,8 +5,6 @@
 #include "PProtocol.h"
 #include "WWidget.h"
 
-#include <QXmlAttributes>
-
 namespace sra::test {
 
 MeterChannel::MeterChannel(const QString& deviceTitle, HNode* pNode, const QString& cardTitle)
@@ -61,14 +59,6 @@ HNode* audioCard(int n, bool output)
     pCard->setLabel((output ? QStringLiteral("Analog Out ") : QStringLiteral("Analog In ")) + QString::number(n));
     pCard->setPortIndex(n - 1);
     return pCard;
-}
-
-void setDesignProperty(HNode& node, const QString& name, const QString& value)
-{
-    QXmlAttributes attributes;
-    attributes.append(QStringLiteral("name"), QString(), QStringLiteral("name"), name);
-    attributes.append(QStringLiteral("value"), QString(), QStringLiteral("value"), value);
-    node.parseProperty(attributes);
 }
 
 } // namespace sra::test

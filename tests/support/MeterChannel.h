@@ -2,6 +2,7 @@
 #define METERCHANNEL_H
 
 #include "CControl.h"
+#include "DesignProperty.h"
 #include "HChassis.h"
 #include "TStrV.h"
 
@@ -46,9 +47,6 @@ private:
 // An output card node ("Output <n>", labelled "Analog Out <n>") at I/O index
 // n - 1; an input card when not output.
 HNode* audioCard(int n, bool output = true);
-
-// A Property element of the design file applied to the node.
-void setDesignProperty(HNode& node, const QString& name, const QString& value);
 
 } // namespace sra::test
 

@@ -1,8 +1,8 @@
 #ifndef PROCESSORLINK_H
 #define PROCESSORLINK_H
 
+#include "../document/FakeModel.h"
 #include "ITcpClient.h"
-#include "MModel.h"
 #include "PZPDProtocol.h"
 
 #include <QtGlobal>
@@ -18,7 +18,7 @@ struct ProcessorLink
     // Connects to the port; true once the protocol reports connected.
     bool open(quint16 port);
 
-    MModel model;
+    FakeModel model;
     ITcpClient client;
     PZPDProtocol protocol;
 };

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "BaseDeviceLinks.h"
+
 #include <QDir>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -9,6 +11,7 @@ namespace sra::test {
 
 namespace {
 TestEnvironment* currentEnvironment = nullptr;
+TestEnvironment::DeviceLinksMaker deviceLinksMaker = nullptr;
 
 void setFolderVariable(const char* name, const QString& path)
 {
@@ -40,7 +43,7 @@ TestEnvironment::~TestEnvironment()
 {
     if (currentEnvironment == this)
         currentEnvironment = nullptr;
-    if (UDeviceLinks::instance() == &m_deviceLinks)
+    if (m_pDeviceLinks && UDeviceLinks::instance() == m_pDeviceLinks.get())
         UDeviceLinks::setInstance(nullptr);
     QDir::setCurrent(QDir::tempPath());
 }
@@ -52,8 +55,17 @@ void TestEnvironment::activate()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
     QDir::setCurrent(workFolder());
-    UDeviceLinks::setInstance(&m_deviceLinks);
+    if (deviceLinksMaker)
+        m_pDeviceLinks = deviceLinksMaker();
+    else
+        m_pDeviceLinks = std::make_unique<BaseDeviceLinks>();
+    UDeviceLinks::setInstance(m_pDeviceLinks.get());
     QLoggingCategory::setFilterRules(QStringLiteral("sra.*=true"));
+}
+
+void TestEnvironment::setDeviceLinksMaker(DeviceLinksMaker maker)
+{
+    deviceLinksMaker = maker;
 }
 
 QString TestEnvironment::rootFolder() const

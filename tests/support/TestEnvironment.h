@@ -1,13 +1,15 @@
 #ifndef TESTENVIRONMENT_H
 #define TESTENVIRONMENT_H
 
-#include "MDeviceLinks.h"
+#include "UDeviceLinks.h"
 #include "WarningNet.h"
 
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace sra::test {
 
@@ -23,10 +25,16 @@ public:
     ~TestEnvironment();
 
     // After the application object exists: standard paths test mode, the
-    // settings folder, the working folder, the program's device links and
-    // every logging category of the program switched on (so that tests can
-    // expect its debug lines).
+    // settings folder, the working folder, the program's device links (where
+    // the test links them) and every logging category of the program
+    // switched on (so that tests can expect its debug lines).
     void activate();
+
+    // Makes the device links the environment installs; set before main (see
+    // DeviceLinksOfLayer) where the test links more of the program than the
+    // bottom layer. Without it the devices get the base links.
+    using DeviceLinksMaker = std::unique_ptr<UDeviceLinks> (*)();
+    static void setDeviceLinksMaker(DeviceLinksMaker maker);
 
     QString rootFolder() const;
     QString workFolder() const;
@@ -37,7 +45,18 @@ public:
 
 private:
     QTemporaryDir m_root;
-    MDeviceLinks m_deviceLinks;
+    std::unique_ptr<UDeviceLinks> m_pDeviceLinks;
+};
+
+// A static of this type, in a file that every test of a layer links, makes
+// the environments of those tests install links of that type.
+template <typename Links>
+struct DeviceLinksOfLayer
+{
+    DeviceLinksOfLayer()
+    {
+        TestEnvironment::setDeviceLinksMaker([]() -> std::unique_ptr<UDeviceLinks> { return std::make_unique<Links>(); });
+    }
 };
 
 } // namespace sra::test

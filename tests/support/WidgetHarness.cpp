@@ -1,6 +1,7 @@
 #include "WidgetHarness.h"
 
 #include "CControl.h"
+#include "MQmlInterface.h"
 #include "VQmlFrame.h"
 #include "WDelegate.h"
 #include "WWidget.h"
@@ -39,7 +40,7 @@ QQuickView* WidgetHarness::view() const
     return m_pView.get();
 }
 
-MQmlInterface* WidgetHarness::bridge() const
+QObject* WidgetHarness::bridge() const
 {
     return m_pView->bridge();
 }

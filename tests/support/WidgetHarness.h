@@ -13,7 +13,6 @@
 #include <memory>
 
 class CControl;
-class MQmlInterface;
 class QQmlEngine;
 class QQuickView;
 class VQmlFrame;
@@ -35,7 +34,8 @@ public:
     QQmlEngine* engine() const;
     // The view the root item lies in; tests that click or drag show it.
     QQuickView* view() const;
-    MQmlInterface* bridge() const;
+    // The QML bridge "intrf", as the widget files see it.
+    QObject* bridge() const;
     QQuickItem* rootItem() const { return m_pRootItem; }
     WWidgetFactory& factory() { return m_factory; }
 

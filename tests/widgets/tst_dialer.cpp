@@ -1,6 +1,6 @@
+#include "../document/FakeModel.h"
 #include "CControl.h"
 #include "HNode.h"
-#include "MModel.h"
 #include "OnlineProcessor.h"
 #include "RecordingProtocol.h"
 #include "TStrV.h"
@@ -69,7 +69,7 @@ private:
     QStringList commands() const;
 
     std::unique_ptr<WidgetHarness> m_pHarness;
-    std::unique_ptr<MModel> m_pModel;
+    std::unique_ptr<FakeModel> m_pModel;
     std::unique_ptr<CControl> m_pControl;
     std::unique_ptr<HNode> m_pNode;
     std::unique_ptr<TStrV> m_pTransform;
@@ -80,7 +80,7 @@ private:
 void TestDialer::init()
 {
     m_pHarness = std::make_unique<WidgetHarness>();
-    m_pModel = std::make_unique<MModel>();
+    m_pModel = std::make_unique<FakeModel>();
     m_pControl = std::make_unique<CControl>();
     m_pNode = std::make_unique<HNode>();
     m_pTransform = std::make_unique<TStrV>();

@@ -1,11 +1,11 @@
 #include "../design/PropertyAttributes.h"
+#include "../document/FakeModel.h"
 
 #include "CControl.h"
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HGroup.h"
 #include "HParameterSetList.h"
-#include "MModel.h"
 #include "OnlineProcessor.h"
 #include "RecordingProtocol.h"
 #include "TStrV.h"
@@ -583,7 +583,7 @@ void TestDropList::index1ForQuerySelectsTheSetQuery()
 // Choosing an entry on screen sets the parameter on the processor.
 void TestDropList::chosenEntryReachesTheProcessor()
 {
-    MModel model;
+    FakeModel model;
     sra::test::OnlineProcessor online(&model);
     QVERIFY(online.connect());
     sra::test::FakeProcessor& processor = online.processor;

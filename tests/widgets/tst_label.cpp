@@ -1,7 +1,6 @@
 #include "CControl.h"
 #include "FrameWait.h"
 #include "HNode.h"
-#include "MQmlInterface.h"
 #include "TestEnvironment.h"
 #include "WLabel.h"
 #include "WidgetHarness.h"

@@ -2,7 +2,6 @@
 #include "CControl.h"
 #include "FrameWait.h"
 #include "HNode.h"
-#include "MQmlInterface.h"
 #include "SkinnedModel.h"
 #include "TestEnvironment.h"
 #include "WPanelLink.h"

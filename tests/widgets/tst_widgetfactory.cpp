@@ -1,5 +1,10 @@
+#include "../document/FakeModel.h"
+#include "CComposite.h"
 #include "CControl.h"
+#include "ControlTreeDump.h"
+#include "HRoot.h"
 #include "TestEnvironment.h"
+#include "TreeText.h"
 #include "WDelegate.h"
 #include "WWidget.h"
 #include "WWidgetFactory.h"
@@ -32,6 +37,7 @@ private slots:
     void documentWithoutItsWidgetLeavesNothing();
     void everyWrittenPropertyIsDeclared_data();
     void everyWrittenPropertyIsDeclared();
+    void panelReadsRealWidgetsFromTheirQmlFiles();
 
 private:
     int itemsInScene() const { return m_pHarness->rootItem()->childItems().size(); }
@@ -275,6 +281,28 @@ void TestWidgetFactory::everyWrittenPropertyIsDeclared()
     if (keys.contains("title"))
         QCOMPARE(pWidget->getItemText(), QStringLiteral("3"));
     QCOMPARE(pWidget->getQmlProperty("visible").toBool(), false);
+}
+
+// A panel read with the real factory: each control gets the widgets of its
+// settings, made from their QML files.
+void TestWidgetFactory::panelReadsRealWidgetsFromTheirQmlFiles()
+{
+    const QString fixtures = QStringLiteral(SRA_SOURCE_DIR "/tests/document/data/");
+    // Control ids count from here, so that the dump is the same every run.
+    WDelegate::instance()->setLastControlId(1000);
+    FakeModel model;
+    HRoot design;
+    CComposite root;
+    root.setType("Scenes");
+    QVERIFY(root.loadProject(fixtures + "widgets.cpf", &design, &model));
+    sra::test::compareTree(sra::test::dumpControlTree(&root), sra::test::readText(fixtures + "widgets-qml.tree"));
+    CControl* pLevel = root.findControlByName("Level");
+    auto* pLabel = qobject_cast<WWidget*>(pLevel->widgets().value(1).data());
+    QVERIFY(pLabel);
+    // A label takes neither links nor titles: its text comes with "text".
+    QCOMPARE(pLabel->linkedWidget(), nullptr);
+    QCOMPARE(pLabel->getItemText(), QString());
+    QCOMPARE(pLevel->boundingRect(), QRectF(10, 20, 60, 230));
 }
 
 SRA_TEST_MAIN(TestWidgetFactory)

@@ -1,6 +1,5 @@
 #include "CControl.h"
 #include "HNode.h"
-#include "MQmlInterface.h"
 #include "MModelServices.h"
 #include "SkinnedModel.h"
 #include "TestEnvironment.h"

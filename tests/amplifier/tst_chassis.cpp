@@ -1,3 +1,4 @@
+#include "../design/PropertyAttributes.h"
 #include "DestructionLog.h"
 #include "FakeHttpPeer.h"
 #include "FakeWebSocketPeer.h"
@@ -12,7 +13,6 @@
 #include "IWebSocketClient.h"
 #include "PGWXProtocol.h"
 #include "PProtocol.h"
-#include "PropertyAttributes.h"
 #include "TestEnvironment.h"
 #include "UProxySettings.h"
 
@@ -103,7 +103,7 @@ HChassis* device(const QString& title, const QString& deviceType, const QString&
 // folder.
 QString gwxDesignAt(const QString& address)
 {
-    QFile fixture(QStringLiteral(SRA_TEST_DATA_DIR "/gwx.mvt"));
+    QFile fixture(QStringLiteral(SRA_SOURCE_DIR "/tests/design/data/gwx.mvt"));
     if (!fixture.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray xml = fixture.readAll().replace("127.0.0.4", address.toUtf8());
