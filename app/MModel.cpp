@@ -174,16 +174,6 @@ bool MModel::hasBoundControl() const
 
 // --- Opening and closing ---
 
-void MModel::openPanelFile(const QString& path)
-{
-    m_session.open(path);
-}
-
-bool MModel::prepareOpen(const QString& path)
-{
-    return m_session.prepare(path);
-}
-
 bool MModel::openFile(const QString& path)
 {
     return m_session.replace(path);

@@ -71,22 +71,16 @@ public:
     int loadSkin(const QString& name) override;
 
     // Project.
-    // Opens a package or a bare panel file: its design and panel are read,
-    // bound and shown. A file that cannot be opened is reported to the user
-    // and leaves no project behind.
-    void openPanelFile(const QString& path);
-    // Checks a file before anything of the open project is given up: a
-    // package is read and extracted beside the open one (openPanelFile then
-    // puts it in place), a panel file must be well-formed. False, after one
-    // box that names the file and why, when it cannot be opened; nothing
-    // else changes then. A package whose design would be refused (too old,
-    // damaged) passes after the design's box, and opens without it.
-    bool prepareOpen(const QString& path);
-    // Opens a file in place of the open project, as File > Open does and
-    // receive mode too: the file is checked first (prepareOpen), and only
-    // one that passes takes the project's place; the model goes offline,
-    // the project closes, the file opens at its first scene and
-    // fileOpened is emitted. False, after the one box, otherwise.
+    // Opens a package or a bare panel file in place of the open project, as
+    // File > Open does and receive mode too. The file is checked before
+    // anything of the open project is given up: a package is read and
+    // extracted beside the open one, a panel file must be well-formed.
+    // When it cannot be opened, one box names the file and why, false is
+    // returned and nothing else changes. Otherwise the model goes offline,
+    // the project closes, the file opens at its first scene and fileOpened
+    // is emitted. A package whose design is refused (too old, damaged) is
+    // told in the design's box before anything changes; its panel opens all
+    // the same.
     bool openFile(const QString& path);
     // Reads a design into the design root and prunes what neither the
     // design nor a panel keeps; false (reported) when it cannot be read.

@@ -128,8 +128,12 @@ void MProjectSession::showOpenFailure(const QString& text)
 
 bool MProjectSession::replace(const QString& path)
 {
+    QElapsedTimer clock;
+    clock.start();
     if (!prepare(path))
         return false;
+    m_openTimes = OpenTimes();
+    m_openTimes.check = clock.nsecsElapsed();
     if (m_model.isOnline())
         m_model.setOnline(false);
     close();
@@ -147,17 +151,16 @@ void MProjectSession::open(const QString& path)
     if (!m_model.designRoot() || !m_model.qmlInterface() || !m_model.panelRoot())
         return;
     startAfresh(path);
-    m_openTimes = OpenTimes();
     readMembers(path, !designRefused);
     QElapsedTimer clock;
     clock.start();
     showOpened();
     m_modified = false;
     m_openTimes.show = clock.nsecsElapsed();
-    qCDebug(lcApp).noquote() << "Opened" << path << "- extract" << m_openTimes.extract / 1000000 << "ms, design"
-                             << m_openTimes.design / 1000000 << "ms, panel" << m_openTimes.panel / 1000000
-                             << "ms, bind" << m_openTimes.bind / 1000000 << "ms, shown"
-                             << m_openTimes.show / 1000000 << "ms";
+    qCDebug(lcApp).noquote() << "Opened" << path << "- check" << m_openTimes.check / 1000000 << "ms, extract"
+                             << m_openTimes.extract / 1000000 << "ms, design" << m_openTimes.design / 1000000
+                             << "ms, panel" << m_openTimes.panel / 1000000 << "ms, bind"
+                             << m_openTimes.bind / 1000000 << "ms, shown" << m_openTimes.show / 1000000 << "ms";
     emit m_model.enableConnection(m_model.hasBoundControl());
 }
 

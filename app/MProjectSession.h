@@ -16,11 +16,13 @@ class QFile;
 class MProjectSession
 {
 public:
-    // How long the stages of the last open took, in nanoseconds: the
-    // package extracted, the design read, the panel read, its controls
+    // How long the stages of the last open took, in nanoseconds: the file
+    // checked before anything closed (a package is extracted then), the
+    // package put in place, the design read, the panel read, its controls
     // bound, and the first page shown.
     struct OpenTimes
     {
+        qint64 check = 0;
         qint64 extract = 0;
         qint64 design = 0;
         qint64 panel = 0;
@@ -30,15 +32,8 @@ public:
 
     MProjectSession(MModel& model, MPageNavigator& navigator);
 
-    // False, after one box that names the file and why, when it cannot be
-    // opened; nothing else changes then. A package whose design would be
-    // refused passes, after the design's box: its panel opens without it.
-    bool prepare(const QString& path);
-    // Reads the file's design and panel, binds and shows it; what cannot be
-    // read is reported and leaves no project behind.
-    void open(const QString& path);
     // Opens a file that passes prepare() in place of the open project, at
-    // its first scene, offline.
+    // its first scene, offline; false, changing nothing, otherwise.
     bool replace(const QString& path);
     void close();
 
@@ -53,6 +48,13 @@ public:
     const OpenTimes& lastOpenTimes() const { return m_openTimes; }
 
 private:
+    // False, after one box that names the file and why, when it cannot be
+    // opened; nothing else changes then. A package whose design would be
+    // refused passes, after the design's box: its panel opens without it.
+    bool prepare(const QString& path);
+    // Reads the file's design and panel, binds and shows it; what cannot be
+    // read is reported and leaves no project behind.
+    void open(const QString& path);
     // Lets go of the project open before; the canvas shows as the program
     // starts with it.
     void startAfresh(const QString& path);

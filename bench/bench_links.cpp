@@ -162,8 +162,8 @@ OnlineFigures goOnline(MainWindow& window, const QList<quint16>& goodPorts, quin
         QStringLiteral("fleet.cpz"), fleet.panel(int(ports.size())), withAmplifier(fleet.design(ports)));
     removeSettingsFile();
     MModel& model = *window.model();
-    model.openPanelFile(package);
-    model.showSceneAt(0);
+    if (!model.openFile(package))
+        qFatal("the fleet package was refused");
     runEventsFor(200);
 
     OnlineFigures figures;

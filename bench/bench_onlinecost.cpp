@@ -100,10 +100,9 @@ void measure(const Case& test, int seconds)
     sra::test::DesktopView desktop(QSize(282, 502));
     MModel& model = *desktop.model();
     model.setCanvas(&canvas);
-    model.openPanelFile(package);
-    if (!prompts.shown.isEmpty())
-        qFatal("the package was refused: %s", qPrintable(prompts.shown.constLast().text));
-    model.showSceneAt(0);
+    if (!model.openFile(package) || !prompts.shown.isEmpty())
+        qFatal("the package was refused: %s",
+               prompts.shown.isEmpty() ? "" : qPrintable(prompts.shown.constLast().text));
     desktop.settle();
     if (test.online) {
         // As the Go Online action does it.

@@ -1,8 +1,9 @@
 // Opens generated packages of 100, 1,000 and 10,000 controls (or the counts
-// given) in the real desktop view and prints how long each stage of the
-// open took: the package extracted, the design read, the panel read, its
-// controls bound, and the first page shown (the model's work and the next
-// frame drawn). Each package is opened several times; the fastest time of
+// given) in the real desktop view, as File > Open does, and prints how long
+// each stage of the open took: the package checked (extracted beside the
+// open project, its panel and design read through), put in place, the design
+// read, the panel read, its controls bound, and the first page shown (the
+// model's work and the next frame drawn). Each package is opened several times; the fastest time of
 // each stage counts. Beside the time per control it prints the resident
 // memory per control that the first open added. Run it on a RelWithDebInfo
 // build.
@@ -35,7 +36,7 @@ using Stages = MModel::OpenTimes;
 
 qint64 total(const Stages& stages)
 {
-    return stages.extract + stages.design + stages.panel + stages.bind + stages.show;
+    return stages.check + stages.extract + stages.design + stages.panel + stages.bind + stages.show;
 }
 
 QTextStream& out()
@@ -75,8 +76,8 @@ Stages openOnce(sra::test::DesktopView& view, const QString& path)
     sra::test::runDeferredDeletes();
     QSignalSpy frames(view.view(), &QQuickWindow::frameSwapped);
     QElapsedTimer clock;
-    pModel->openPanelFile(path);
-    pModel->showSceneAt(0);
+    if (!pModel->openFile(path))
+        qFatal("%s was refused", qPrintable(path));
     clock.start();
     view.view()->update();
     if (!frames.wait(60000))
@@ -120,7 +121,7 @@ void printRow(int controls, const Measured& measured)
 {
     const Stages& stages = measured.stages;
     out() << qSetFieldWidth(8) << controls << qSetFieldWidth(10) << qSetRealNumberPrecision(1)
-          << Qt::fixed << ms(stages.extract) << ms(stages.design) << ms(stages.panel) << ms(stages.bind)
+          << Qt::fixed << ms(stages.check) << ms(stages.extract) << ms(stages.design) << ms(stages.panel) << ms(stages.bind)
           << ms(stages.show) << ms(total(stages)) << qSetFieldWidth(12) << qSetRealNumberPrecision(2)
           << double(total(stages)) / 1000.0 / controls << double(measured.residentGrowth) / 1024.0 / controls
           << qSetFieldWidth(0) << "\n";
@@ -147,7 +148,7 @@ int main(int argc, char** argv)
         counts = { 100, 1000, 10000 };
 
     out() << "Opening generated packages, fastest of " << runs << " opens (times in ms)\n";
-    out() << qSetFieldWidth(8) << "controls" << qSetFieldWidth(10) << "extract" << "design" << "panel" << "bind"
+    out() << qSetFieldWidth(8) << "controls" << qSetFieldWidth(10) << "check" << "extract" << "design" << "panel" << "bind"
           << "shown" << "total" << qSetFieldWidth(12) << "us/control" << "KB/control" << qSetFieldWidth(0) << "\n";
     QList<double> perControl;
     QList<double> residentPerControl;

@@ -271,8 +271,7 @@ struct OnlineRig
             return false;
         canvas.overrideLogicalDpi(dpi);
         model().setCanvas(&canvas);
-        model().openPanelFile(package);
-        return model().showSceneAt(0);
+        return model().openFile(package) && model().showSceneAt(0);
     }
 
     MModel& model() { return *desktop.model(); }

@@ -107,7 +107,7 @@ void TestDemoOnline::faderFollowsAndDrivesTheProcessor()
     DesktopView desktop(QSize(1024, 600));
     MModel& model = *desktop.model();
     model.setCanvas(&canvas);
-    model.openPanelFile(package);
+    QVERIFY(model.openFile(package));
     QCOMPARE(prompts.count("warning"), 0);
     QVERIFY(model.showSceneAt(0));
     CControl* pLevel = model.panelRoot()->findControlByName(QStringLiteral("Program Level"));

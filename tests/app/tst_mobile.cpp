@@ -68,8 +68,7 @@ struct MobileModel
         path = folder.filePath(QStringLiteral("panel.cpf"));
         if (!sra::test::writeFile(path, text))
             return false;
-        model.openPanelFile(path);
-        return model.showSceneAt(0);
+        return model.openFile(path) && model.showSceneAt(0);
     }
 
     HChassis* device(const QString& label) const { return sra::test::findDevice(model, label); }

@@ -84,8 +84,7 @@ struct OnlineModel
         const QString path = folder.filePath(QStringLiteral("two-processors.cpf"));
         if (!sra::test::writeFile(path, processors.text()))
             return false;
-        model.openPanelFile(path);
-        return model.showSceneAt(0);
+        return model.openFile(path) && model.showSceneAt(0);
     }
 
     // Also a processor and an array that no control uses.

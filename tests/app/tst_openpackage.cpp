@@ -504,9 +504,14 @@ void TestOpenPackage::toneEqPageIsCentredWhateverTheCanvasSays()
 {
     CCanvas canvas;
     model()->setCanvas(&canvas);
-    model()->closeProject();
-    canvas.setAttribute("horizcenter", "0");
-    model()->openPanelFile(writePackage("hall.cpz", hallMembers()));
+    // The hall panel, its canvas saying nothing is centred.
+    Members members = hallMembers();
+    QByteArray& panel = members[0].second;
+    const qsizetype end = panel.lastIndexOf("</Panel>");
+    QVERIFY(end > 0);
+    panel.insert(end, "<Canvas><Property name=\"attributes\"><horizcenter>0</horizcenter></Property></Canvas>\n");
+    open(writePackage("hall.cpz", members));
+    QVERIFY(!canvas.horizcenter());
     const float width = bridge()->viewItem()->property("width").toFloat();
     auto centreOf = [this](int page) {
         const auto* pScene = qobject_cast<const CComposite*>(model()->panelRoot()->childAt(0));

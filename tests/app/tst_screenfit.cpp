@@ -141,7 +141,7 @@ void TestScreenFit::panelPagesFit()
     DesktopView desktop(size);
     MModel& model = *desktop.model();
     model.setCanvas(&canvas);
-    model.openPanelFile(file);
+    QVERIFY(model.openFile(file));
     QCOMPARE(prompts.count("warning"), 0);
     QCOMPARE(QSize(canvas.width(), canvas.height()), size);
 

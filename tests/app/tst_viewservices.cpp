@@ -407,10 +407,16 @@ void TestViewServices::projectOpenAndCloseAreAnnounced()
     model.initModel();
     QSignalSpy announced(m_pBridge, &MQmlInterface::projectChanged);
 
-    model.openPanelFile(QStringLiteral("missing.cpz"));
-    QCOMPARE(announced.size(), 1);
+    // A file refused before anything closes changes nothing to ask about.
+    QVERIFY(!model.openFile(QStringLiteral("missing.cpz")));
+    QCOMPARE(prompts.count("warning"), 1);
+    QCOMPARE(announced.size(), 0);
+
+    QVERIFY(model.openFile(QStringLiteral(SRA_TEST_DATA_DIR "/stage.cpf")));
+    QVERIFY(!announced.isEmpty());
+    announced.clear();
     model.closeProject();
-    QCOMPARE(announced.size(), 2);
+    QCOMPARE(announced.size(), 1);
 }
 
 SRA_TEST_MAIN(TestViewServices)

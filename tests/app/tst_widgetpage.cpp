@@ -94,7 +94,7 @@ void TestWidgetPage::pagesOfEveryWidget()
     {
         DesktopView view(size);
         MModel* pModel = view.model();
-        pModel->openPanelFile(everyWidgetPanel);
+        QVERIFY(pModel->openFile(everyWidgetPanel));
         QVERIFY(pModel->showSceneAt(0));
         QCOMPARE(prompts.shown.size(), 0);
 
@@ -127,7 +127,7 @@ void TestWidgetPage::pageNotShownDrawsNothing()
     {
         DesktopView view;
         MModel* pModel = view.model();
-        pModel->openPanelFile(everyWidgetPanel);
+        QVERIFY(pModel->openFile(everyWidgetPanel));
         QVERIFY(pModel->showSceneAt(0));
         const auto* pScene = qobject_cast<const CComposite*>(pModel->panelRoot()->childAt(0));
         QVERIFY(pScene && pScene->childCount() == 2);
