@@ -190,7 +190,8 @@ void WSlider::setAttributes(CAttributes* pAttributes)
     }
     setQmlProperty("maximumValue", double(m_maximum));
     setQmlProperty("minimumValue", double(m_minimum));
-    setQmlProperty("bipolar", -m_maximum == m_minimum);
+    // A range of nothing (0..0) has no centre to fill from.
+    setQmlProperty("bipolar", m_maximum > m_minimum && -m_maximum == m_minimum);
 }
 
 void WSlider::updateValue()

@@ -42,14 +42,27 @@ Item {
             radius: intrf.controlRadius
         }
 
+        // The texts are sized from their share of the height; a row is never
+        // lower than its text's line, and the buttons take what is left.
+        FontMetrics {
+            id: captionLine
+            font: caption.font
+        }
+        FontMetrics {
+            id: valueTextLine
+            font: valueLine.font
+        }
+
         FittedText {
             id: caption
+            objectName: "levelCaption"
             held: item.pageHidden
             width: parent.width
-            height: parent.height * 0.2
+            readonly property real share: parent.height * 0.2
+            height: Math.max(share, Math.ceil(captionLine.height))
             content: item.text
             color: intrf.textColor
-            font.pixelSize: Math.max(intrf.minimumTextSize, Math.min(intrf.textSize, height * 0.8))
+            font.pixelSize: Math.max(intrf.minimumTextSize, Math.min(intrf.textSize, share * 0.8))
             horizontalAlignment: Text.AlignHCenter
         }
 
@@ -59,11 +72,12 @@ Item {
             held: item.pageHidden
             anchors.top: caption.bottom
             width: parent.width
-            height: parent.height * 0.25
+            readonly property real share: parent.height * 0.25
+            height: Math.max(share, Math.ceil(valueTextLine.height))
             content: item.valueText
             color: intrf.textColor
             font.bold: true
-            font.pixelSize: Math.max(intrf.minimumTextSize, height * 0.7)
+            font.pixelSize: Math.max(intrf.minimumTextSize, share * 0.7)
             horizontalAlignment: Text.AlignHCenter
         }
 
@@ -73,7 +87,8 @@ Item {
             anchors.topMargin: parent.height * 0.05
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: parent.width * 0.08
-            readonly property real side: Math.max(1, Math.min(item.width * 0.42, item.height * 0.45))
+            readonly property real side: Math.max(1, Math.min(item.width * 0.42, item.height * 0.45,
+                                                              parent.height - y))
 
             Repeater {
                 model: [ { "sign": "\u2212", "up": false }, { "sign": "+", "up": true } ]

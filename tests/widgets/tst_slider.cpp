@@ -292,6 +292,12 @@ void TestSlider::attributes_data()
                                << -50.0 << 50.0 << true;
     QTest::newRow("empty range") << Attributes { { "minimum", "5" }, { "maximum", "5" }, { "step", "1" } } << 1.0
                                  << 5.0 << 5.0 << false;
+    QTest::newRow("no range") << Attributes { { "minimum", "0" }, { "maximum", "0" }, { "step", "1" } } << 1.0 << 0.0
+                              << 0.0 << false;
+    QTest::newRow("symmetric") << Attributes { { "minimum", "-12" }, { "maximum", "12" }, { "step", "1" } } << 1.0
+                               << -12.0 << 12.0 << true;
+    QTest::newRow("lopsided") << Attributes { { "minimum", "-60" }, { "maximum", "10" }, { "step", "1" } } << 1.0
+                              << -60.0 << 10.0 << false;
 }
 
 void TestSlider::attributes()

@@ -1,5 +1,6 @@
 #include "CControl.h"
 #include "HNode.h"
+#include "LayoutCheck.h"
 #include "MModelServices.h"
 #include "SkinnedModel.h"
 #include "TestEnvironment.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 
+using sra::test::LayoutCheck;
 using sra::test::SkinnedModel;
 using sra::test::WidgetHarness;
 
@@ -51,6 +53,8 @@ private slots:
     void textsFitTheirItems();
     void meterNumbersItsScaleEnds_data();
     void meterNumbersItsScaleEnds();
+    void levelButtonsKeepTheirRowsApart_data();
+    void levelButtonsKeepTheirRowsApart();
 
 private:
     // A fresh harness with the light skin, its view shown at that size.
@@ -406,6 +410,50 @@ void TestWidgetLook::meterNumbersItsScaleEnds()
     // Between the ends, only the ticks counted down from the top.
     for (const QString& number : numbers)
         QVERIFY2(number == QString::number(minimum) || number.toInt() % 6 == 0, qPrintable(numbers.join(' ')));
+    m_controls.clear();
+    m_pHarness.reset();
+}
+
+// Level buttons at the sizes small screens give them: caption, value and
+// the two buttons each keep to their own room, their texts whole and
+// legible; the buttons take what the texts leave. With room to spare the
+// buttons keep their full size.
+void TestWidgetLook::levelButtonsKeepTheirRowsApart_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<bool>("fullButtons");
+    QTest::newRow("72 dpi") << QSizeF(40, 48) << false;
+    QTest::newRow("96 dpi") << QSizeF(54, 64) << false;
+    QTest::newRow("room to spare") << QSizeF(90, 200) << true;
+}
+
+void TestWidgetLook::levelButtonsKeepTheirRowsApart()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(bool, fullButtons);
+    QQuickView* pView = showView(QSize(282, 502));
+    QVERIFY(pView);
+    WWidget* pButtons = widget(control("Paging", "LevelButtons"), "levelbutton",
+                               { { "x", "10" }, { "y", "10" }, { "width", QString::number(size.width()) },
+                                 { "height", QString::number(size.height()) } });
+    auto* pItem = qobject_cast<QQuickItem*>(pButtons->qmlItem());
+    pItem->setProperty("text", QStringLiteral("Paging"));
+    pItem->setProperty("valueText", QStringLiteral("0.0"));
+    QSignalSpy frames(pView, &QQuickWindow::frameSwapped);
+    pView->update();
+    QVERIFY(frames.wait());
+
+    QQuickItem* pCaption = itemsNamed(pItem, QStringLiteral("levelCaption")).value(0);
+    QQuickItem* pValue = itemsNamed(pItem, QStringLiteral("valueLine")).value(0);
+    QQuickItem* pMinus = itemsNamed(pItem, QStringLiteral("minusButton")).value(0);
+    QQuickItem* pPlus = itemsNamed(pItem, QStringLiteral("plusButton")).value(0);
+    QVERIFY(pCaption && pValue && pMinus && pPlus);
+    LayoutCheck check(pItem->mapRectToScene(QRectF(0, 0, pItem->width(), pItem->height())));
+    check.checkItems(pItem);
+    check.checkNoOverlap({ pCaption, pValue, pMinus, pPlus }, QStringLiteral("the level buttons"));
+    QVERIFY2(check.faults().isEmpty(), qPrintable(LayoutCheck::report(check.faults())));
+    if (fullButtons)
+        QCOMPARE(pPlus->height(), qMin(size.width() * 0.42, size.height() * 0.45));
     m_controls.clear();
     m_pHarness.reset();
 }
