@@ -74,8 +74,9 @@ QString MProjectSession::packageFailure(const QString& path, const QString& show
     // whatever it holds it is the package's panel: one that is no XML is
     // damaged.
     QFile panel(pArchive->stagedFileContaining(QStringLiteral(".cpf")));
-    const QString failure = panel.open(QIODevice::ReadOnly) ? panelDamage(panel, shownPath)
-                                                            : IDS_PANEL_FILE_UNREADABLE + shownPath;
+    const QString shownPanel = memberShownPath(shownPath, panel.fileName());
+    const QString failure = panel.open(QIODevice::ReadOnly) ? panelDamage(panel, shownPanel)
+                                                            : IDS_PANEL_FILE_UNREADABLE + shownPanel;
     if (!failure.isEmpty())
         pArchive->discardStaged();
     return failure;
@@ -115,7 +116,16 @@ QString MProjectSession::stagedDesignFailure(const QString& path)
     if (!pArchive->isStaged(path))
         return QString();
     const QString design = pArchive->stagedFileContaining(QStringLiteral(".mvt"));
-    return design.isEmpty() ? QString() : HRoot::designFileFailure(design);
+    if (design.isEmpty())
+        return QString();
+    return HRoot::designFileFailure(design, memberShownPath(QDir::toNativeSeparators(path), design));
+}
+
+// A member of a package as the user knows it: the package, then the
+// member's name. Where it was extracted to is no business of the user's.
+QString MProjectSession::memberShownPath(const QString& shownPackage, const QString& memberPath)
+{
+    return shownPackage + QStringLiteral(" (") + QFileInfo(memberPath).fileName() + QLatin1Char(')');
 }
 
 void MProjectSession::showOpenFailure(const QString& text)

@@ -71,6 +71,7 @@ private:
     static QString packageFailure(const QString& path, const QString& shownPath);
     static QString panelFileFailure(QFile& file, const QString& shownPath);
     static QString panelDamage(QFile& file, const QString& shownPath);
+    static QString memberShownPath(const QString& shownPackage, const QString& memberPath);
     static QString stagedDesignFailure(const QString& path);
 
     MModel& m_model;

@@ -7,5 +7,7 @@ bool XWellFormedHandler::fatalError(const QXmlParseException& exception)
         m_parseErrorColumn = exception.columnNumber();
         m_parseErrorMessage = exception.message();
     }
-    return XmlHandler::fatalError(exception);
+    // Kept, not logged: whoever parses with this handler tells the failure
+    // whole, in its box and its log, and a log line here would tell it twice.
+    return false;
 }

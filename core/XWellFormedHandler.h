@@ -5,7 +5,8 @@
 
 // Keeps where a document first broke the rules of XML. On its own it builds
 // nothing: the check a panel file passes before it replaces the open one;
-// the panel reader and the design check build on it.
+// the panel reader and the design check build on it. Where it broke is
+// for the caller to tell: nothing is logged here.
 class XWellFormedHandler : public XmlHandler
 {
 public:

@@ -29,18 +29,18 @@ bool isKeptMainDevice(HNode* node)
     return chassis && chassis->isMainChassis();
 }
 
-QString unreadableText(const QString& path, const QFile& file)
+QString unreadableText(const QString& shownName, const QFile& file)
 {
-    return IDS_DESIGN_FILE_UNREADABLE + QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + file.errorString();
+    return IDS_DESIGN_FILE_UNREADABLE + shownName + QStringLiteral("\n\n") + file.errorString();
 }
 
 // The version refusal when there is one, else where the XML broke.
 template<typename Handler>
-QString parseFailureText(const QString& path, const Handler& handler)
+QString parseFailureText(const QString& shownName, const Handler& handler)
 {
     if (!handler.refusalText().isEmpty())
         return handler.refusalText();
-    return IDS_DESIGN_FILE_DAMAGED + QDir::toNativeSeparators(path)
+    return IDS_DESIGN_FILE_DAMAGED + shownName
         + QString(IDS_DESIGN_ERROR_AT)
               .arg(handler.parseErrorLine())
               .arg(handler.parseErrorColumn())
@@ -69,14 +69,14 @@ bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* proje
     QString failure;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        failure = unreadableText(path, file);
+        failure = unreadableText(QDir::toNativeSeparators(path), file);
     } else {
         XMVTHandler handler;
         handler.setMergeMode(merge);
         handler.setRoot(this);
         handler.setProject(project);
         if (!XmlHandler::parse(file, handler))
-            failure = parseFailureText(path, handler);
+            failure = parseFailureText(QDir::toNativeSeparators(path), handler);
     }
     if (failure.isEmpty())
         return true;
@@ -89,13 +89,13 @@ bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* proje
     return false;
 }
 
-QString HComposite::designFileFailure(const QString& path)
+QString HComposite::designFileFailure(const QString& path, const QString& shownName)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return unreadableText(path, file);
+        return unreadableText(shownName, file);
     XDesignCheckHandler handler;
-    return XmlHandler::parse(file, handler) ? QString() : parseFailureText(path, handler);
+    return XmlHandler::parse(file, handler) ? QString() : parseFailureText(shownName, handler);
 }
 
 HNode* HComposite::findInChildren(const std::function<HNode*(HNode*)>& find) const

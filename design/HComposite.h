@@ -28,8 +28,10 @@ public:
     // answer is whether the read succeeded.
     bool loadDesignFile(const QString& path, bool merge, MProject* project, QString* pFailure = nullptr);
     // The text loadDesignFile would fail with for the file, found without
-    // building anything; empty when the file would be read.
-    static QString designFileFailure(const QString& path);
+    // building anything; empty when the file would be read. The text names
+    // the file as shownName: the user knows an extracted design only by
+    // its package.
+    static QString designFileFailure(const QString& path, const QString& shownName);
 
     bool writeXml(QXmlStreamWriter& writer) override;
     HNode* findByCategory(const QString& category) override;

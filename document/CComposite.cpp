@@ -32,6 +32,7 @@ bool isRoomComboType(const QString& type)
 
 void reportFailure(const QString& text)
 {
+    qCWarning(lcDocument).noquote() << text;
     UPrompts::instance()->warning(WDelegate::instance()->mainWindow(), IDS_PANEL_OPEN_ERROR_TITLE, text);
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 // The members the program cannot do without: the panel and the design, as
@@ -26,11 +27,23 @@ constexpr quint32 zipWords[] = { 0x04034B50, 0x06054B50, 0x08074B50 };
 // The user is told at most this many names of each kind.
 constexpr qsizetype listedMembers = 20;
 
-QString memberList(const QString& heading, const QStringList& names)
+// A refused member with what is wrong with it. A name the folder would
+// take was refused by the disk.
+QString withRefusal(const QString& name)
+{
+    const QString refusal = UArchiveHeaderRecord::refusalText(name);
+    return name + QStringLiteral(": ") + (refusal.isEmpty() ? IDS_ARCHIVE_MEMBER_UNWRITTEN : refusal);
+}
+
+QString memberList(const QString& heading, const QStringList& names,
+                   const std::function<QString(const QString&)>& describe = {})
 {
     if (names.isEmpty())
         return QString();
-    QString text = heading + QLatin1Char('\n') + names.mid(0, listedMembers).join(QLatin1Char('\n'));
+    QStringList listed = names.mid(0, listedMembers);
+    if (describe)
+        std::transform(listed.begin(), listed.end(), listed.begin(), describe);
+    QString text = heading + QLatin1Char('\n') + listed.join(QLatin1Char('\n'));
     if (names.size() > listedMembers)
         text += QLatin1Char('\n') + IDS_ARCHIVE_MORE_MEMBERS.arg(names.size() - listedMembers);
     return text;
@@ -222,7 +235,7 @@ const UArchiveHeaderRecord* UArchive::damagedKeyMember(const UArchiveHeader& inc
 QString UArchive::warningFor(const UArchiveHeader& incoming)
 {
     QStringList parts { memberList(IDS_ARCHIVE_MEMBERS_EMPTIED, incoming.names(UArchiveHeaderRecord::Emptied)),
-                        memberList(IDS_ARCHIVE_MEMBERS_REFUSED, incoming.names(UArchiveHeaderRecord::Refused)) };
+                        memberList(IDS_ARCHIVE_MEMBERS_REFUSED, incoming.names(UArchiveHeaderRecord::Refused), withRefusal) };
     parts.removeAll(QString());
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -42,6 +42,7 @@
 #define IDS_ARCHIVE_IS_ZIP SRA_TR("The file is a ZIP archive, not a control-panel package: ")
 #define IDS_ARCHIVE_MEMBERS_EMPTIED SRA_TR("These files of the package are damaged and were left empty:")
 #define IDS_ARCHIVE_MEMBERS_REFUSED SRA_TR("These files of the package were not extracted:")
+#define IDS_ARCHIVE_MEMBER_UNWRITTEN SRA_TR("it could not be written to the extraction folder")
 #define IDS_ARCHIVE_MORE_MEMBERS SRA_TR("and %1 more")
 
 // Project information

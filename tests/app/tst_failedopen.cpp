@@ -13,6 +13,7 @@
 #include "TestEnvironment.h"
 #include "UArchive.h"
 #include "VQmlFrame.h"
+#include "WarningLog.h"
 
 #include <QAction>
 #include <QDir>
@@ -251,8 +252,10 @@ void TestFailedOpen::failedReceivedPackageChangesNothing()
 
 // A package whose design the reader refuses, opened by File > Open or
 // received: the design's box comes while the page opened before is still
-// shown whole; then the package's panel opens with its pages, bound to
-// no design, and the title names it. The next package opens whole again.
+// shown whole, naming the package and its member, never where it was
+// extracted to, and it is logged once; then the package's panel opens with
+// its pages, bound to no design, and the title names it. The next package
+// opens whole again.
 void TestFailedOpen::refusedDesignIsToldThenItsPanelOpens_data()
 {
     QTest::addColumn<QByteArray>("design");
@@ -263,7 +266,9 @@ void TestFailedOpen::refusedDesignIsToldThenItsPanelOpens_data()
     oldDesign.replace("<Project version=\"4.2\">", "<Project version=\"4.1\">");
     QByteArray noVersion = hallDesign;
     noVersion.replace("<Project version=\"4.2\">", "<Project>");
-    const QString damaged = QStringLiteral("Sonmara Remote builder cannot read the design file, it is damaged:\n");
+    // <package> stands for the package's path, as the user chose or received it.
+    const QString damaged =
+        QStringLiteral("Sonmara Remote builder cannot read the design file, it is damaged:\n<package> (hall.mvt)\n\nLine ");
     const struct
     {
         const char* name;
@@ -306,6 +311,7 @@ void TestFailedOpen::refusedDesignIsToldThenItsPanelOpens()
         const QImage pageBefore = window.view()->grabWindow();
         Snapshot atTheBox;
         QImage pageAtTheBox;
+        const sra::test::WarningLog log;
         prompts.whenShown = [&](const ScriptedPrompts::Shown&) {
             atTheBox = Snapshot::of(window);
             pageAtTheBox = window.view()->grabWindow();
@@ -324,7 +330,11 @@ void TestFailedOpen::refusedDesignIsToldThenItsPanelOpens()
         QCOMPARE(prompts.count("warning"), 1);
         const ScriptedPrompts::Shown& shown = prompts.shown.constLast();
         QCOMPARE(shown.title, QStringLiteral("Open Sonmara Designer File Error"));
-        QVERIFY2(shown.text.startsWith(reason), qPrintable(shown.text));
+        const QString package = QDir::toNativeSeparators(received ? designs + QStringLiteral("/download.cpn") : old);
+        QVERIFY2(shown.text.startsWith(QString(reason).replace(QLatin1String("<package>"), package)),
+                 qPrintable(shown.text));
+        QCOMPARE(log.messages().count(shown.text), 1);
+        QCOMPARE(log.messages().filter(QStringLiteral("Fatal error on line")), QStringList());
         QCOMPARE(atTheBox, before);
         QCOMPARE(pageAtTheBox, pageBefore);
         prompts.whenShown = {};

@@ -660,7 +660,7 @@ void TestArchive::hostilePackages_data()
     const Files good { { "good.cpf", "good" } };
 
     // Names that lead outside the folder, or are too long or too deep for
-    // it: read, never written, and the log says which.
+    // it: read, never written, and the log and the warning say which.
     const QString outside = QStringLiteral("its name is no path inside the extraction folder");
     const QList<QPair<QString, QString>> names {
         { QStringLiteral("/../evil.txt"), outside },
@@ -682,8 +682,16 @@ void TestArchive::hostilePackages_data()
     for (const auto& [name, why] : names)
         QTest::newRow(qPrintable("name " + name.left(40)))
             << HostilePackage().add(name, "evil").add("/good.cpf", "good").bytes() << memberLimit << totalLimit
-            << Before::Nothing << int(UArchive::NoError) << refused + name
+            << Before::Nothing << int(UArchive::NoError) << refused + name + ": " + why
             << "Package member " + QRegularExpression::escape(name) + " is not extracted: " + why + "$" << good << MiB;
+    // A box lists 20 refused names at most, each with its reason.
+    HostilePackage manyRefused;
+    for (int i = 0; i < 25; ++i)
+        manyRefused.add(QStringLiteral("/../evil%1.txt").arg(i), "evil");
+    QTest::newRow("25 refused names")
+        << manyRefused.add("/good.cpf", "good").bytes() << memberLimit << totalLimit << Before::Nothing
+        << int(UArchive::NoError) << "\n/../evil19.txt: " + outside + "\nand 5 more"
+        << "Package member /\\.\\./evil0\\.txt is not extracted: " << good << MiB;
     QTest::newRow("backslash separators")
         << HostilePackage().add("\\sub\\evil.txt", "evil").add("/good.cpf", "good").bytes() << memberLimit
         << totalLimit << Before::Nothing << int(UArchive::NoError) << QString() << QString()

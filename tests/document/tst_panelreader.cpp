@@ -306,7 +306,11 @@ void TestPanelReader::malformedFileLeavesNothingAndIsReported()
     pEarlier->setTypeName("Scene");
     project.root.addChild(pEarlier);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line 7 , column"));
+    // Told once: the log holds the box's text, not a parser's line besides.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Sonmara Remote admin cannot read the panel file, it is damaged:\n.*"
+                                            "\n\nLine 7, column ",
+                                            QRegularExpression::DotMatchesEverythingOption));
     QVERIFY(!project.load("malformed.cpf"));
     runDeferredDeletes();
 
@@ -330,6 +334,7 @@ void TestPanelReader::unreadableFileIsReported()
 {
     ScriptedPrompts prompts;
     Project project;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Sonmara Remote admin cannot read the panel file:\n"));
     QVERIFY(!project.load("missing.cpf"));
     QCOMPARE(project.root.childCount(), 0);
     QCOMPARE(prompts.shown.size(), 1);
