@@ -27,12 +27,24 @@ constexpr quint32 zipWords[] = { 0x04034B50, 0x06054B50, 0x08074B50 };
 // The user is told at most this many names of each kind.
 constexpr qsizetype listedMembers = 20;
 
+// A name longer than this is shown by its start and its end, so that one
+// hostile name cannot fill the box.
+constexpr qsizetype shownNameLength = 80;
+
+QString shownName(const QString& name)
+{
+    if (name.size() <= shownNameLength)
+        return name;
+    const qsizetype head = shownNameLength / 2;
+    return name.left(head) + QChar(0x2026) + name.right(shownNameLength - head - 1);
+}
+
 // A refused member with what is wrong with it. A name the folder would
 // take was refused by the disk.
 QString withRefusal(const QString& name)
 {
     const QString refusal = UArchiveHeaderRecord::refusalText(name);
-    return name + QStringLiteral(": ") + (refusal.isEmpty() ? IDS_ARCHIVE_MEMBER_UNWRITTEN : refusal);
+    return shownName(name) + QStringLiteral(": ") + (refusal.isEmpty() ? IDS_ARCHIVE_MEMBER_UNWRITTEN : refusal);
 }
 
 QString memberList(const QString& heading, const QStringList& names,

@@ -679,10 +679,14 @@ void TestArchive::hostilePackages_data()
         { "/" + QString(1024, 'n'), QStringLiteral("its name is longer than 1024 characters") },
         { "/" + QStringLiteral("d/").repeated(32) + "deep.txt", QStringLiteral("its name is nested 32 folders deep or more") },
     };
+    // The box shows a very long name by its start and end only.
+    const auto shown = [](const QString& name) {
+        return name.size() <= 80 ? name : name.left(40) + QChar(0x2026) + name.right(39);
+    };
     for (const auto& [name, why] : names)
         QTest::newRow(qPrintable("name " + name.left(40)))
             << HostilePackage().add(name, "evil").add("/good.cpf", "good").bytes() << memberLimit << totalLimit
-            << Before::Nothing << int(UArchive::NoError) << refused + name + ": " + why
+            << Before::Nothing << int(UArchive::NoError) << refused + shown(name) + ": " + why
             << "Package member " + QRegularExpression::escape(name) + " is not extracted: " + why + "$" << good << MiB;
     // A box lists 20 refused names at most, each with its reason.
     HostilePackage manyRefused;
