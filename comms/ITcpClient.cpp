@@ -26,6 +26,7 @@ const char HostProbeCommand[] = "SUB\r";
 } // namespace
 
 ITcpClient::ITcpClient()
+    : m_outageLog(lcComms)
 {
     connect(&m_silenceWatch, &IDeviceSilenceWatch::silenceBoundPassed, this, &ITcpClient::onSilenceBoundPassed);
     connect(&m_silenceWatch, &IDeviceSilenceWatch::keepAliveDue, this, &ITcpClient::onKeepAliveDue);
@@ -96,7 +97,7 @@ bool ITcpClient::close()
     m_silenceWatch.linkLost();
     m_sendQueue.heldSets().clear();
     // Opened again, a device still away is told anew.
-    m_outageLog = ILinkOutageLog();
+    m_outageLog = ULinkTroubleLog(lcComms);
     if (!m_pSocket)
         return false;
     qCDebug(lcComms) << "Sock close";
@@ -339,7 +340,7 @@ void ITcpClient::onSocketError(QAbstractSocket::SocketError socketError)
     QString text;
     QDebug(&text).noquote() << "Socket error" << socketError << QTime::currentTime().toString(QStringLiteral("mm:ss.z"))
                             << addressText() + QLatin1Char(':') + QString::number(m_connectAttempt.port());
-    m_outageLog.noteFailure(text.trimmed());
+    noteOutage(text.trimmed());
     m_socketError = socketError;
     const QPointer<ITcpClient> self(this);
     m_connectAttempt.noteSocketError();
@@ -435,9 +436,16 @@ void ITcpClient::onReplyTimedOut(const ITcpClientThread::QueuedMessage& message)
 
 // Connected, but the device says nothing: the connection is let go and made
 // again as after a drop.
+// Every failure while the device stays away is one outage: the first is
+// told, the retries go to the debug lines.
+void ITcpClient::noteOutage(const QString& text)
+{
+    m_outageLog.report(QStringLiteral("outage"), text);
+}
+
 void ITcpClient::dropUnansweringConnection(const QString& reason)
 {
-    m_outageLog.noteFailure(QStringLiteral("No answer from %1: %2 - reconnecting").arg(addressText(), reason));
+    noteOutage(QStringLiteral("No answer from %1: %2 - reconnecting").arg(addressText(), reason));
     const QPointer<ITcpClient> self(this);
     // The silence can end a set's wait for its answer: it is kept with the
     // rest, to be written again once the device is back.
@@ -555,7 +563,8 @@ void ITcpClient::enterLinkUp()
 
 void ITcpClient::enterRunning()
 {
-    m_outageLog.noteDeviceHeard(addressText() + QLatin1Char(':') + QString::number(m_connectAttempt.port()));
+    m_outageLog.recover(addressText() + QLatin1Char(':') + QString::number(m_connectAttempt.port())
+                        + QStringLiteral(" answers after an outage"));
     m_connectionState = Running;
     m_isConnected = true;
     emit interfaceStateChanged(true);

@@ -4,10 +4,10 @@
 #include "IDeviceSilenceWatch.h"
 #include "IHostCheck.h"
 #include "IInterface.h"
-#include "ILinkOutageLog.h"
 #include "IReplyAssembler.h"
 #include "ISignalNesting.h"
 #include "ITcpClientThread.h"
+#include "ULinkTroubleLog.h"
 #include "ITcpConnectAttempt.h"
 #include "ITcpSendQueue.h"
 
@@ -156,6 +156,7 @@ private:
     void releaseSocket();
     void dropUnansweringConnection(const QString& reason);
     void forgetSubscriptionState();
+    void noteOutage(const QString& text);
 
     void processState();
     void processIdle();
@@ -182,7 +183,7 @@ private:
     bool m_subscriptionSupported = false;
     bool m_subscriptionStateKnown = false;
     IDeviceSilenceWatch m_silenceWatch { SilenceBoundMs };
-    ILinkOutageLog m_outageLog;
+    ULinkTroubleLog m_outageLog;
     quint64 m_messageOrder = 0;
 };
 
