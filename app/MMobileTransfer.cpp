@@ -197,6 +197,7 @@ bool MMobileTransfer::receiveDesign()
     bool received = false;
     if (!m_pReceiveServer->open()) {
         qCWarning(lcApp) << "Failed to open receive mode server.";
+        m_receiveFailure = tr("port %1 cannot be listened on.").arg(m_transferPort);
     } else {
         pProtocol->setInterface(m_pReceiveServer.get());
         pProtocol->setModel(&m_model);

@@ -82,14 +82,6 @@ QVariant UProxySettings::value(const QString& key, const QVariant& fallback)
     return store().value(key, fallback);
 }
 
-bool UProxySettings::contains(const QString& key)
-{
-    ProxySettingsWriter& w = writer();
-    if (w.writesInFlight.load(std::memory_order_acquire) > 0)
-        return w.pending.contains(key);
-    return store().contains(key);
-}
-
 void UProxySettings::setValues(const QVariantMap& values)
 {
     ProxySettingsWriter& w = writer();

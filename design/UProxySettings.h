@@ -23,10 +23,8 @@ public:
     static QSettings store();
 
     static QVariant value(const QString& key, const QVariant& fallback = QVariant());
-    static bool contains(const QString& key);
     // Stores those of the values that the store does not hold already.
     static void setValues(const QVariantMap& values);
-    static void setValue(const QString& key, const QVariant& value) { setValues({ { key, value } }); }
     // Returns once every change has reached the disk: at the program's end,
     // and before the file itself is read.
     static void waitForWrites();

@@ -335,15 +335,13 @@ void WSlider::linkValue(WWidget* pSource)
 
 WWidget* WSlider::labelWidget() const
 {
-    CControl* pControl = control();
-    return pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(kLabelWidget)) : nullptr;
+    return controlWidget(kLabelWidget);
 }
 
 WWidget* WSlider::controlWidget(const QString& type) const
 {
     CControl* pControl = control();
-    auto* pWidget = pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(type)) : nullptr;
-    return pWidget && pWidget->qmlItem() ? pWidget : nullptr;
+    return pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(type)) : nullptr;
 }
 
 // A caption across the fader, over or under it, takes the height of a
@@ -352,8 +350,8 @@ WWidget* WSlider::controlWidget(const QString& type) const
 // its own row.
 void WSlider::joinCaption()
 {
-    WWidget* pLabel = controlWidget(kLabelWidget);
-    if (!pLabel || !qmlItem())
+    WWidget* pLabel = labelWidget();
+    if (!pLabel || !pLabel->qmlItem() || !qmlItem())
         return;
     constexpr qreal touching = 1.0;
     const QRectF fader = getItemRect();
@@ -369,7 +367,7 @@ void WSlider::joinCaption()
     pLabel->setQmlProperty("captionBelow", below);
 
     WWidget* pValue = controlWidget(kValueWidget);
-    if (!pValue)
+    if (!pValue || !pValue->qmlItem())
         return;
     const QRectF value = pValue->getItemRect();
     const bool between = below

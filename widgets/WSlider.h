@@ -93,7 +93,7 @@ private:
     // empty when the kind keeps it elsewhere.
     QString rangeKey(const CAttributes& attributes) const;
     WWidget* labelWidget() const;
-    // The control's widget of that type that has an item.
+    // The control's widget of that type, if it has one.
     WWidget* controlWidget(const QString& type) const;
     void joinCaption();
     void writeData(float value);

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTimer>
 
 using sra::test::FakeTcpPeer;
@@ -125,6 +126,7 @@ private slots:
     void cancelledReceiveKeepsThePreviousPackage();
     void failedReceiveWhileOnlineLeavesTheProjectLive_data();
     void failedReceiveWhileOnlineLeavesTheProjectLive();
+    void takenReceivePortIsTold();
     void receivedFileOrDemo_data();
     void receivedFileOrDemo();
 };
@@ -398,6 +400,25 @@ void TestMobile::failedReceiveWhileOnlineLeavesTheProjectLive()
     QSignalSpy pollingTicks(mobile.model.pollingTimer(), &QTimer::timeout);
     QVERIFY(pollingTicks.wait());
     QTRY_COMPARE_WITH_TIMEOUT(mobile.lamp(), lampBefore, 10000);
+}
+
+// A port another program holds lets no phone reach the receive: the user
+// is told so, once.
+void TestMobile::takenReceivePortIsTold()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+    MobileModel mobile;
+    setDesignsFolder(mobile.folder.path());
+    mobile.model.setTransferPort(holder.serverPort());
+    ScriptedPrompts prompts;
+
+    QVERIFY(!mobile.model.runReceiveMode());
+
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY2(prompts.shown.constFirst().text.contains(QString::number(holder.serverPort())),
+             qPrintable(prompts.shown.constFirst().text));
+    QVERIFY(!mobile.model.receiveServer());
 }
 
 void TestMobile::receivedFileOrDemo_data()
