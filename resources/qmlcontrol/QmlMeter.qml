@@ -179,14 +179,19 @@ Item {
                     var minorStep = barHeight * item.tickStep / (span * (item.minorTicks + 1))
                     var minorValue = item.tickStep / (item.minorTicks + 1)
                     var bottomEnd = barTop + barHeight
+                    // Ticks closer than two pixels would merge: a scale of a
+                    // huge range is drawn by every so many major ticks, and
+                    // without minor ones, so its painting stays short.
+                    var every = Math.max(1, Math.ceil(2 / (minorStep * (item.minorTicks + 1))))
+                    var minorTicks = every > 1 ? 0 : item.minorTicks
                     // Down from the top end; the bottom end has its tick
                     // whether or not the range is a multiple of the step.
-                    for (var i = 0; i < item.majorCount; ++i) {
+                    for (var i = 0; i < item.majorCount; i += every) {
                         var value = item.scaleMaximum - i * item.tickStep
                         var y = Math.round(barTop + item.offsetOf(value, barHeight))
                         context.fillRect(width - majorLength, y, majorLength, 1)
                         context.globalAlpha = 0.6
-                        for (var m = 1; m <= item.minorTicks && value - m * minorValue > item.scaleMinimum + 1e-6; ++m)
+                        for (var m = 1; m <= minorTicks && value - m * minorValue > item.scaleMinimum + 1e-6; ++m)
                             context.fillRect(width - minorLength, Math.round(y + m * minorStep), minorLength, 1)
                         context.globalAlpha = 1
                     }

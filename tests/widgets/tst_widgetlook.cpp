@@ -375,6 +375,9 @@ void TestWidgetLook::meterNumbersItsScaleEnds_data()
     QTest::newRow("too short") << QSizeF(40, 30) << -60 << false << 1;
     QTest::newRow("range not a multiple of 6 dB") << QSizeF(52, 300) << -50 << true << 6;
     QTest::newRow("short range not a multiple of 6 dB") << QSizeF(40, 60) << -10 << true << 2;
+    // A range from a damaged panel: drawn at once, its ticks no closer than
+    // the pixels can show.
+    QTest::newRow("range of two billion dB") << QSizeF(52, 300) << -2000000000 << false << 1;
 }
 
 void TestWidgetLook::meterNumbersItsScaleEnds()
