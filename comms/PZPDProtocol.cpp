@@ -332,10 +332,11 @@ void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QS
         subscribeText = QStringLiteral("SUB \"") + bare + QLatin1Char('"');
         mode = m_subscriptionManager.addSubscription(subscribeText, structType, pTransform, QString());
     }
-    if (!subscribeText.isEmpty() && mode == kSub)
-        m_subscriptionManager.noteSubscriptionAsked(subscribeText);
     if (forcePoll)
         mode = kPoll;
+    // Only a subscription written awaits the device's answer.
+    if (!subscribeText.isEmpty() && mode == kSub)
+        m_subscriptionManager.noteSubscriptionAsked(subscribeText);
     sendCommand(mode, getCommand, replyPrefix, subscribeText);
     if (mode == kPoll)
         m_staleReplies.onAsked(SMSubscriptionManager::keyOf(keyCommand, structType));
