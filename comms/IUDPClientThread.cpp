@@ -213,24 +213,19 @@ IUDPClientThread::Verdict IUDPClientThread::classifyReply(const QByteArray& rece
         return Verdict::Answered;
     }
     // The busy lines alone are asked again, once the others are handed on.
-    if (!canAskAgainFor(busyLines))
-        return Verdict::Busy;
-    keepOnlyLines(busyLines);
-    handOn(lines);
+    if (keepOnlyLines(busyLines))
+        handOn(lines);
     return Verdict::Busy;
 }
 
-bool IUDPClientThread::canAskAgainFor(const QList<qsizetype>& lineIndexes) const
-{
-    const qsizetype commands = commandsOf(m_request.payload).size();
-    const qsizetype expected = cleaned(m_request.expectedReply).split('\r').size();
-    return commands == expected && !lineIndexes.isEmpty() && lineIndexes.constLast() < commands;
-}
-
-void IUDPClientThread::keepOnlyLines(const QList<qsizetype>& lineIndexes)
+// Keeps of the request only the commands of these reply lines; false, and
+// the request kept whole, when its commands and reply lines do not pair up.
+bool IUDPClientThread::keepOnlyLines(const QList<qsizetype>& lineIndexes)
 {
     const QList<QByteArray> commands = commandsOf(m_request.payload);
     const QList<QByteArray> expected = cleaned(m_request.expectedReply).split('\r');
+    if (commands.size() != expected.size())
+        return false;
     QByteArray payload;
     QByteArray expectedReply;
     for (qsizetype i : lineIndexes) {
@@ -239,6 +234,7 @@ void IUDPClientThread::keepOnlyLines(const QList<qsizetype>& lineIndexes)
     }
     m_request.payload = payload;
     m_request.expectedReply = expectedReply;
+    return true;
 }
 
 void IUDPClientThread::handOn(const QList<Line>& lines)

@@ -69,8 +69,7 @@ private:
     bool sendNextMessage();
     void takeReplies(quint64 serial);
     Verdict classifyReply(const QByteArray& received);
-    bool canAskAgainFor(const QList<qsizetype>& lineIndexes) const;
-    void keepOnlyLines(const QList<qsizetype>& lineIndexes);
+    bool keepOnlyLines(const QList<qsizetype>& lineIndexes);
     void handOn(const QList<Line>& lines);
     QString replyTextFor(bool refused, bool matches, const QByteArray& key) const;
     bool isStillWaiting(quint64 serial) const;

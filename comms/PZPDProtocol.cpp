@@ -121,6 +121,12 @@ bool chooseMeterValue(const HNode& node, const TTransform& transform, const QStr
     return true;
 }
 
+// The device's answer to a probe or a subscription: "yes" accepts it.
+bool saysYes(const QString& answer)
+{
+    return QStringView(answer).trimmed().endsWith(QLatin1String("yes"));
+}
+
 } // namespace
 
 PZPDProtocol::PZPDProtocol()
@@ -332,10 +338,11 @@ void PZPDProtocol::requestValue(TTransform* pTransform, int structType, const QS
         subscribeText = QStringLiteral("SUB \"") + bare + QLatin1Char('"');
         mode = m_subscriptionManager.addSubscription(subscribeText, structType, pTransform, QString());
     }
-    if (!subscribeText.isEmpty() && mode == kSub)
-        m_subscriptionManager.noteSubscriptionAsked(subscribeText);
     if (forcePoll)
         mode = kPoll;
+    // Only a subscription written awaits the device's answer.
+    if (!subscribeText.isEmpty() && mode == kSub)
+        m_subscriptionManager.noteSubscriptionAsked(subscribeText);
     sendCommand(mode, getCommand, replyPrefix, subscribeText);
     if (mode == kPoll)
         m_staleReplies.onAsked(SMSubscriptionManager::keyOf(keyCommand, structType));
@@ -375,7 +382,7 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
         // Only the answer to this connection's probe decides; the same
         // words at any other time are no answer to anything.
         if (m_subscriptionManager.endProbeWait())
-            settleSubscriptions(QStringView(text).trimmed().endsWith(QLatin1String("yes")));
+            settleSubscriptions(saysYes(text));
         return false;
     }
     const QString key = m_subscriptionManager.keyOfNotification(text);
@@ -438,7 +445,7 @@ bool PZPDProtocol::takeSubscriptionAnswer(const QString& key, const QString& tex
 {
     if (!SMSubscriptionManager::isSubscriptionKey(key))
         return false;
-    m_subscriptionManager.takeSubscriptionAnswer(key, QStringView(text).trimmed().endsWith(QLatin1String("yes")));
+    m_subscriptionManager.takeSubscriptionAnswer(key, saysYes(text));
     return true;
 }
 
