@@ -28,8 +28,10 @@ QString ULogExcerpt::escaped(QStringView text)
             line += QLatin1String("\\n");
         else if (code == u'\t')
             line += QLatin1String("\\t");
-        else if (code < 0x20 || code == 0x7f)
+        else if (code <= 0xff && c.category() == QChar::Other_Control)
             line += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+        else if (code == 0x2028 || code == 0x2029)
+            line += QStringLiteral("\\u%1").arg(int(code), 4, 16);
         else
             line += c;
     }

@@ -11,11 +11,12 @@ UOnceWarnings::UOnceWarnings(Category category)
 
 void UOnceWarnings::warn(const QString& text, const QString& payload)
 {
-    const QString line = text + ULogExcerpt::of(payload);
+    // A repeat is written out only when its debug lines are on: it may come
+    // with every frame.
     if (m_told.contains(text)) {
-        qCDebug(m_category).noquote() << line;
+        qCDebug(m_category).noquote() << text + ULogExcerpt::of(payload);
         return;
     }
     m_told.insert(text);
-    qCWarning(m_category).noquote() << line;
+    qCWarning(m_category).noquote() << text + ULogExcerpt::of(payload);
 }

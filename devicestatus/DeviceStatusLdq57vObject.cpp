@@ -227,12 +227,17 @@ void DeviceStatusLdq57vObject::handlePresetData(TText* pReply)
         qCDebug(lcStatus) << "Preset response " + ipAddress() + " without a module: " + ULogExcerpt::of(pReply->getReplyTag());
         return;
     }
-    QString moduleWord = tagParts.at(1);
-    if (moduleCount() == 2 && moduleWord == QLatin1String("3"))
-        moduleWord = QStringLiteral("2");
     QString line;
     pReply->getReplyText(line);
-    parsePresetCheck(moduleWord, valueAfterPrefix(line, pReply->getReplyTag()));
+    parsePresetCheck(presetCheckModule(tagParts.at(1), moduleCount()), valueAfterPrefix(line, pReply->getReplyTag()));
+}
+
+// A two-module array answers for its second module as module 3.
+QString DeviceStatusLdq57vObject::presetCheckModule(const QString& askedWord, int moduleCount)
+{
+    if (moduleCount == 2 && askedWord == QLatin1String("3"))
+        return QStringLiteral("2");
+    return askedWord;
 }
 
 void DeviceStatusLdq57vObject::checkComplete()

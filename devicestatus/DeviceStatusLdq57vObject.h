@@ -32,6 +32,8 @@ public:
     void parseFollowUpReply(int queryType, const QString& value, const QString& body);
     void parseLdq57vModuleReplies();
     void parsePresetCheck(const QString& moduleWord, const QString& text);
+    // The module a preset check asked with the word is about.
+    static QString presetCheckModule(const QString& askedWord, int moduleCount);
     // A fault or warning code of a module; false when the value is "0".
     bool parseModuleFaultCodes(int moduleNumber, bool isFault, const QString& value);
     void addAudioLevelRows(const QString& value);

@@ -2,6 +2,7 @@
 
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusLdq57vObject.h"
 #include "TText.h"
 #include "coreString.h"
 
@@ -37,7 +38,7 @@ void UUnansweredQuery::addRow(DeviceStatusInterfaceObject* pDevice, const TText&
 {
     QString argument;
     query.getDataText(argument);
-    const Item item = itemFor(query.getQueryType(), argument);
+    const Item item = itemFor(query.getQueryType(), argument, pDevice->moduleCount());
     if (isShown(*pDevice, item.name))
         return;
     QString line;
@@ -46,7 +47,7 @@ void UUnansweredQuery::addRow(DeviceStatusInterfaceObject* pDevice, const TText&
 }
 
 // What a query would have shown, and where the card lists it.
-UUnansweredQuery::Item UUnansweredQuery::itemFor(int queryType, const QString& argument)
+UUnansweredQuery::Item UUnansweredQuery::itemFor(int queryType, const QString& argument, int moduleCount)
 {
     const QString module = QString::number(moduleOf(queryType));
     if (queryType >= 9 && queryType <= 11)
@@ -70,7 +71,9 @@ UUnansweredQuery::Item UUnansweredQuery::itemFor(int queryType, const QString& a
         { Device::DescriptionQuery, { QStringLiteral("Currently Active Preset"), 3 } },
     };
     if (queryType == Device::PresetDataQuery)
-        return { QStringLiteral("Preset Check at Module: ") + argument.section(QLatin1Char(' '), 0, 0), 13 };
+        return { QStringLiteral("Preset Check at Module: ")
+                     + DeviceStatusLdq57vObject::presetCheckModule(argument.section(QLatin1Char(' '), 0, 0), moduleCount),
+                 13 };
     return followUps.value(queryType, { QStringLiteral("Query ") + QString::number(queryType), 0 });
 }
 

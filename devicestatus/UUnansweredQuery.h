@@ -24,7 +24,7 @@ public:
         QString name;
         int order = 0;
     };
-    static Item itemFor(int queryType, const QString& argument);
+    static Item itemFor(int queryType, const QString& argument, int moduleCount);
     static QString reason(const QString& body, const QString& line);
 };
 

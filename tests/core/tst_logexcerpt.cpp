@@ -25,6 +25,9 @@ void TestLogExcerpt::textIsShortAndOnOneLine_data()
     QTest::newRow("line breaks written out")
         << QStringLiteral("GA \"x\">1\r\nWARNING forged") << QStringLiteral("GA \"x\">1\\r\\nWARNING forged");
     QTest::newRow("control bytes as hex") << QStringLiteral("\x06OK\x15\x7f") << QStringLiteral("\\x06OK\\x15\\x7f");
+    QTest::newRow("other line breaks written out")
+        << QStringLiteral("a\u0085b\u2028c\u2029d") << QStringLiteral("a\\x85b\\u2028c\\u2029d");
+    QTest::newRow("other text as it is") << QStringLiteral("Gr\u00fc\u00dfe \u20ac") << QStringLiteral("Gr\u00fc\u00dfe \u20ac");
 }
 
 void TestLogExcerpt::textIsShortAndOnOneLine()
