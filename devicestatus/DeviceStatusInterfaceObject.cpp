@@ -2,6 +2,7 @@
 
 #include "DeviceStatusFamily.h"
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
+#include "DeviceStatusNetworkState.h"
 #include "HChassis.h"
 #include "PProtocol.h"
 #include "SraLog.h"
@@ -15,39 +16,6 @@
 namespace {
 
 using Row = DeviceStatusInterfaceFeatureDisplayObject;
-
-struct StateEntry
-{
-    const char* text;
-    const char* colour;
-    const char* message;
-    const char* image;
-};
-
-const StateEntry& stateEntry(int state)
-{
-    static const StateEntry entries[] = {
-        { "Connecting", "#63c0df", "Please wait while we gather information from the device",
-          "qrc:/images/loadingInfo.png" },
-        { "Restart Required", "#eaeaea",
-          "Unable to connect to the device, please try restarting the array. If the issue persists, please "
-          "check power and data interconnect cables and network settings.",
-          "qrc:/images/warning.png" },
-        { "Device Unreachable", "#eaeaea",
-          "Unable to connect to the device. Please check network settings or try again later",
-          "qrc:/images/warning.png" },
-        { "Fault Detected", "#cf000f", "", "" },
-        { "Warning Detected", "#f0541e", "", "" },
-        { "Standby", "#f5c122", "", "" },
-        { "Unknown Status", "#7975a9", "Unknown Error occurred. Please try refreshing and try again later",
-          "qrc:/images/errorRetrievingInfo.png" },
-        { "Connected", "#009944", "", "" },
-    };
-    static const StateEntry unknown = { "Unknown Error", "#7975a9", "", "" };
-    if (state < 0 || state >= static_cast<int>(std::size(entries)))
-        return unknown;
-    return entries[state];
-}
 
 } // namespace
 
@@ -225,22 +193,27 @@ void DeviceStatusInterfaceObject::raiseNetworkState(int newState)
 
 QString DeviceStatusInterfaceObject::networkStateText(int state)
 {
-    return QString::fromLatin1(stateEntry(state).text);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).text);
 }
 
 QString DeviceStatusInterfaceObject::networkStateColor(int state)
 {
-    return QString::fromLatin1(stateEntry(state).colour);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).colour);
+}
+
+QString DeviceStatusInterfaceObject::networkStateTextColor(int state)
+{
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).textColour);
 }
 
 QString DeviceStatusInterfaceObject::statusMessage(int state)
 {
-    return QString::fromLatin1(stateEntry(state).message);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).message);
 }
 
 QString DeviceStatusInterfaceObject::statusImage(int state)
 {
-    return QString::fromLatin1(stateEntry(state).image);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).image);
 }
 
 int DeviceStatusInterfaceObject::networkStateForError(const QString& body)

@@ -94,6 +94,7 @@ public:
     QString statusImage() const { return statusImage(m_state); }
     static QString networkStateText(int state);
     static QString networkStateColor(int state);
+    static QString networkStateTextColor(int state);
     static QString statusMessage(int state);
     static QString statusImage(int state);
 

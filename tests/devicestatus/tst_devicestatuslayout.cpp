@@ -1,4 +1,5 @@
 #include "ArrayHealthScript.h"
+#include "ColourContrast.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusObjectFactory.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using sra::test::ArrayHealthScript;
+using sra::test::ColourContrast;
 using sra::test::LayoutCheck;
 using Device = DeviceStatusInterfaceObject;
 
@@ -40,8 +42,9 @@ QList<QQuickItem*> visibleChildren(const QQuickItem* pItem)
             shown << pChild;
     return shown;
 }
-// The dashboard over a canvas of the given size, with three arrays (one
-// faulty, one unreachable) and a GWX amplifier with a fault.
+// The dashboard over a canvas of the given size, with five arrays (one
+// faulty, one unreachable, one warm, one in standby) and a GWX amplifier with
+// a fault.
 struct Dashboard
 {
     // Declared first, gone last: the view's bindings read it to the end.
@@ -94,9 +97,15 @@ struct Dashboard
         faulty.values[10] = QStringLiteral("1105");
         ArrayHealthScript unreachable = ArrayHealthScript::healthy(1);
         unreachable.bodies[1] = QStringLiteral("IDS_NETWORK_ERROR");
+        ArrayHealthScript warm = ArrayHealthScript::healthy(2);
+        warm.values[22] = QStringLiteral("86");
+        ArrayHealthScript resting = ArrayHealthScript::healthy(1);
+        resting.values[Device::StandbyStateQuery] = QStringLiteral("1");
         addArray(QStringLiteral("Main Hall Left Array"), ArrayHealthScript::healthy(3), "127.0.0.11");
         addArray(QStringLiteral("Main Hall Right Array"), faulty, "127.0.0.12");
         addArray(QStringLiteral("Foyer Ceiling Array"), unreachable, "127.0.0.14");
+        addArray(QStringLiteral("Balcony Fill Array"), warm, "127.0.0.15");
+        addArray(QStringLiteral("Rear Delay Array"), resting, "127.0.0.16");
         add(QStringLiteral("GWX"), QStringLiteral("Stage Amplifier Rack 2"), &amplifier.protocol,
             amplifier.httpPeer.address());
         QList<Device*> list;
@@ -295,6 +304,9 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
             check.checkNoOverlap(visibleChildren(pCardTitleRow), QStringLiteral("a card's title row"));
         }
         QVERIFY2(check.faults().isEmpty(), qPrintable(part + LayoutCheck::report(check.faults())));
+        const QStringList faint = ColourContrast::faintTexts(
+            pView, pView->findChild<QQuickItem*>(QStringLiteral("pageBackground"))->property("color").value<QColor>());
+        QVERIFY2(faint.isEmpty(), qPrintable(part + LayoutCheck::report(faint)));
         if (folder.isEmpty())
             continue;
         QTRY_VERIFY(chartsDrawn());

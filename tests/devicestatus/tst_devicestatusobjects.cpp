@@ -605,15 +605,15 @@ void TestDeviceStatusObjects::stateTables_data()
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("image");
     QTest::addColumn<bool>("hasMessage");
-    QTest::newRow("0") << 0 << "Connecting" << "#63c0df" << "qrc:/images/loadingInfo.png" << true;
-    QTest::newRow("1") << 1 << "Restart Required" << "#eaeaea" << "qrc:/images/warning.png" << true;
-    QTest::newRow("2") << 2 << "Device Unreachable" << "#eaeaea" << "qrc:/images/warning.png" << true;
+    QTest::newRow("0") << 0 << "Connecting" << "#0b7ca3" << "qrc:/images/loadingInfo.png" << true;
+    QTest::newRow("1") << 1 << "Restart Required" << "#434d57" << "qrc:/images/warning.png" << true;
+    QTest::newRow("2") << 2 << "Device Unreachable" << "#6b7580" << "qrc:/images/warning.png" << true;
     QTest::newRow("3") << 3 << "Fault Detected" << "#cf000f" << "" << false;
-    QTest::newRow("5") << 5 << "Standby" << "#f5c122" << "" << false;
-    QTest::newRow("6") << 6 << "Unknown Status" << "#7975a9" << "qrc:/images/errorRetrievingInfo.png" << true;
-    QTest::newRow("7") << 7 << "Connected" << "#009944" << "" << false;
-    QTest::newRow("8") << 8 << "Unknown Error" << "#7975a9" << "" << false;
-    QTest::newRow("-1") << -1 << "Unknown Error" << "#7975a9" << "" << false;
+    QTest::newRow("5") << 5 << "Standby" << "#a87800" << "" << false;
+    QTest::newRow("6") << 6 << "Unknown Status" << "#6a66a0" << "qrc:/images/errorRetrievingInfo.png" << true;
+    QTest::newRow("7") << 7 << "Connected" << "#00843d" << "" << false;
+    QTest::newRow("8") << 8 << "Unknown Error" << "#6a66a0" << "" << false;
+    QTest::newRow("-1") << -1 << "Unknown Error" << "#6a66a0" << "" << false;
 }
 
 void TestDeviceStatusObjects::stateTables()

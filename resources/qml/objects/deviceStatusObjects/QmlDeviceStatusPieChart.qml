@@ -12,6 +12,7 @@ Item {
     // Plain copies of the slices: label, value, color.
     property var slices: []
     readonly property alias sliceCount: series.count
+    readonly property alias series: series
 
     function rebuild() {
         series.clear()
@@ -72,6 +73,7 @@ Item {
             delegate: Row {
                 spacing: 8
                 Rectangle {
+                    objectName: "legendSwatch"
                     width: 12
                     height: 12
                     radius: 3

@@ -30,20 +30,10 @@ Item {
         return root.narrow ? Math.min(200, cards.width * 0.8) : Math.min(330, room)
     }
 
-    // A grey too light to tell from the panel is drawn darker, so that its
-    // slice shows; colours with a hue show as they are.
-    function shownOnPanel(name) {
-        var colour = Qt.darker(name, 1.0)
-        for (var step = 0; step < 12 && colour.hslSaturation < 0.2
-                           && Theme.contrastWithPanel(colour.r, colour.g, colour.b) < 3; ++step)
-            colour = Qt.darker(colour, 1.15)
-        return colour.toString()
-    }
-
     function plainSlices(slices) {
         var plain = []
         for (var i = 0; i < slices.length; ++i)
-            plain.push({ label: slices[i].label, value: slices[i].value, color: shownOnPanel(slices[i].color) })
+            plain.push({ label: slices[i].label, value: slices[i].value, color: slices[i].color })
         return plain
     }
 
@@ -141,6 +131,7 @@ Item {
     }
 
     Rectangle {
+        objectName: "pageBackground"
         anchors.fill: parent
         color: Theme.page
         MouseArea { anchors.fill: parent }
@@ -400,6 +391,7 @@ Item {
                     statusImage: model.deviceStatusImageForSplitView
                     deviceObject: model.object
                     networkStatusColor: model.networkStatusColor
+                    networkStatusTextColor: model.networkStatusTextColor
                     secondaryText: model.secondaryText
                     reloading: root.controller.m_isReloading
                     onToggleRequested: root.proxy.updateCollapsePropertyForIndex(root.proxy.index(index, 0))
