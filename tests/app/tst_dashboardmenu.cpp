@@ -387,9 +387,10 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("suffix");
     QTest::newRow("large window") << QSize(1024, 768) << 96 << QString();
-    // The program's canvases for a 6 in portrait screen.
+    // The program's canvases for a 6 in screen.
     QTest::newRow("6 in canvas at 96 dpi") << QSize(282, 502) << 96 << QStringLiteral("-282x502");
     QTest::newRow("6 in canvas at 72 dpi") << QSize(211, 376) << 72 << QStringLiteral("-211x376");
+    QTest::newRow("6 in canvas at 72 dpi, landscape") << QSize(376, 211) << 72 << QStringLiteral("-376x211");
 }
 
 namespace {
@@ -436,12 +437,18 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
     // what comes after them.
     QTRY_VERIFY_WITH_TIMEOUT(!pController->isReloading(), cycleWaitMs);
     QVERIFY(rig.desktop.settle());
-    rig.desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("pollingSwitch")));
+    QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
+    QQuickItem* pSwitch = DesktopView::itemBelow(pRootView, QStringLiteral("pollingSwitch"));
+    // On a small window the switch scrolls with the cards, above them.
+    if (DesktopView::itemBelow(pList, QStringLiteral("pollingSwitch")) == pSwitch) {
+        scrollToShow(pList, pSwitch);
+        QVERIFY(rig.desktop.settle());
+    }
+    rig.desktop.click(pSwitch);
     QTRY_VERIFY(pController->getCurrentPollingSwitchState());
     QSignalSpy refreshed(pController, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
     QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 1, cycleWaitMs);
     QVERIFY(rig.desktop.settle());
-    QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
     QQuickItem* pArrow = DesktopView::itemBelow(pList, QStringLiteral("expandButton"));
     QVERIFY(pArrow);
     // On a small window the family chart comes first: the card is below it.

@@ -33,6 +33,14 @@ QList<QPair<const char*, QSize>> windowSizes()
     return LayoutCheck::canvasSizes() << qMakePair("a desktop window", QSize(1024, 768));
 }
 
+// A row per window size, in the column "size".
+void addSizeRows()
+{
+    QTest::addColumn<QSize>("size");
+    for (const auto& size : windowSizes())
+        QTest::newRow(size.first) << size.second;
+}
+
 // Items the positioner lays out, which must not cover one another.
 QList<QQuickItem*> visibleChildren(const QQuickItem* pItem)
 {
@@ -170,6 +178,8 @@ class TestDeviceStatusLayout : public QObject
 private slots:
     void opensAtItsTop_data();
     void opensAtItsTop();
+    void cardsHaveTwoThirdsOfTheHeight_data();
+    void cardsHaveTwoThirdsOfTheHeight();
     void dashboardFitsTheWindow_data();
     void dashboardFitsTheWindow();
     void escapeClosesTheTopmost();
@@ -177,9 +187,7 @@ private slots:
 
 void TestDeviceStatusLayout::opensAtItsTop_data()
 {
-    QTest::addColumn<QSize>("size");
-    for (const auto& size : windowSizes())
-        QTest::newRow(size.first) << size.second;
+    addSizeRows();
 }
 
 // The first frame shows where to choose a family, and it stays in view while
@@ -206,6 +214,26 @@ void TestDeviceStatusLayout::opensAtItsTop()
     QVERIFY(dashboard.nextFrame());
     QCOMPARE(dashboard.familiesHidden(), QStringList());
     QTRY_COMPARE(dashboard.cards().size(), 1);
+}
+
+void TestDeviceStatusLayout::cardsHaveTwoThirdsOfTheHeight_data()
+{
+    addSizeRows();
+}
+
+// What stays in view above the cards takes at most a third of the window:
+// the rest of the header scrolls with them.
+void TestDeviceStatusLayout::cardsHaveTwoThirdsOfTheHeight()
+{
+    QFETCH(QSize, size);
+    Dashboard dashboard(size);
+    QVERIFY(dashboard.open());
+    QVERIFY(dashboard.nextFrame());
+    auto* pCards = dashboard.view()->findChild<QQuickItem*>(QStringLiteral("deviceCards"));
+    QVERIFY(pCards);
+    QCOMPARE(dashboard.view()->height(), qreal(size.height()));
+    QVERIFY2(pCards->height() >= size.height() * 2.0 / 3.0,
+             qPrintable(QStringLiteral("%1 of %2").arg(pCards->height()).arg(size.height())));
 }
 
 void TestDeviceStatusLayout::dashboardFitsTheWindow_data()
