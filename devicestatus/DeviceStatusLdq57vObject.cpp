@@ -81,7 +81,7 @@ void DeviceStatusLdq57vObject::openArrayLink()
     if (!pArray)
         return;
     if (HChassis* pChassis = chassis())
-        pChassis->setupInterface();
+        pChassis->lendInterface();
     pArray->openLinkForQueries();
 }
 
@@ -89,6 +89,8 @@ void DeviceStatusLdq57vObject::releaseLinks()
 {
     if (auto* pArray = qobject_cast<PLDQ57VProtocol*>(channel()))
         pArray->closeQueryLink();
+    if (HChassis* pChassis = chassis())
+        pChassis->returnInterface();
 }
 
 void DeviceStatusLdq57vObject::handleReply(TText* pReply)
