@@ -1,6 +1,7 @@
 #include "UArchiveExtractor.h"
 
 #include "SraLog.h"
+#include "UPlainPath.h"
 
 #include <QDebug>
 #include <QDir>
@@ -16,7 +17,7 @@ constexpr qsizetype maxFolders = 65536;
 } // namespace
 
 UArchiveExtractor::UArchiveExtractor(const QString& folder, qint64 memberLimit, qint64 totalLimit)
-    : m_folder(folder)
+    : m_folder(UPlainPath::absolute(folder))
     , m_memberLimit(memberLimit)
     , m_totalLimit(totalLimit)
 {
@@ -35,9 +36,7 @@ UArchiveHeaderRecord::Outcome UArchiveExtractor::extract(QIODevice& package, con
                                         << "is not extracted: its folder could not be made";
         return UArchiveHeaderRecord::Refused;
     }
-    QString path = m_folder;
-    path.append(QLatin1Char('/')).append(relative);
-    QFile file(path);
+    QFile file(pathOf(relative));
     // Unbuffered: the inflater writes whole chunks, and a buffer per member
     // would be made and dropped 65,536 times.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -52,6 +51,14 @@ UArchiveHeaderRecord::Outcome UArchiveExtractor::extract(QIODevice& package, con
     return UArchiveHeaderRecord::Emptied;
 }
 
+// Joined as text to the absolute folder: QDir and QFile never see a relative
+// name, which they would read as a resource when it starts with ":".
+QString UArchiveExtractor::pathOf(QStringView relativePath) const
+{
+    QString path = m_folder;
+    return path.append(QLatin1Char('/')).append(relativePath);
+}
+
 // The folders of a path are made from the deepest one already made down, each
 // with mkdir, which fails on anything already there.
 bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
@@ -64,10 +71,9 @@ bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
     }
     if (m_madeFolders.size() + missing.size() > maxFolders)
         return false;
-    const QDir root(m_folder);
     for (const qsizetype length : std::as_const(missing)) {
         const QString folder = relativePath.left(length).toString();
-        if (!root.mkdir(folder))
+        if (!QDir().mkdir(pathOf(folder)))
             return false;
         m_madeFolders.insert(folder);
     }

@@ -43,8 +43,8 @@ public:
 
     // The name as a path below the extraction folder, "\" read as "/";
     // empty when the name is refused (no leading "/", "../", an absolute
-    // name or drive letter, an empty name, a name the folder keeps for
-    // itself, more than 1024 characters or 32 levels of folders).
+    // name or drive letter, a ":" anywhere, an empty name, a name the folder
+    // keeps for itself, more than 1024 characters or 32 levels of folders).
     static QString relativePath(const QString& name);
     // Why the name is refused, plainly; empty when it is not.
     static QString refusalText(const QString& name);
@@ -54,7 +54,7 @@ public:
     void extract(QIODevice& package, UArchiveExtractor& extractor);
 
 private:
-    enum class NameFault { None, Outside, TooLong, TooDeep };
+    enum class NameFault { None, Outside, Colon, TooLong, TooDeep };
     // What is wrong with the name; the path it makes when nothing is.
     static NameFault nameFault(const QString& name, QString& cleaned);
 

@@ -141,6 +141,18 @@ QStringList filesBelow(const QString& folder, const QStringList& except = {})
     return files;
 }
 
+// Every file and folder below the folder, relative to it.
+QStringList entriesBelow(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next().mid(folder.size() + 1);
+    entries.sort();
+    return entries;
+}
+
 // The extracted files of the folder and their contents, without the marker.
 Files extractedFiles(const QString& folder)
 {
@@ -201,12 +213,13 @@ struct ToolRun
     QByteArray errors;
 };
 
-// Runs the package tool built beside the tests; exit code -1 when it did
-// not run.
-ToolRun runTool(const QStringList& arguments)
+// Runs the package tool built beside the tests, in the working folder when
+// one is given; exit code -1 when it did not run.
+ToolRun runTool(const QStringList& arguments, const QString& workingFolder = QString())
 {
     ToolRun run;
     QProcess tool;
+    tool.setWorkingDirectory(workingFolder);
     tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/sra-cpz"), arguments);
     if (!tool.waitForFinished() || tool.exitStatus() != QProcess::NormalExit)
         return run;
@@ -246,6 +259,7 @@ private slots:
     void packageWithoutMembers();
     void secondPackageReplacesFirstFolder();
     void bareFileKeepsPreviousPackage();
+    void extractsUnderSettingFolder_data();
     void extractsUnderSettingFolder();
     void fallsBackToDocumentsSilently();
     void failedFallbackIsReported_data();
@@ -254,6 +268,8 @@ private slots:
     void crashLeftoversAreRemoved();
     void hostilePackages_data();
     void hostilePackages();
+    void memberNamesMakeNothingOutside_data();
+    void memberNamesMakeNothingOutside();
 
 private:
     ScriptedPrompts* m_pPrompts = nullptr;
@@ -510,20 +526,32 @@ void TestArchive::bareFileKeepsPreviousPackage()
     QCOMPARE(readFile(UArchive::instance()->findFileContaining(QStringLiteral(".cpf"))), QByteArray("kept"));
 }
 
+void TestArchive::extractsUnderSettingFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("setting");
+
+    QString backslashes = chosenFolder();
+    backslashes.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QTest::newRow("absolute, with backslashes") << chosenFolder() << backslashes;
+    // A plain folder below the working folder, not one of the resources.
+    QTest::newRow("relative, starting with a colon") << workFolder() + QStringLiteral("/:chosen") << ":chosen";
+}
+
 // A folder the user chose keeps its meaning, and is made no deeper than its
 // last part.
 void TestArchive::extractsUnderSettingFolder()
 {
-    QDir().mkpath(chosenFolder());
-    QString setting = chosenFolder();
-    setting.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QFETCH(QString, folder);
+    QFETCH(QString, setting);
+    QDir().mkpath(folder);
     setArchiveSetting(setting);
 
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("chosen.cpz"), { { QStringLiteral("/a.cpf"), "a" } })));
-    QCOMPARE(UArchive::instance()->header().extractionFolder(), chosenFolder() + QStringLiteral("/Archive"));
-    QCOMPARE(readFile(chosenFolder() + QStringLiteral("/Archive/a.cpf")), QByteArray("a"));
+    QCOMPARE(UArchive::instance()->header().extractionFolder(), folder + QStringLiteral("/Archive"));
+    QCOMPARE(readFile(folder + QStringLiteral("/Archive/a.cpf")), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(archiveFolder()));
-    QVERIFY(QFileInfo(chosenFolder() + QStringLiteral("/Archive/") + UExtractionFolder::markerName()).isFile());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Archive/") + UExtractionFolder::markerName()).isFile());
 }
 
 // A file of the user's named "Archive" in the chosen folder is left alone.
@@ -929,6 +957,70 @@ void TestArchive::hostilePackages()
     QVERIFY2(peakAdded < peakAllowanceKiB, qPrintable(QString::number(peakAdded)));
     if (written >= 0)
         QVERIFY2(written <= maxWritten + 256 * 1024, qPrintable(QString::number(written)));
+}
+
+void TestArchive::memberNamesMakeNothingOutside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+
+    const QString outside = QStringLiteral("its name is no path inside the extraction folder");
+    const QString colon = QStringLiteral("its name contains \":\", which names a drive, a stream or a resource, not a file");
+    QTest::newRow("resource folder") << "/:evil/y.txt" << colon;
+    QTest::newRow("resource root") << "/:/images/y.png" << colon;
+    QTest::newRow("resource folder, no leading slash") << ":evil/y.txt" << outside;
+    QTest::newRow("resource root, no leading slash") << ":/evil/y.txt" << outside;
+    QTest::newRow("backslash, then a resource folder") << "\\:evil\\y.txt" << colon;
+    QTest::newRow("network share") << "\\\\host\\share\\y.txt" << outside;
+    QTest::newRow("drive letter, backslashes") << "/C:\\evil\\y.txt" << outside;
+    QTest::newRow("drive letter, no leading slash") << "C:\\evil\\y.txt" << outside;
+    QTest::newRow("backslash parent") << "/..\\evil\\y.txt" << outside;
+    QTest::newRow("backslash parents past a folder") << "/a\\..\\..\\evil\\y.txt" << outside;
+    QTest::newRow("colon in a nested folder") << "/a/:b/y.txt" << colon;
+    QTest::newRow("colon in the file name") << "/images/a:b.png" << colon;
+}
+
+// A refused name makes no folder anywhere, whether the program opens the
+// package or the tool unpacks it: not in the working folder (empty, so that
+// anything made there shows), not beside the extraction folder, not inside
+// it.
+void TestArchive::memberNamesMakeNothingOutside()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    const QString package =
+        writeFile(QStringLiteral("names.cpz"), HostilePackage().add(name, "evil").add("/good.cpf", "good").bytes());
+    const QString empty = workFolder() + QStringLiteral("/empty");
+    QVERIFY(QDir().mkpath(empty));
+    QVERIFY(QDir::setCurrent(empty));
+    const QString parent = QFileInfo(archiveFolder()).absolutePath();
+    QDir().mkpath(parent);
+    const auto beside = [&parent] {
+        QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.sort();
+        return entries;
+    };
+    QStringList besideAfter = beside();
+    if (!besideAfter.contains(QStringLiteral("Archive")))
+        besideAfter << QStringLiteral("Archive");
+    besideAfter.sort();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+        "^Package member " + QRegularExpression::escape(name) + " is not extracted: " + QRegularExpression::escape(why) + "$"));
+    QVERIFY(UArchive::instance()->open(package));
+    QCOMPARE(entriesBelow(empty), QStringList());
+    QCOMPARE(beside(), besideAfter);
+    QCOMPARE(entriesBelow(archiveFolder()), (QStringList { UExtractionFolder::markerName(), "good.cpf" }));
+    QCOMPARE(UArchive::instance()->warningString(),
+             QStringLiteral("These files of the package were not extracted:\n") + name + QStringLiteral(": ") + why);
+
+    const QString target = workFolder() + QStringLiteral("/unpacked");
+    const ToolRun run = runTool({ QStringLiteral("unpack"), package, target }, empty);
+    QCOMPARE(run.exitCode, 1);
+    const QString errors = QString::fromUtf8(run.errors);
+    QVERIFY2(errors.contains(name + QStringLiteral(": not extracted, ") + why + "\n"), qPrintable(errors));
+    QCOMPARE(entriesBelow(empty), QStringList());
+    QCOMPARE(entriesBelow(target), QStringList { "good.cpf" });
 }
 
 SRA_TEST_MAIN(TestArchive)
