@@ -6,11 +6,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 
 namespace {
-// The inflated length that heads every data block.
-constexpr qint64 lengthFieldSize = 4;
+constexpr qint64 lengthFieldSize = UArchiveHeaderRecord::lengthFieldSize;
 // As many folders as a package may have members: past that a package makes
 // folders for their own sake.
 constexpr qsizetype maxFolders = 65536;
@@ -82,11 +80,9 @@ bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
 
 QString UArchiveExtractor::inflateMember(QIODevice& package, const UArchiveHeaderRecord& record, QFile& file)
 {
-    uchar lengthField[lengthFieldSize];
-    if (record.size() < lengthFieldSize || !package.seek(record.offset())
-        || package.read(reinterpret_cast<char*>(lengthField), lengthFieldSize) != lengthFieldSize)
+    const qint64 declared = record.declaredLength(package);
+    if (declared < 0)
         return QStringLiteral("does not decompress");
-    const qint64 declared = qFromBigEndian<quint32>(lengthField);
     const qint64 limit = qMin(m_memberLimit, qMax<qint64>(0, m_totalLimit - m_inflated));
     if (declared > limit)
         return QStringLiteral("declares %1 bytes, more than the limit of %2").arg(declared).arg(limit);

@@ -5,6 +5,8 @@
 #include "UExtractionFolder.h"
 
 #include <QDir>
+#include <QIODevice>
+#include <QtEndian>
 
 namespace {
 // Longer or deeper names are refused: no package needs them, and each
@@ -96,6 +98,15 @@ UArchiveHeaderRecord::NameFault UArchiveHeaderRecord::nameFault(const QString& n
     if (cleaned.count(QLatin1Char('/')) >= maxFolderDepth)
         return NameFault::TooDeep;
     return NameFault::None;
+}
+
+qint64 UArchiveHeaderRecord::declaredLength(QIODevice& package) const
+{
+    uchar lengthField[lengthFieldSize];
+    if (m_size < lengthFieldSize || !package.seek(m_offset)
+        || package.read(reinterpret_cast<char*>(lengthField), lengthFieldSize) != lengthFieldSize)
+        return -1;
+    return qFromBigEndian<quint32>(lengthField);
 }
 
 void UArchiveHeaderRecord::extract(QIODevice& package, UArchiveExtractor& extractor)

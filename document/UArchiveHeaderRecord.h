@@ -23,6 +23,9 @@ public:
         Emptied       // its data is damaged or too large; the file is empty
     };
 
+    // The inflated length that heads every data block.
+    static constexpr qint64 lengthFieldSize = 4;
+
     UArchiveHeaderRecord(UArchiveHeader* pHeader, const QString& name,
                          quint32 nameLength, quint32 offset, quint32 size);
 
@@ -48,6 +51,11 @@ public:
     static QString relativePath(const QString& name);
     // Why the name is refused, plainly; empty when it is not.
     static QString refusalText(const QString& name);
+
+    // The length the member's data block declares for its inflated bytes;
+    // -1 when the block is too short to declare one or cannot be read. The
+    // package is left past the length, where the compressed stream starts.
+    qint64 declaredLength(QIODevice& package) const;
 
     // Writes the member's inflated bytes to its file below the folder the
     // extractor writes to.

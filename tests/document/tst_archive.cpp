@@ -1,4 +1,5 @@
 #include "HostilePackage.h"
+#include "ProcessIo.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UArchive.h"
@@ -20,6 +21,7 @@
 #include <sys/time.h>
 
 using sra::test::HostilePackage;
+using sra::test::ProcessIo;
 using sra::test::ScriptedPrompts;
 using sra::test::TestEnvironment;
 
@@ -191,19 +193,6 @@ long peakResidentKiB()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// Bytes the process has handed to write calls so far; -1 where the system
-// does not tell.
-qint64 bytesWritten()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
 }
 
 struct ToolRun
@@ -847,6 +836,12 @@ void TestArchive::hostilePackages_data()
         << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::Damaged)
         << "\nIts file /design.mvt is damaged." << "Package member /design.mvt inflates past its declared 16 bytes"
         << goodFiles << MiB;
+    QTest::newRow("design larger than any real one after a good package")
+        << HostilePackage().add("/show.cpf", "show").addBlock("/design.mvt", HostilePackage::lyingBlock(250 * MiB, "  ")).bytes()
+        << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::TooLarge)
+        << "\nIts file /design.mvt is too large to be read. It holds 250.0 MB, more than the 16.0 MB"
+        << "Package .* not opened: its member /design.mvt would inflate to 262144000 bytes, more than 16777216"
+        << goodFiles << qint64(0);
     QTest::newRow("damaged image after a good package")
         << HostilePackage().add("/show.cpf", "show").addBlock("/images/logo.png", corrupt).add("/design.mvt", "design").bytes()
         << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::NoError) << emptied + "/images/logo.png"
@@ -920,12 +915,12 @@ void TestArchive::hostilePackages()
     pArchive->header().setInflateLimits(memberLimit, totalLimit);
     const QStringList outside = filesBelow(rootFolder(), { archiveFolder(), documentsArchive() });
     const long peakBefore = peakResidentKiB();
-    const qint64 writtenBefore = bytesWritten();
+    const qint64 writtenBefore = ProcessIo::bytesWritten();
 
     if (!log.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + log));
     QCOMPARE(pArchive->open(path), error == UArchive::NoError);
-    const qint64 written = bytesWritten() - writtenBefore;
+    const qint64 written = ProcessIo::bytesWritten() - writtenBefore;
 
     QCOMPARE(int(pArchive->error()), error);
     if (error == UArchive::NoError) {
