@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 #include "TreeText.h"
 #include "UDesignGenerator.h"
+#include "UDocumentLimit.h"
 #include "UProxySettings.h"
 #include "XmlHandler.h"
 
@@ -307,6 +308,19 @@ void TestDesignReader::failedReadLeavesNoTree_data()
                                << "Sonmara Remote builder cannot read the design file, it is damaged:\n";
     QTest::newRow("old version") << fixture("old-version.mvt")
                                  << "Sonmara Remote builder cannot open this file. (version: 4.1)";
+    // Designs that start well and go on with zero bytes: one of the largest
+    // size a design may have is read (and found damaged), one a byte larger
+    // is refused unread.
+    const QByteArray start = "<?xml version=\"1.0\"?>\n<Project version=\"4.2\">\n";
+    const QString largest = writeDesign("largest.mvt", start);
+    QVERIFY(QFile::resize(largest, UDocumentLimit::maxBytes));
+    QTest::newRow("as large as a design may be")
+        << largest << "Sonmara Remote builder cannot read the design file, it is damaged:\n";
+    const QString huge = writeDesign("huge.mvt", start);
+    QVERIFY(QFile::resize(huge, UDocumentLimit::maxBytes + 1));
+    QTest::newRow("a byte larger")
+        << huge << "Sonmara Remote builder cannot read the design file, it is too large:\n" + QDir::toNativeSeparators(huge)
+                       + "\n\nIt holds 16.0 MB, more than the 16.0 MB a panel or design file may hold.";
 }
 
 void TestDesignReader::failedReadLeavesNoTree()
@@ -322,6 +336,8 @@ void TestDesignReader::failedReadLeavesNoTree()
     QVERIFY(!load(root, path, true, nullptr, &text));
     QCOMPARE(root.childCount(), 0);
     QVERIFY2(text.startsWith(textStart), qPrintable(text));
+    // The check made before anything closes refuses it alike.
+    QCOMPARE(HRoot::designFileFailure(path, QDir::toNativeSeparators(path)), text);
 }
 
 void TestDesignReader::hostileInput_data()
