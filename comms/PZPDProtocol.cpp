@@ -563,17 +563,13 @@ void PZPDProtocol::parseMeterReply(const QByteArray& line, TTransform* pTransfor
         pTransform->setReplyValue(value);
 }
 
-// An unanswered subscription counts as refused; the probe is never timed
-// out (its answer is taken whenever it comes).
+// The request is written again, or given up; either way its answer may
+// still come. A subscription counts as refused only once it is given up
+// (the subscription manager hears of that from the link); the probe is
+// never timed out (its answer is taken whenever it comes).
 void PZPDProtocol::onReplyTimeout(const QString& expectedReply)
 {
     m_staleReplies.onTimedOut(keyOfReplyPrefix(expectedReply));
-    const QLatin1String accepted(",yes");
-    if (!expectedReply.endsWith(accepted))
-        return;
-    const QString unanswered = expectedReply.chopped(accepted.size());
-    if (SMSubscriptionManager::isSubscriptionKey(unanswered))
-        m_subscriptionManager.refuseSubscription(unanswered);
 }
 
 // The key of a get whose reply begins with the prefix.

@@ -1,6 +1,8 @@
 #ifndef SMSUBSCRIPTIONMANAGER_H
 #define SMSUBSCRIPTIONMANAGER_H
 
+#include "ITcpClientThread.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMultiMap>
@@ -29,10 +31,11 @@ class TTransform;
 // answers a request asked after it: a device answers in order, so one that
 // has gone past the probe leaves it unanswered. Only the probe's own answer
 // counts; a "SUB,yes" at any other time changes nothing. A key whose
-// subscription the device refused is polled for the rest of the connection;
-// so is one whose subscription it passed over (it answered a subscription
-// asked later) or left unanswered for as long as the link waits for a
-// device.
+// subscription the device refused is polled; so is one whose subscription it
+// passed over (it answered a subscription asked later) or left unanswered
+// until the link gave its request up or for as long as the link waits for a
+// device. A late "yes" to any write of the subscription subscribes the key
+// after all: it is polled no more.
 class SMSubscriptionManager : public QObject
 {
     Q_OBJECT
@@ -58,7 +61,8 @@ public:
     // The device answered it; those asked before it and still unanswered it
     // has passed over.
     void takeSubscriptionAnswer(const QString& subscriptionKey, bool accepted);
-    // The device refused the subscription: its key is polled from now on.
+    // The device refused the subscription: its key is polled until the
+    // device says yes to it after all.
     void refuseSubscription(const QString& subscriptionKey);
     void refuseOverdueSubscriptions();
 
@@ -86,6 +90,8 @@ public slots:
     void onConnectionActive();
     // A new connection: nothing of the one before holds on it.
     void onConnectionMade();
+    // The link wrote the message as often as it writes one, unanswered.
+    void onRequestGivenUp(const ITcpClientThread::QueuedMessage& message);
 
 private:
     QString subscriptionKeyOf(const QString& command, const QString& key) const;
@@ -94,6 +100,9 @@ private:
     void insertRecord(const QString& key, int type, TTransform* pTarget, const QString& text);
     void sendUnsubscribe(const QString& key, const RoutingInfo* pFirst);
     QString keyOfReplyWithoutValue(const QString& text) const;
+    // The key that SUB "key" subscribes.
+    static QString subscribedKeyOf(const QString& subscriptionKey);
+    bool isRefused(const QString& subscriptionKey) const;
 
     QMultiMap<QString, RoutingInfo*> m_subscriptions;
     QPointer<ITcpClient> m_pClient;

@@ -32,6 +32,22 @@ QByteArray subscriptionOf(const QByteArray& address)
     return "SUB \"" + address + '"';
 }
 
+// Lets the panel poll three more times, then sets the sentinel and waits
+// until the processor has that set: whatever those polls wrote before it has
+// reached the processor too.
+bool pollRoundsReachProcessor(const Polling& polling, sra::test::ProcessorLink& link,
+                              const sra::test::FakeProcessor& processor, Parameter& sentinel)
+{
+    const int rounds = polling.rounds() + 3;
+    if (!QTest::qWaitFor([&] { return polling.rounds() >= rounds; }, kSlowWaitMs))
+        return false;
+    sentinel.transform.value = QString::number(rounds);
+    if (!link.protocol.setParameterValue(&sentinel.transform))
+        return false;
+    const QByteArray set = "SA \"" + sentinel.node.label().toUtf8() + "\">1=" + QByteArray::number(rounds);
+    return QTest::qWaitFor([&] { return processor.count(set) > 0; }, kSlowWaitMs);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(sra::test::FakeProcessor::Refusal)
@@ -53,6 +69,8 @@ private slots:
     void hungSubscribedProcessorIsLetGo();
     void refusedSubscriptionIsPolled_data();
     void refusedSubscriptionIsPolled();
+    void subscriptionIsDecidedByItsAnswer_data();
+    void subscriptionIsDecidedByItsAnswer();
     void unaskedProbeAnswerLeavesPolling();
 };
 
@@ -368,6 +386,61 @@ void TestProcessorLink::refusedSubscriptionIsPolled()
     QVERIFY(link.protocol.isSubscriptionMode());
     QVERIFY(!processor.subscriptions().contains(kLevel));
     QCOMPARE(processor.peer().acceptedCount(), 1);
+}
+
+// A subscription answered later than the link waits for a reply is written
+// again; the processor says yes to each write, and the first yes subscribes
+// the parameter, whenever it comes: the processor pushes its changes and the
+// panel's polls ask it nothing. Only an answer other than yes, or none to any
+// of the writes, leaves it polled.
+void TestProcessorLink::subscriptionIsDecidedByItsAnswer_data()
+{
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("polled");
+
+    QTest::newRow("yes, 300 ms late") << 300 << "yes" << false;
+    QTest::newRow("yes, 600 ms late") << 600 << "yes" << false;
+    QTest::newRow("no") << 0 << "no" << true;
+    QTest::newRow("none, given up") << 0 << "none" << true;
+}
+
+void TestProcessorLink::subscriptionIsDecidedByItsAnswer()
+{
+    QFETCH(int, replyDelayMs);
+    QFETCH(QString, answer);
+    QFETCH(bool, polled);
+    sra::test::FakeProcessor processor;
+    processor.setSubscriptionsSupported(true);
+    processor.setValue(kLevel, "-12.0");
+    processor.setReplyDelayMs(replyDelayMs);
+    if (answer == QLatin1String("no"))
+        processor.refuseSubscriptionOf(kLevel, sra::test::FakeProcessor::Refusal::No);
+    else if (answer == QLatin1String("none"))
+        processor.refuseSubscriptionOf(kLevel, sra::test::FakeProcessor::Refusal::Silence);
+    QVERIFY(processor.listen());
+    sra::test::ProcessorLink link;
+    // No keep-alive and no bound on the wait within the test: only the
+    // link's writes give the subscription up.
+    link.client.setSilenceBoundMs(600000);
+    QVERIFY(link.open(processor.port()));
+    // Asked for once the link subscribes, the parameter's subscription is
+    // alone on the wire: no other line can pass for its answer.
+    QTRY_VERIFY_WITH_TIMEOUT(link.protocol.isSubscriptionMode(), kSlowWaitMs);
+    Parameter level(QStringLiteral("Level"));
+    Parameter sentinel(QStringLiteral("Sentinel"));
+    Polling polling(link.protocol, { &level });
+    QTRY_VERIFY_WITH_TIMEOUT(processor.count(subscriptionOf(kLevel)) > 0, kSlowWaitMs);
+    processor.pushValue(kLevel, "-6.0");
+    QTRY_VERIFY_WITH_TIMEOUT(level.transform.replies.endsWith("-6.0"), kSlowWaitMs);
+
+    QVERIFY(pollRoundsReachProcessor(polling, link, processor, sentinel));
+    const int gets = processor.count(kLevel);
+    QVERIFY(pollRoundsReachProcessor(polling, link, processor, sentinel));
+
+    QCOMPARE(processor.count(kLevel) > gets, polled);
+    QVERIFY(link.protocol.isSubscriptionMode());
+    QCOMPARE(processor.count("SUB"), 1);
 }
 
 // A processor without subscriptions leaves the probe unanswered and answers

@@ -397,23 +397,28 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited()
     QCOMPARE(sent.mid(sent.lastIndexOf("SUB\r")).contains("SUB \"GA\"Level 1\">3\"\r"), subscribed);
 }
 
-// A key whose subscription the device refuses, leaves unanswered or passes
-// over (it answers one asked later) hears nothing pushed: it is polled, one
-// request a poll as in polling mode, while the other keys subscribe.
+// A key whose subscription the device refuses, leaves unanswered until the
+// link gives it up, or passes over (it answers one asked later) hears
+// nothing pushed: it is polled, one request a poll as in polling mode, while
+// the other keys subscribe. A late yes to any write of it subscribes it.
 void TestZpdProtocol::refusedSubscriptionIsPolled_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("polled");
 
-    QTest::newRow("accepted") << "SUB \"GA\"Level 1\">3\",yes" << false;
-    QTest::newRow("refused") << "SUB \"GA\"Level 1\">3\",no" << true;
-    QTest::newRow("unanswered") << "timeout" << true;
-    QTest::newRow("passed over") << "SUB \"GA\"Level 2\">3\",yes" << true;
+    const QString yes = QStringLiteral("SUB \"GA\"Level 1\">3\",yes");
+    const QStringList givenUp = { "timeout", "timeout", "timeout", "given up" };
+    QTest::newRow("accepted") << QStringList{ yes } << false;
+    QTest::newRow("refused") << QStringList{ "SUB \"GA\"Level 1\">3\",no" } << true;
+    QTest::newRow("written again, then accepted") << QStringList{ "timeout", yes } << false;
+    QTest::newRow("given up unanswered") << givenUp << true;
+    QTest::newRow("given up, then accepted") << givenUp + QStringList{ yes } << false;
+    QTest::newRow("passed over") << QStringList{ "SUB \"GA\"Level 2\">3\",yes" } << true;
 }
 
 void TestZpdProtocol::refusedSubscriptionIsPolled()
 {
-    QFETCH(QString, answer);
+    QFETCH(QStringList, answers);
     QFETCH(bool, polled);
     Fixture fixture;
     Binding a(0, 3, 0);
@@ -423,10 +428,18 @@ void TestZpdProtocol::refusedSubscriptionIsPolled()
     fixture.enterSubscriptionMode();
     fixture.protocol.getParameterValue(&a.transform);
     fixture.protocol.getParameterValue(&other.transform);
-    if (answer == QLatin1String("timeout"))
-        fixture.protocol.onReplyTimeout(QStringLiteral("SUB \"GA\"Level 1\">3\",yes"));
-    else
-        fixture.reply(answer.toUtf8());
+    ITcpClientThread::QueuedMessage subscription;
+    subscription.kind = IInterface::PrefixReply;
+    subscription.payload = "SUB \"GA\"Level 1\">3\"\r";
+    subscription.expectedReply = "SUB \"GA\"Level 1\">3\",yes";
+    for (const QString& answer : std::as_const(answers)) {
+        if (answer == QLatin1String("timeout"))
+            fixture.protocol.onReplyTimeout(QString::fromUtf8(subscription.expectedReply));
+        else if (answer == QLatin1String("given up"))
+            emit fixture.client.dispatcher()->requestGivenUp(subscription);
+        else
+            fixture.reply(answer.toUtf8());
+    }
     fixture.client.sent.clear();
 
     for (int poll = 0; poll < 2; ++poll) {
