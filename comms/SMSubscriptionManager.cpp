@@ -67,7 +67,7 @@ void SMSubscriptionManager::onConnectionMade()
     unsubscribeAll(false);
     m_active = false;
     m_probeAsked = false;
-    m_probeAwaited = false;
+    m_probeWait.end();
     onConnectionActive();
 }
 
@@ -78,7 +78,7 @@ void SMSubscriptionManager::onConnectionActive()
     if (!m_pClient || !m_pClient->isLinkUp() || m_pClient->isSubscriptionStateKnown() || m_probeAsked)
         return;
     m_probeAsked = true;
-    m_probeAwaited = true;
+    m_probeWait.start();
     m_pClient->send("SUB\r", 4, IInterface::NoReply, "", kReplyTimeMs);
 }
 

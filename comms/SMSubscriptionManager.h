@@ -2,6 +2,7 @@
 #define SMSUBSCRIPTIONMANAGER_H
 
 #include "ITcpClientThread.h"
+#include "SMProbeWait.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -11,8 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <utility>
 
 class IInterface;
 class ITcpClient;
@@ -28,8 +27,7 @@ class TTransform;
 // registration first. Records of destroyed transforms are skipped and
 // dropped, never handed out.
 // The probe awaits its answer however late it comes, until the device
-// answers a request asked after it: a device answers in order, so one that
-// has gone past the probe leaves it unanswered. Only the probe's own answer
+// answers a request asked after it (SMProbeWait). Only the probe's own answer
 // counts; a "SUB,yes" at any other time changes nothing. A key whose
 // subscription the device refused is polled; so is one whose subscription it
 // passed over (it answered a subscription asked later) or left unanswered
@@ -50,12 +48,8 @@ public:
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }
 
-    // The device's answer to the probe is awaited on this connection.
-    bool isProbeAwaited() const { return m_probeAwaited; }
-    // The probe's answer came, or the device answered a request asked after
-    // the probe (so the answer will not come): true when the probe awaited
-    // it, which it no longer does.
-    bool endProbeWait() { return std::exchange(m_probeAwaited, false); }
+    // The wait for the device's answer to this connection's probe.
+    SMProbeWait& probeWait() { return m_probeWait; }
     // A subscription (SUB "key") was asked for.
     void noteSubscriptionAsked(const QString& subscriptionKey);
     // The device answered it; those asked before it and still unanswered it
@@ -108,7 +102,7 @@ private:
     QPointer<ITcpClient> m_pClient;
     bool m_active = false;
     bool m_probeAsked = false;
-    bool m_probeAwaited = false;
+    SMProbeWait m_probeWait;
     // Keys whose subscription was refused.
     QSet<QString> m_polledKeys;
     struct AskedSubscription

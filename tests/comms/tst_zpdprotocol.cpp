@@ -340,7 +340,9 @@ void TestZpdProtocol::channelLabelNamesTheObjectOfStructSeven()
 }
 
 // The probe awaits its answer whatever its delay, until the device answers
-// a request asked after it; only that answer decides, once per connection.
+// a request asked after it (a value nobody asked for, or the echo of a set
+// that went out before the probe, answers none); only that answer decides,
+// once per connection.
 void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -356,6 +358,12 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited_data()
         << QStringList{ "GA\"Level 1\">3=-1.0", "SUB,yes" } << false << true;
     QTest::newRow("yes after no") << QStringList{ "SUB,no", "SUB,yes" } << false << true;
     QTest::newRow("yes after a line that answers nothing") << QStringList{ "HELLO", "SUB,yes" } << true << true;
+    QTest::newRow("yes after a value nothing asked for")
+        << QStringList{ "GA\"Level 2\">3=-1.0", "SUB,yes" } << true << true;
+    QTest::newRow("yes after the echo of a set made before the probe")
+        << QStringList{ "set", "new connection", "GA\"Level 1\">3=-1.0", "SUB,yes" } << true << true;
+    QTest::newRow("yes after the echo of a set made after the probe")
+        << QStringList{ "set", "GA\"Level 1\">3=-1.0", "SUB,yes" } << false << true;
     QTest::newRow("yes, then the probe of a new connection unanswered")
         << QStringList{ "SUB,yes", "new connection" } << false << false;
     QTest::newRow("a new connection answers yes")
@@ -377,6 +385,9 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited()
         protocol.getParameterValue(&level.transform);
         if (step == QLatin1String("timeout")) {
             protocol.onReplyTimeout(QStringLiteral("SUB"));
+        } else if (step == QLatin1String("set")) {
+            level.transform.dataText = QStringLiteral("-1.0");
+            protocol.setParameterValue(&level.transform);
         } else if (step == QLatin1String("new connection")) {
             // What the client forgets of the connection before.
             client.stateKnown = false;
