@@ -8,9 +8,26 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+
+namespace {
+
+// A window's widget that notes the keys pressed in it.
+class KeyLog : public QWidget
+{
+public:
+    KeyLog() { setFocusPolicy(Qt::StrongFocus); }
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
+};
+
+} // namespace
 
 // The progress box of the shell's prompts.
 class TestProgressBox : public QObject
@@ -20,6 +37,7 @@ class TestProgressBox : public QObject
 private slots:
     void showsTheWorkAndLetsTheUserAbort_data();
     void showsTheWorkAndLetsTheUserAbort();
+    void escapeAbortsTheWorkOnlyWhileItRuns();
     void escapeOnTheBoxAbortsTheSend();
 };
 
@@ -75,6 +93,32 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     QVERIFY(pProgress->wasCanceled());
     pProgress.reset();
     QVERIFY(!pDialog);
+}
+
+// Escape in the window below the box aborts the work, once, and is the
+// window's own again when the work is over; the next work's box takes it
+// as the first's did.
+void TestProgressBox::escapeAbortsTheWorkOnlyWhileItRuns()
+{
+    UQtPrompts prompts;
+    QMainWindow window;
+    auto* pKeyLog = new KeyLog;
+    window.setCentralWidget(pKeyLog);
+    pKeyLog->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int work = 1; work <= 2; ++work) {
+        const std::unique_ptr<UProgress> pProgress
+            = prompts.progress(&window, "Sending to Mobile Device...", "Abort", 100);
+        int cancelCalls = 0;
+        pProgress->setCancelHandler([&cancelCalls] { ++cancelCalls; });
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(cancelCalls, 1);
+        QVERIFY(pProgress->wasCanceled());
+    }
+    QVERIFY(pKeyLog->keys.isEmpty());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(pKeyLog->keys, QList<int>{ Qt::Key_Escape });
 }
 
 // File > Open, then Send, to a mobile device that takes nothing: the box
