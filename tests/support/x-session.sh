@@ -61,6 +61,11 @@ HOME="$session" XDG_CONFIG_HOME="$session" XDG_CACHE_HOME="$session" \
 wm_pid=$!
 read_ready_line "$session/managing" || fail_to_start openbox
 
+# The session has no message bus: named as one that is not there, no program
+# tries to start one for it, which would outlive the session (or, failing,
+# leak).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$session/no-bus"
+
 # In the background, so that a signal to this script ends it too.
 QT_QPA_PLATFORM=xcb setpriv --pdeathsig TERM "$@" &
 command_pid=$!
