@@ -17,14 +17,15 @@ class IUDPClient;
 //
 // A request unanswered within its reply time is written again, four writes
 // in all; a reply to any of them, however late, answers it while it is in
-// flight. "NACK BUSY" is written again after a pause that doubles each time,
-// for a second and a half in all; the lines of a combined reply that were
-// answered are handed on, and only the busy ones asked again. A reply that
-// fits no line of the request (a late one to an earlier request) is
-// dropped. The protocol is told of a request given up: with the
-// network-error marker once the array was silent for the client's silence
-// bound, with the refusal marker when it stayed busy, and with the unknown
-// marker when it kept talking without answering within that bound.
+// flight. "NACK BUSY" is written again after a pause that doubles each time, for a
+// second and a half in all. Each line of a combined reply answers the
+// request line it begins with: the answered lines are handed on, and only
+// the busy or missing ones asked again. A reply that fits no line of the
+// request (a late one to an earlier request) is dropped. The protocol is
+// told of a request given up: with the network-error marker once the array
+// was silent for the client's silence bound, with the refusal marker when it
+// stayed busy, and with the unknown marker when it kept talking without
+// answering within that bound.
 class IUDPClientThread : public IRequestDispatcher
 {
     Q_OBJECT
@@ -56,6 +57,8 @@ protected:
 private:
     enum class Verdict {
         Answered,
+        // Some lines answered, the others missing: they are asked again.
+        PartlyAnswered,
         Busy,
         Foreign
     };
@@ -64,16 +67,31 @@ private:
         QByteArray text;
         QString replyText;
     };
+    // One line of a combined reply, and the request line it answers (-1:
+    // none).
+    struct PlacedLine
+    {
+        QByteArray text;
+        bool busy = false;
+        bool refused = false;
+        qsizetype answers = -1;
+    };
 
     static Rules transportRules();
     bool sendNextMessage();
     void takeReplies(quint64 serial);
     Verdict classifyReply(const QByteArray& received);
+    static QList<PlacedLine> placeLines(const QList<QByteArray>& replyLines, const QList<QByteArray>& keys,
+                                        QList<bool>& answered);
+    Verdict classifyCombinedReply(const QList<QByteArray>& replyLines, const QList<QByteArray>& expectedLines);
+    QList<Line> linesToHandOn(const QList<PlacedLine>& placed, const QList<QByteArray>& keys,
+                              QList<bool>& answered) const;
     bool keepOnlyLines(const QList<qsizetype>& lineIndexes);
     void handOn(const QList<Line>& lines);
     QString replyTextFor(bool refused, bool matches, const QByteArray& key) const;
     bool isStillWaiting(quint64 serial) const;
     void pauseForBusy();
+    void askRestAgain();
     void writeAgainWhenDue();
     void giveUpWhenDue();
     void giveUp(const QByteArray& line, const QString& marker);
@@ -89,9 +107,11 @@ private:
     QDeadlineTimer m_nextWriteAt;
     int m_unansweredWrites = 0;
     int m_busyPauses = 0;
-    bool m_pausedForBusy = false;
+    // The next write is asked for, not a retry of an unanswered one.
+    bool m_freshWriteDue = false;
     bool m_writesUsedUp = false;
     quint64 m_lifeAtFirstWrite = 0;
+
 };
 
 #endif // IUDPCLIENTTHREAD_H
