@@ -10,6 +10,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -120,7 +121,9 @@ bool IUDPClientThread::sendNextMessage()
     m_busyPauses = 0;
     m_freshWriteDue = false;
     m_writesUsedUp = false;
+    m_silentAtFirstWrite = m_pClient->isSilent();
     m_inFlight.start();
+    m_sinceFreshWrite.start();
     m_lifeAtFirstWrite = m_pClient->lifeCount();
     sendCurrentMessage();
     return true;
@@ -130,7 +133,7 @@ bool IUDPClientThread::writeCurrentMessage()
 {
     qint64 written = -1;
     m_pClient->writeDatagram(m_request.payload, written);
-    m_nextWriteAt.setRemainingTime(m_request.replyTimeMs);
+    m_nextWriteAt.setRemainingTime(rewriteAfterMs());
     return written >= m_request.payload.size();
 }
 
@@ -153,10 +156,17 @@ void IUDPClientThread::stepWhileWaiting()
     takeReplies(serial);
     if (!isStillWaiting(serial))
         return;
-    if (m_writesUsedUp)
+    if (m_writesUsedUp || turnedSilent())
         giveUpWhenDue();
     else
         writeAgainWhenDue();
+}
+
+// The array was heard when the request went out, and has been silent for
+// the silence bound since: it is gone, however many writes are left.
+bool IUDPClientThread::turnedSilent() const
+{
+    return m_pClient->isSilent() && !m_silentAtFirstWrite;
 }
 
 // Every reply waiting is judged: a busy one may be followed by the late
@@ -211,6 +221,7 @@ IUDPClientThread::Verdict IUDPClientThread::classifyReply(const QByteArray& rece
         if (!line.isEmpty())
             lines.append({ line, replyTextFor(refused, true, expected) });
     }
+    noteReplyTime();
     handOn(lines);
     return Verdict::Answered;
 }
@@ -262,13 +273,15 @@ IUDPClientThread::Verdict IUDPClientThread::classifyCombinedReply(const QList<QB
             unanswered.append(i);
     }
     if (unanswered.isEmpty()) {
-            handOn(lines);
+        noteReplyTime();
+        handOn(lines);
         return Verdict::Answered;
     }
     // Unless the request can be cut down to its unanswered lines, it is
     // asked again whole, and nothing of this reply is used.
     if (!keepOnlyLines(unanswered))
         return busyLines > 0 ? Verdict::Busy : Verdict::Foreign;
+    noteReplyTime();
     handOn(lines);
     return busyLines > 0 ? Verdict::Busy : Verdict::PartlyAnswered;
 }
@@ -364,12 +377,35 @@ void IUDPClientThread::askRestAgain()
     m_lifeAtFirstWrite = m_pClient->lifeCount();
 }
 
+// The time since the write a reply answers at the latest: an upper bound
+// of the array's reply time. It follows a slower array at once and a faster
+// one by halves, so one quick answer does not undo it.
+void IUDPClientThread::noteReplyTime()
+{
+    const int sample = static_cast<int>(qMin<qint64>(m_sinceFreshWrite.elapsed(), std::numeric_limits<int>::max()));
+    m_replyTimeEstimateMs = sample >= m_replyTimeEstimateMs ? sample : (m_replyTimeEstimateMs + sample) / 2;
+}
+
+// A request's reply time, or longer for an array that answers late: about
+// its reply time and a half, at most half the silence bound, so that a
+// datagram lost on the way is still written again before the array could
+// be called silent. An array judged silent has no pace to keep.
+int IUDPClientThread::rewriteAfterMs() const
+{
+    const int replyTimeMs = m_request.replyTimeMs;
+    if (m_pClient->isSilent())
+        return replyTimeMs;
+    const qint64 paced = qint64(m_replyTimeEstimateMs) * PaceMarginPercent / 100;
+    return static_cast<int>(qMax<qint64>(replyTimeMs, qMin<qint64>(paced, m_pClient->silenceBoundMs() / 2)));
+}
+
 void IUDPClientThread::writeAgainWhenDue()
 {
     if (!m_nextWriteAt.hasExpired())
         return;
     if (m_freshWriteDue) {
         m_freshWriteDue = false;
+        m_sinceFreshWrite.start();
         sendCurrentMessage();
         return;
     }

@@ -17,7 +17,10 @@ class IUDPClient;
 //
 // A request unanswered within its reply time is written again, four writes
 // in all; a reply to any of them, however late, answers it while it is in
-// flight. "NACK BUSY" is written again after a pause that doubles each time, for a
+// flight. Once the array has answered late, a write waits about as long as
+// the array took to answer before it is written again (at most half the
+// client's silence bound), so that a slow array is asked once per request.
+// "NACK BUSY" is written again after a pause that doubles each time, for a
 // second and a half in all. Each line of a combined reply answers the
 // request line it begins with: the answered lines are handed on, and only
 // the busy or missing ones asked again. A reply that fits no line of the
@@ -35,6 +38,9 @@ public:
     // Busy, a request is asked again after 100, 200, 400 and 800 ms.
     static constexpr int BusyFirstPauseMs = 100;
     static constexpr int BusyPauses = 4;
+    // A slow array's request is written again after half as long again as
+    // the array took to answer.
+    static constexpr int PaceMarginPercent = 150;
 
     explicit IUDPClientThread(IUDPClient* pClient);
     ~IUDPClientThread() override;
@@ -92,6 +98,9 @@ private:
     bool isStillWaiting(quint64 serial) const;
     void pauseForBusy();
     void askRestAgain();
+    void noteReplyTime();
+    int rewriteAfterMs() const;
+    bool turnedSilent() const;
     void writeAgainWhenDue();
     void giveUpWhenDue();
     void giveUp(const QByteArray& line, const QString& marker);
@@ -104,14 +113,19 @@ private:
     // loses the lines answered while others were busy.
     QueuedMessage m_request;
     QElapsedTimer m_inFlight;
+    // Since the write that a reply now would answer at the latest: the
+    // first of the request, or the first after a busy pause or a partial
+    // answer.
+    QElapsedTimer m_sinceFreshWrite;
     QDeadlineTimer m_nextWriteAt;
     int m_unansweredWrites = 0;
     int m_busyPauses = 0;
     // The next write is asked for, not a retry of an unanswered one.
     bool m_freshWriteDue = false;
     bool m_writesUsedUp = false;
+    bool m_silentAtFirstWrite = false;
     quint64 m_lifeAtFirstWrite = 0;
-
+    int m_replyTimeEstimateMs = 0;
 };
 
 #endif // IUDPCLIENTTHREAD_H

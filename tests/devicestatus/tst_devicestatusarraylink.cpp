@@ -1,0 +1,105 @@
+#include "ArrayHealthScript.h"
+#include "ArrayLink.h"
+#include "DQmlDeviceStatusDialog.h"
+#include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusObjectFactory.h"
+#include "FakeLoudspeakerArray.h"
+#include "IUDPClientThread.h"
+#include "TestEnvironment.h"
+
+#include <QQmlEngine>
+#include <QSignalSpy>
+
+#include <memory>
+
+using sra::test::ArrayHealthScript;
+using sra::test::ArrayLink;
+using sra::test::FakeLoudspeakerArray;
+using Device = DeviceStatusInterfaceObject;
+using Dialog = DQmlDeviceStatusDialog;
+
+namespace {
+
+const QString PlainViewUrl = QUrl::fromLocalFile(QStringLiteral(SRA_TEST_DATA_DIR "/PlainView.qml")).toString();
+
+// What a refresh of a healthy three-module array asks: its status, the
+// three module sets, the follow-ups, the preset's description and the three
+// modules' preset records.
+constexpr int RequestsPerRefresh = 9;
+
+// The dashboard, with a stand-in view, on one array card whose link goes
+// to a fake array on loopback.
+struct ArrayDashboard
+{
+    QQmlEngine engine;
+    Dialog controller;
+    ArrayLink link;
+    std::unique_ptr<Device> pDevice;
+    QSignalSpy completed;
+
+    ArrayDashboard()
+        : pDevice(DeviceStatusObjectFactory::create(QStringLiteral("LDQ57V")))
+        , completed(&controller, &Dialog::deviceListReloadingCompleted)
+    {
+        controller.setViewUrl(PlainViewUrl);
+        controller.setContext(engine.rootContext());
+        controller.setPollingSwitchState(false);
+        pDevice->setTitle(QStringLiteral("Array"));
+        pDevice->setIpAddress(FakeLoudspeakerArray::address().toString());
+        pDevice->setChannel(&link.protocol);
+        ArrayHealthScript::healthy(3).applyTo(link.array);
+    }
+
+    ~ArrayDashboard() { controller.closeDeviceStatusDialog(); }
+
+    bool refreshesCompleted(int count)
+    {
+        return QTest::qWaitFor([&] { return completed.count() >= count; }, 120000);
+    }
+};
+
+} // namespace
+
+class TestDeviceStatusArrayLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lateArrayIsAskedOncePerRequest_data();
+    void lateArrayIsAskedOncePerRequest();
+};
+
+void TestDeviceStatusArrayLink::lateArrayIsAskedOncePerRequest_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("600 ms late") << 600;
+    QTest::newRow("1.5 s late") << 1500;
+}
+
+// An array that answers every request late, each answer to the request's
+// first write, is written each request about once: only the first request
+// of the link, before the array's pace is known, is written more often.
+void TestDeviceStatusArrayLink::lateArrayIsAskedOncePerRequest()
+{
+    QFETCH(int, delayMs);
+    ArrayDashboard dashboard;
+    dashboard.link.array.setReplyDelayMs(delayMs);
+    QVERIFY(dashboard.controller.DoModal({ dashboard.pDevice.get() }));
+    QVERIFY(dashboard.refreshesCompleted(1));
+    const int firstRefresh = dashboard.link.array.datagramCount();
+    QCOMPARE(dashboard.pDevice->networkStateText(), QString("Connected"));
+
+    dashboard.link.array.clearDatagrams();
+    dashboard.controller.refreshDataNow();
+    QVERIFY(dashboard.refreshesCompleted(2));
+    const int secondRefresh = dashboard.link.array.datagramCount();
+
+    QCOMPARE(dashboard.pDevice->networkStateText(), QString("Connected"));
+    QVERIFY2(firstRefresh <= RequestsPerRefresh + IUDPClientThread::MaxWrites - 1,
+             qPrintable(QString::number(firstRefresh)));
+    // One write more at most, for a reply later than the array's pace.
+    QVERIFY2(secondRefresh <= RequestsPerRefresh + 1, qPrintable(QString::number(secondRefresh)));
+}
+
+SRA_TEST_MAIN(TestDeviceStatusArrayLink)
+#include "tst_devicestatusarraylink.moc"
