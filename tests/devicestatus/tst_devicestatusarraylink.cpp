@@ -6,6 +6,7 @@
 #include "FakeLoudspeakerArray.h"
 #include "IUDPClientThread.h"
 #include "TestEnvironment.h"
+#include "WarningLog.h"
 
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 using sra::test::ArrayHealthScript;
 using sra::test::ArrayLink;
 using sra::test::FakeLoudspeakerArray;
+using sra::test::WarningLog;
 using Device = DeviceStatusInterfaceObject;
 using Dialog = DQmlDeviceStatusDialog;
 
@@ -67,6 +69,7 @@ class TestDeviceStatusArrayLink : public QObject
 private slots:
     void lateArrayIsAskedOncePerRequest_data();
     void lateArrayIsAskedOncePerRequest();
+    void silentArrayIsLoggedWhenItGoesAndWhenItReturns();
 };
 
 void TestDeviceStatusArrayLink::lateArrayIsAskedOncePerRequest_data()
@@ -99,6 +102,35 @@ void TestDeviceStatusArrayLink::lateArrayIsAskedOncePerRequest()
              qPrintable(QString::number(firstRefresh)));
     // One write more at most, for a reply later than the array's pace.
     QVERIFY2(secondRefresh <= RequestsPerRefresh + 1, qPrintable(QString::number(secondRefresh)));
+}
+
+// Refreshed automatically, an array that stays silent is told once when it
+// goes silent and once when it answers again, however many refreshes lie
+// between.
+void TestDeviceStatusArrayLink::silentArrayIsLoggedWhenItGoesAndWhenItReturns()
+{
+    ArrayDashboard dashboard;
+    dashboard.link.client.setSilenceBoundMs(200);
+    dashboard.link.array.setBehaviour(FakeLoudspeakerArray::Behaviour::Silent);
+    dashboard.controller.refreshTimer()->setInterval(10);
+    dashboard.controller.setPollingSwitchState(true);
+    WarningLog log;
+    QVERIFY(dashboard.controller.DoModal({ dashboard.pDevice.get() }));
+
+    // More refreshes than a minute holds at one every ten seconds.
+    QVERIFY(dashboard.refreshesCompleted(7));
+    QCOMPARE(dashboard.pDevice->networkStateText(), QString("Device Unreachable"));
+    QCOMPARE(log.warnings().size(), 1);
+    QVERIFY2(log.messages().constFirst().startsWith("No answer from 127.0.0.1:"),
+             qPrintable(log.messages().join('\n')));
+
+    dashboard.link.array.setBehaviour(FakeLoudspeakerArray::Behaviour::Answer);
+    QVERIFY(QTest::qWaitFor([&] { return dashboard.pDevice->shownNetworkState() == Device::Connected; }, 60000));
+    const int answered = static_cast<int>(dashboard.completed.count());
+    QVERIFY(dashboard.refreshesCompleted(answered + 2));
+    QCOMPARE(log.warnings().size(), 2);
+    QVERIFY2(log.messages().constLast().endsWith(" answers again"), qPrintable(log.messages().join('\n')));
+    dashboard.controller.setPollingSwitchState(false);
 }
 
 SRA_TEST_MAIN(TestDeviceStatusArrayLink)
