@@ -279,6 +279,11 @@ void TestDeviceStatusLoopback::answersAreKeptLineByLine_data()
                          "0:Standby Status|3|v=0|o1", "1:Auto-Standby|0|v=Disabled|o2", "0:Signal Presence|4|o6",
                          "1:Currently Active Preset|0|v=Speech|o3" }
         << "The array's answer did not fit this query; refresh to ask again" << QList<QByteArray>(4, "GINPUT\r");
+    QTest::newRow("one sensor of four busy: the three others shown")
+        << ArrayManner::busyOn("TEMPERATURE 1 2", 100) << "Temp. unknown"
+        << QStringList { "3:Module 1 Temperature|0|v=52C / 125.6F|o9", "1:Module 2 Temperature|0|v=45C / 113F|o10" }
+        << "Sensor 2 not available: the array stayed busy; refresh to ask again"
+        << QList<QByteArray>(4, "TEMPERATURE 1 2\r");
 }
 
 // Every answered line of a combined reply is used; only what is missing is
