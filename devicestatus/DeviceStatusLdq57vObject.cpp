@@ -186,6 +186,8 @@ void DeviceStatusLdq57vObject::handleArrayStatus(const TText& reply)
         return;
     }
     setNetworkState(networkStateForError(body));
+    if (UUnansweredQuery::stayedBusy(body, line))
+        setStatusMessage(QStringLiteral("The array is busy; refresh to ask again"));
     reportReady();
 }
 

@@ -26,6 +26,8 @@ public:
     };
     static Item itemFor(int queryType, const QString& argument, int moduleCount);
     static QString reason(const QString& body, const QString& line);
+    // The query was given up because the array kept saying it was busy.
+    static bool stayedBusy(const QString& body, const QString& line);
 };
 
 #endif // UUNANSWEREDQUERY_H

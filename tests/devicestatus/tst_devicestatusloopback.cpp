@@ -193,6 +193,11 @@ void TestDeviceStatusLoopback::arrayThatAnswersIsJudgedByItsAnswers_data()
     QTest::newRow("silent") << silent << 1000 << "Device Unreachable" << "Device Unreachable"
                             << "Unable to connect to the device. Please check network settings or try again later"
                             << QStringList() << "";
+    ArrayManner busyStatus;
+    busyStatus.standing = Behaviour::Busy;
+    QTest::newRow("busy throughout") << busyStatus << 5000 << "Unknown Status" << "Unknown Status"
+                                     << "The array is busy; refresh to ask again" << QStringList() << "";
+
     ArrayManner healthSilent;
     healthSilent.script = { Behaviour::Answer };
     healthSilent.standing = Behaviour::Silent;
