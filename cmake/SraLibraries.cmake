@@ -93,8 +93,11 @@ sra_add_layer_check(sra_layer_check "${SRA_LAYER_LINES}" "${layer_sources}")
 
 # The program links the shell and the compiled-in resources (object files,
 # so that they are always kept); the tests link the resources beside the
-# libraries they test when they need them.
+# libraries they test when they need them. An object library's files reach
+# a link only through a name that links it directly, so this one forwards
+# them by $<TARGET_OBJECTS>; it names the library too, which makes every
+# generator build the objects before a target links them.
 add_library(sra_resources_linked INTERFACE)
-target_link_libraries(sra_resources_linked INTERFACE $<TARGET_OBJECTS:sra_resources> Qt6::Qml)
+target_link_libraries(sra_resources_linked INTERFACE sra_resources $<TARGET_OBJECTS:sra_resources>)
 add_library(sra_all INTERFACE)
 target_link_libraries(sra_all INTERFACE app sra_resources_linked)
