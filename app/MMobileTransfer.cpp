@@ -10,6 +10,7 @@
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
 #include "SraLog.h"
+#include "UPlainPath.h"
 #include "UPrompts.h"
 #include "VModeManager.h"
 #include "version.h"
@@ -225,17 +226,15 @@ bool MMobileTransfer::openReceivedPackage()
     return true;
 }
 
-// An unset folder is the current one.
+// An unset folder is the current one. The setting is a plain folder, never
+// one of the resources, and its path is built as text: QDir would take a
+// folder name starting with ":" for a resource. Only its last folder is made.
 QString MMobileTransfer::receiveFolderPaths(bool createFolder) const
 {
-    QDir folder(designsFolderSetting());
-    if (createFolder && !folder.exists()) {
-        const QString name = folder.dirName();
-        QDir parent(QFileInfo(folder.absolutePath()).path());
-        if (parent.exists() && parent.mkdir(name))
-            folder.setPath(parent.filePath(name));
-    }
-    return folder.path() + QLatin1Char('/') + receivedPackageName;
+    const QString folder = UPlainPath::absolute(designsFolderSetting());
+    if (createFolder && !QFileInfo::exists(folder) && QFileInfo(QFileInfo(folder).path()).isDir())
+        QDir().mkdir(folder);
+    return folder + QLatin1Char('/') + receivedPackageName;
 }
 
 QString MMobileTransfer::openReceivedOrDemo() const

@@ -9,6 +9,7 @@
 #include "MProject.h"
 #include "SraLog.h"
 #include "UArchive.h"
+#include "UDocumentLimit.h"
 #include "UPrompts.h"
 #include "XWellFormedHandler.h"
 #include "coreString.h"
@@ -83,9 +84,13 @@ QString MProjectSession::packageFailure(const QString& path, const QString& show
 }
 
 // A bare panel file is read through once by the reader the panel is read
-// with, so that any file it refuses is refused before anything closes.
+// with, so that any file it refuses is refused before anything closes; one
+// larger than any real panel is refused before it is read.
 QString MProjectSession::panelFileFailure(QFile& file, const QString& shownPath)
 {
+    if (UDocumentLimit::exceeds(file.size()))
+        return IDS_PANEL_FILE_TOO_LARGE + shownPath + QStringLiteral("\n\n")
+            + UDocumentLimit::tooLargeText(file.size());
     // What does not begin with "<" (after a byte-order mark and blanks) is
     // no XML at all.
     const QByteArray start = file.peek(64);

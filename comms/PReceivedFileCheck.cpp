@@ -2,6 +2,7 @@
 
 #include "UArchive.h"
 #include "UArchiveHeader.h"
+#include "UDocumentLimit.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -29,6 +30,10 @@ bool PReceivedFileCheck::isComplete(const QString& path, QString* pReason)
             return fail(pReason, reason);
         return true;
     }
+    // The open refuses it, unread, for its size; read here, it would keep
+    // the window waiting first.
+    if (UDocumentLimit::exceeds(file.size()))
+        return true;
     QXmlStreamReader xml(&file);
     while (!xml.atEnd())
         xml.readNext();

@@ -7,7 +7,8 @@
 // transfer has no length of its own and a sender that is cut off closes its
 // connection just as one that has finished, so the file is asked instead: a
 // package must hold every member its table names, a panel file must be XML
-// that runs to its end.
+// that runs to its end (one larger than any real panel is not read: opening
+// it refuses it for its size).
 class PReceivedFileCheck
 {
 public:

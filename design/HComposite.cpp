@@ -2,6 +2,7 @@
 
 #include "HChassis.h"
 #include "SraLog.h"
+#include "UDocumentLimit.h"
 #include "XDesignCheckHandler.h"
 #include "XMVTHandler.h"
 #include "coreString.h"
@@ -32,6 +33,14 @@ bool isKeptMainDevice(HNode* node)
 QString unreadableText(const QString& shownName, const QFile& file)
 {
     return IDS_DESIGN_FILE_UNREADABLE + shownName + QStringLiteral("\n\n") + file.errorString();
+}
+
+// A design larger than any real one is refused before it is read.
+QString oversizeText(const QString& shownName, const QFile& file)
+{
+    if (!UDocumentLimit::exceeds(file.size()))
+        return QString();
+    return IDS_DESIGN_FILE_TOO_LARGE + shownName + QStringLiteral("\n\n") + UDocumentLimit::tooLargeText(file.size());
 }
 
 // The version refusal when there is one, else where the XML broke.
@@ -66,17 +75,17 @@ void HComposite::deleteChildren()
 
 bool HComposite::loadDesignFile(const QString& path, bool merge, MProject* project, QString* pFailure)
 {
-    QString failure;
+    const QString shownName = QDir::toNativeSeparators(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        failure = unreadableText(QDir::toNativeSeparators(path), file);
-    } else {
+    QString failure = file.open(QIODevice::ReadOnly | QIODevice::Text) ? oversizeText(shownName, file)
+                                                                      : unreadableText(shownName, file);
+    if (failure.isEmpty()) {
         XMVTHandler handler;
         handler.setMergeMode(merge);
         handler.setRoot(this);
         handler.setProject(project);
         if (!XmlHandler::parse(file, handler))
-            failure = parseFailureText(QDir::toNativeSeparators(path), handler);
+            failure = parseFailureText(shownName, handler);
     }
     if (failure.isEmpty())
         return true;
@@ -94,6 +103,8 @@ QString HComposite::designFileFailure(const QString& path, const QString& shownN
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return unreadableText(shownName, file);
+    if (const QString oversize = oversizeText(shownName, file); !oversize.isEmpty())
+        return oversize;
     XDesignCheckHandler handler;
     return XmlHandler::parse(file, handler) ? QString() : parseFailureText(shownName, handler);
 }

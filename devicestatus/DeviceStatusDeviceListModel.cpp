@@ -30,7 +30,7 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
     case DisplayTitleRole:
         return device.title();
     case NetworkStateRole:
-        return Device::networkStateText(state);
+        return device.shownNetworkStateText();
     case EnumNetworkStateRole:
         return state;
     case IsExpandedRole:
@@ -42,7 +42,7 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
     case IpAddressRole:
         return device.ipAddress();
     case StatusMessageRole:
-        return Device::statusMessage(state);
+        return device.shownStatusMessage();
     case DeviceStatusImageRole:
         return Device::statusImage(state);
     case ObjectRole:

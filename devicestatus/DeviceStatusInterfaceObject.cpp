@@ -68,6 +68,7 @@ void DeviceStatusInterfaceObject::clearCycle()
     ++m_cycle;
     m_isCycleRunning = false;
     m_state = Connecting;
+    m_wording = Wording();
     m_faultRowAdded = false;
     m_readyReported = false;
     clearFamilyCycle();
@@ -99,6 +100,7 @@ void DeviceStatusInterfaceObject::showCycle()
     const QList<Row*> replaced = m_shownRows;
     m_hasPicture = true;
     m_shownState = m_state;
+    m_shownWording = m_wording;
     m_shownRows = m_featureRows;
     m_shownModuleCount = moduleCount();
     emit featureRowsChanged();
@@ -113,6 +115,7 @@ void DeviceStatusInterfaceObject::dropPicture()
     const QList<Row*> shown = m_shownRows;
     m_hasPicture = false;
     m_shownState = Connecting;
+    m_shownWording = Wording();
     m_shownRows.clear();
     m_shownModuleCount = 0;
     for (Row* pRow : shown) {
@@ -214,6 +217,28 @@ QString DeviceStatusInterfaceObject::statusMessage(int state)
 QString DeviceStatusInterfaceObject::statusImage(int state)
 {
     return QString::fromLatin1(DeviceStatusNetworkState::of(state).image);
+}
+
+int DeviceStatusInterfaceObject::severityRank(int state)
+{
+    return state == PartlyKnown ? 2 * UnknownStatus + 1 : 2 * state;
+}
+
+DeviceStatusInterfaceObject::Wording DeviceStatusInterfaceObject::wording() const
+{
+    return m_hasPicture ? m_shownWording : m_wording;
+}
+
+QString DeviceStatusInterfaceObject::shownNetworkStateText() const
+{
+    const QString text = wording().stateText;
+    return text.isEmpty() ? networkStateText(shownNetworkState()) : text;
+}
+
+QString DeviceStatusInterfaceObject::shownStatusMessage() const
+{
+    const QString message = wording().statusMessage;
+    return message.isEmpty() ? statusMessage(shownNetworkState()) : message;
 }
 
 int DeviceStatusInterfaceObject::networkStateForError(const QString& body)

@@ -34,6 +34,7 @@ const QList<DeviceStatusNetworkState>& DeviceStatusNetworkState::all()
         { Device::UnknownStatus, "Unknown Status", "#6a66a0", White,
           "Unknown Error occurred. Please try refreshing and try again later", "qrc:/images/errorRetrievingInfo.png" },
         { Device::Connected, "Connected", "#00843d", White, "", "" },
+        { Device::PartlyKnown, "Partly Known", "#9c3d8f", White, "", "" },
         { OtherState, "Unknown Error", "#6a66a0", White, "", "" },
     };
     return states;

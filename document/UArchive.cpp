@@ -2,6 +2,7 @@
 
 #include "SraLog.h"
 #include "UArchiveHeaderRecord.h"
+#include "UDocumentLimit.h"
 #include "UExtractionFolder.h"
 #include "coreString.h"
 
@@ -131,6 +132,17 @@ bool UArchive::stage(const QString& path)
     UExtractionFolder& folder = pStaged->folder;
     if (!folder.prepare())
         return fail(NoExtractionFolder, folder.errorText());
+    // The panel and the design are found as they will be once extracted.
+    incoming->setExtractionFolder(folder.targetPath());
+    qint64 declared = 0;
+    if (const UArchiveHeaderRecord* pLarge = oversizedKeyMember(file, *incoming, declared)) {
+        qCWarning(lcDocument).noquote() << "Package" << path << "not opened: its member" << pLarge->name()
+                                        << "would inflate to" << declared << "bytes, more than"
+                                        << UDocumentLimit::maxBytes;
+        return fail(TooLarge, IDS_ARCHIVE_TOO_LARGE + path + QLatin1Char('\n')
+                                  + IDS_ARCHIVE_LARGE_MEMBER.arg(pLarge->name()) + QLatin1Char(' ')
+                                  + UDocumentLimit::tooLargeText(declared));
+    }
     incoming->extractInto(file, folder.stagingPath());
     incoming->setExtractionFolder(folder.targetPath());
     if (const UArchiveHeaderRecord* pDamaged = damagedKeyMember(*incoming)) {
@@ -239,6 +251,20 @@ const UArchiveHeaderRecord* UArchive::damagedKeyMember(const UArchiveHeader& inc
     for (const char* text : keyMemberTexts) {
         const UArchiveHeaderRecord* pRecord = incoming.findContaining(QLatin1String(text));
         if (pRecord && pRecord->outcome() != UArchiveHeaderRecord::Extracted)
+            return pRecord;
+    }
+    return nullptr;
+}
+
+// The panel and the design are read whole, and more than once, before the
+// panel shows: one larger than any real one is refused before anything is
+// inflated, by the length its data block declares (it never inflates past).
+const UArchiveHeaderRecord* UArchive::oversizedKeyMember(QIODevice& package, const UArchiveHeader& incoming,
+                                                         qint64& declared)
+{
+    for (const char* text : keyMemberTexts) {
+        const UArchiveHeaderRecord* pRecord = incoming.findContaining(QLatin1String(text));
+        if (pRecord && UDocumentLimit::exceeds(declared = pRecord->declaredLength(package)))
             return pRecord;
     }
     return nullptr;

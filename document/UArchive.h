@@ -27,7 +27,8 @@ public:
         CannotOpen,
         Damaged,           // the member table, the panel or the design
         NoExtractionFolder, // no folder could be made for the files
-        NotRecognised       // neither a package nor a panel file
+        NotRecognised,      // neither a package nor a panel file
+        TooLarge            // the panel or the design, larger than any real one
     };
 
     static UArchive* instance();
@@ -45,8 +46,9 @@ public:
                                  QString* pReason);
 
     // Extracts the package; false when the file is no package, cannot be
-    // read, has a damaged member table, panel or design member, or has no
-    // folder to go to (see error()). Other damaged members are left empty
+    // read, has a damaged member table, panel or design member, a panel or
+    // design that would inflate past UDocumentLimit (told before anything
+    // is inflated), or has no folder to go to (see error()). Other damaged members are left empty
     // and the package opens; warningString() names them.
     bool open(const QString& path);
     // The first half of open: reads and extracts the package beside the one
@@ -95,6 +97,8 @@ private:
     static quint32 firstWord(QIODevice& file);
     bool fail(Error error, const QString& text);
     static const UArchiveHeaderRecord* damagedKeyMember(const UArchiveHeader& incoming);
+    static const UArchiveHeaderRecord* oversizedKeyMember(QIODevice& package, const UArchiveHeader& incoming,
+                                                          qint64& declared);
     static QString warningFor(const UArchiveHeader& incoming);
 
     QString m_path;

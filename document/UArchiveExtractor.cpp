@@ -1,22 +1,21 @@
 #include "UArchiveExtractor.h"
 
 #include "SraLog.h"
+#include "UPlainPath.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 
 namespace {
-// The inflated length that heads every data block.
-constexpr qint64 lengthFieldSize = 4;
+constexpr qint64 lengthFieldSize = UArchiveHeaderRecord::lengthFieldSize;
 // As many folders as a package may have members: past that a package makes
 // folders for their own sake.
 constexpr qsizetype maxFolders = 65536;
 } // namespace
 
 UArchiveExtractor::UArchiveExtractor(const QString& folder, qint64 memberLimit, qint64 totalLimit)
-    : m_folder(folder)
+    : m_folder(UPlainPath::absolute(folder))
     , m_memberLimit(memberLimit)
     , m_totalLimit(totalLimit)
 {
@@ -35,9 +34,7 @@ UArchiveHeaderRecord::Outcome UArchiveExtractor::extract(QIODevice& package, con
                                         << "is not extracted: its folder could not be made";
         return UArchiveHeaderRecord::Refused;
     }
-    QString path = m_folder;
-    path.append(QLatin1Char('/')).append(relative);
-    QFile file(path);
+    QFile file(pathOf(relative));
     // Unbuffered: the inflater writes whole chunks, and a buffer per member
     // would be made and dropped 65,536 times.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -52,6 +49,14 @@ UArchiveHeaderRecord::Outcome UArchiveExtractor::extract(QIODevice& package, con
     return UArchiveHeaderRecord::Emptied;
 }
 
+// Joined as text to the absolute folder: QDir and QFile never see a relative
+// name, which they would read as a resource when it starts with ":".
+QString UArchiveExtractor::pathOf(QStringView relativePath) const
+{
+    QString path = m_folder;
+    return path.append(QLatin1Char('/')).append(relativePath);
+}
+
 // The folders of a path are made from the deepest one already made down, each
 // with mkdir, which fails on anything already there.
 bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
@@ -64,10 +69,9 @@ bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
     }
     if (m_madeFolders.size() + missing.size() > maxFolders)
         return false;
-    const QDir root(m_folder);
     for (const qsizetype length : std::as_const(missing)) {
         const QString folder = relativePath.left(length).toString();
-        if (!root.mkdir(folder))
+        if (!QDir().mkdir(pathOf(folder)))
             return false;
         m_madeFolders.insert(folder);
     }
@@ -76,11 +80,9 @@ bool UArchiveExtractor::makeFolderOf(QStringView relativePath)
 
 QString UArchiveExtractor::inflateMember(QIODevice& package, const UArchiveHeaderRecord& record, QFile& file)
 {
-    uchar lengthField[lengthFieldSize];
-    if (record.size() < lengthFieldSize || !package.seek(record.offset())
-        || package.read(reinterpret_cast<char*>(lengthField), lengthFieldSize) != lengthFieldSize)
+    const qint64 declared = record.declaredLength(package);
+    if (declared < 0)
         return QStringLiteral("does not decompress");
-    const qint64 declared = qFromBigEndian<quint32>(lengthField);
     const qint64 limit = qMin(m_memberLimit, qMax<qint64>(0, m_totalLimit - m_inflated));
     if (declared > limit)
         return QStringLiteral("declares %1 bytes, more than the limit of %2").arg(declared).arg(limit);

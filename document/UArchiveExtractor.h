@@ -17,6 +17,8 @@ class QIODevice;
 // Names are checked as text (UArchiveHeaderRecord::relativePath), so the
 // folders on the way must be the extractor's own: it makes each one itself,
 // once, and never writes through a folder or over a file it did not make.
+// Every path it makes or writes is the absolute folder joined with a member's
+// path, never a name handed to Qt to resolve.
 class UArchiveExtractor
 {
 public:
@@ -25,6 +27,7 @@ public:
     UArchiveHeaderRecord::Outcome extract(QIODevice& package, const UArchiveHeaderRecord& record);
 
 private:
+    QString pathOf(QStringView relativePath) const;
     bool makeFolderOf(QStringView relativePath);
     // Empty when the member's bytes are in the file; else what is wrong.
     QString inflateMember(QIODevice& package, const UArchiveHeaderRecord& record, QFile& file);

@@ -1,9 +1,8 @@
 #include "UArchiveHeader.h"
 
 #include "UArchiveExtractor.h"
+#include "UPlainPath.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QSet>
 #include <QtEndian>
@@ -125,7 +124,7 @@ bool UArchiveHeader::readHeader(QIODevice& package, qint64 packageSize, QString*
 
 void UArchiveHeader::extractInto(QIODevice& package, const QString& folder)
 {
-    m_extractionFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    m_extractionFolder = UPlainPath::absolute(folder);
     UArchiveExtractor extractor(m_extractionFolder, m_memberLimit, m_totalLimit);
     for (UArchiveHeaderRecord& record : m_records)
         record.extract(package, extractor);

@@ -5,6 +5,8 @@
 #include "UExtractionFolder.h"
 
 #include <QDir>
+#include <QIODevice>
+#include <QtEndian>
 
 namespace {
 // Longer or deeper names are refused: no package needs them, and each
@@ -63,6 +65,8 @@ QString UArchiveHeaderRecord::refusalText(const QString& name)
         return QStringLiteral("its name is longer than %1 characters").arg(maxNameLength);
     case NameFault::TooDeep:
         return QStringLiteral("its name is nested %1 folders deep or more").arg(maxFolderDepth);
+    case NameFault::Colon:
+        return QStringLiteral("its name contains \":\", which names a drive, a stream or a resource, not a file");
     case NameFault::Outside:
         break;
     }
@@ -82,6 +86,10 @@ UArchiveHeaderRecord::NameFault UArchiveHeaderRecord::nameFault(const QString& n
     if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('/')) || driveLetter
         || path.contains(QLatin1String("../")) || path.contains(QChar(0)))
         return NameFault::Outside;
+    // Qt reads a path that starts with ":" as a resource, Windows one with
+    // ":" inside as a drive or a stream: no file name of a package has one.
+    if (path.contains(QLatin1Char(':')))
+        return NameFault::Colon;
     cleaned = QDir::cleanPath(path);
     if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
         || cleaned.startsWith(QLatin1String("../")) || cleaned.startsWith(QLatin1Char('/'))
@@ -90,6 +98,15 @@ UArchiveHeaderRecord::NameFault UArchiveHeaderRecord::nameFault(const QString& n
     if (cleaned.count(QLatin1Char('/')) >= maxFolderDepth)
         return NameFault::TooDeep;
     return NameFault::None;
+}
+
+qint64 UArchiveHeaderRecord::declaredLength(QIODevice& package) const
+{
+    uchar lengthField[lengthFieldSize];
+    if (m_size < lengthFieldSize || !package.seek(m_offset)
+        || package.read(reinterpret_cast<char*>(lengthField), lengthFieldSize) != lengthFieldSize)
+        return -1;
+    return qFromBigEndian<quint32>(lengthField);
 }
 
 void UArchiveHeaderRecord::extract(QIODevice& package, UArchiveExtractor& extractor)

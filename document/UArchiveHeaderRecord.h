@@ -23,6 +23,9 @@ public:
         Emptied       // its data is damaged or too large; the file is empty
     };
 
+    // The inflated length that heads every data block.
+    static constexpr qint64 lengthFieldSize = 4;
+
     UArchiveHeaderRecord(UArchiveHeader* pHeader, const QString& name,
                          quint32 nameLength, quint32 offset, quint32 size);
 
@@ -43,18 +46,23 @@ public:
 
     // The name as a path below the extraction folder, "\" read as "/";
     // empty when the name is refused (no leading "/", "../", an absolute
-    // name or drive letter, an empty name, a name the folder keeps for
-    // itself, more than 1024 characters or 32 levels of folders).
+    // name or drive letter, a ":" anywhere, an empty name, a name the folder
+    // keeps for itself, more than 1024 characters or 32 levels of folders).
     static QString relativePath(const QString& name);
     // Why the name is refused, plainly; empty when it is not.
     static QString refusalText(const QString& name);
+
+    // The length the member's data block declares for its inflated bytes;
+    // -1 when the block is too short to declare one or cannot be read. The
+    // package is left past the length, where the compressed stream starts.
+    qint64 declaredLength(QIODevice& package) const;
 
     // Writes the member's inflated bytes to its file below the folder the
     // extractor writes to.
     void extract(QIODevice& package, UArchiveExtractor& extractor);
 
 private:
-    enum class NameFault { None, Outside, TooLong, TooDeep };
+    enum class NameFault { None, Outside, Colon, TooLong, TooDeep };
     // What is wrong with the name; the path it makes when nothing is.
     static NameFault nameFault(const QString& name, QString& cleaned);
 

@@ -1,6 +1,7 @@
 #include "UExtractionFolder.h"
 
 #include "SraLog.h"
+#include "UPlainPath.h"
 #include "coreString.h"
 #include "version.h"
 
@@ -70,7 +71,7 @@ QString UExtractionFolder::archiveDirName()
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    return QDir::cleanPath(QDir::current().absoluteFilePath(folder + QStringLiteral("Archive")));
+    return UPlainPath::absolute(folder + QStringLiteral("Archive"));
 }
 
 bool UExtractionFolder::prepare()

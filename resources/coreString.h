@@ -44,6 +44,9 @@
 #define IDS_ARCHIVE_MEMBERS_REFUSED SRA_TR("These files of the package were not extracted:")
 #define IDS_ARCHIVE_MEMBER_UNWRITTEN SRA_TR("it could not be written to the extraction folder")
 #define IDS_ARCHIVE_MORE_MEMBERS SRA_TR("and %1 more")
+#define IDS_ARCHIVE_TOO_LARGE SRA_TR("The package cannot be opened: ")
+#define IDS_ARCHIVE_LARGE_MEMBER SRA_TR("Its file %1 is too large to be read.")
+#define IDS_DOCUMENT_TOO_LARGE SRA_TR("It holds %1, more than the %2 a panel or design file may hold.")
 
 // Project information
 #define IDS_PROJECT_FACILITY SRA_TR("Facility\n")
@@ -78,12 +81,14 @@
            "(System->Update Firmware). ")
 #define IDS_DESIGN_FILE_UNREADABLE SRA_TR("Sonmara Remote builder cannot read the design file:\n")
 #define IDS_DESIGN_FILE_DAMAGED SRA_TR("Sonmara Remote builder cannot read the design file, it is damaged:\n")
+#define IDS_DESIGN_FILE_TOO_LARGE SRA_TR("Sonmara Remote builder cannot read the design file, it is too large:\n")
 #define IDS_DESIGN_ERROR_AT SRA_TR("\n\nLine %1, column %2: %3")
 
 // Panel-file reader
 #define IDS_PANEL_OPEN_ERROR_TITLE SRA_TR("Open Control Panel File Error")
 #define IDS_PANEL_FILE_UNREADABLE SRA_TR("Sonmara Remote admin cannot read the panel file:\n")
 #define IDS_PANEL_FILE_DAMAGED SRA_TR("Sonmara Remote admin cannot read the panel file, it is damaged:\n")
+#define IDS_PANEL_FILE_TOO_LARGE SRA_TR("Sonmara Remote admin cannot read the panel file, it is too large:\n")
 #define IDS_PACKAGE_NO_PANEL SRA_TR("The package holds no panel file (.cpf): ")
 #define IDS_PANEL_FILE_EMPTY SRA_TR("The file is empty, it is not a control-panel package or panel file: ")
 

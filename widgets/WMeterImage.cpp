@@ -7,8 +7,8 @@
 #include "PProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
-#include "UArchive.h"
 #include "UMeterChannel.h"
+#include "WImagePath.h"
 
 #include <QScopedValueRollback>
 
@@ -102,9 +102,7 @@ bool WMeterImage::isDigitalInput() const
 
 void WMeterImage::setImagePath(const char* property, const QString& path)
 {
-    QString resolved = path;
-    UArchive::instance()->findFile(resolved);
-    setQmlProperty(property, resolved);
+    setQmlProperty(property, WImagePath::resolve(path));
 }
 
 void WMeterImage::setImageOpacity(double opacity)

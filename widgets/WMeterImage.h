@@ -42,7 +42,8 @@ public:
     bool isDigitalInput() const;
     void expandChannelLabel();
     // The item property takes the packaged file of that name when the open
-    // package holds one, else the path as it is.
+    // package holds one, else the path when it is one of the program's
+    // pictures, else the default picture.
     void setImagePath(const char* property, const QString& path);
     void setImageOpacity(double opacity);
     void applyGwxLevel(double level);

@@ -2,15 +2,7 @@
 
 #include "CControl.h"
 #include "MModelServices.h"
-#include "SraLog.h"
-#include "UArchive.h"
-
-namespace {
-
-const QString kProgramImages = QStringLiteral("../images/");
-const QString kDefaultImage = QStringLiteral("../images/default.png");
-
-} // namespace
+#include "WImagePath.h"
 
 WPanelLink::WPanelLink(QQuickItem* parent)
     : WLabel(parent)
@@ -33,7 +25,7 @@ bool WPanelLink::parseWidgetProperty(const QString& name, const QString& value)
         m_targetPath = value;
     } else if (name == QLatin1String("imagepath")) {
         if (!value.isEmpty())
-            setQmlProperty("imagePath", resolveImagePath(value));
+            setQmlProperty("imagePath", WImagePath::resolve(value));
     } else if (name == QLatin1String("imagevalid")) {
         setQmlProperty("imageValid", value != QLatin1String("Text"));
     } else if (name == QLatin1String("buttonmode")) {
@@ -44,16 +36,6 @@ bool WPanelLink::parseWidgetProperty(const QString& name, const QString& value)
         return WLabel::parseWidgetProperty(name, value);
     }
     return true;
-}
-
-QString WPanelLink::resolveImagePath(const QString& path)
-{
-    QString resolved = path;
-    if (UArchive::instance()->findFile(resolved) || path.startsWith(kProgramImages))
-        return resolved;
-    qCWarning(lcWidgets).noquote() << "WPanelLink: the package holds no image" << path
-                                   << "- the default image is shown.";
-    return kDefaultImage;
 }
 
 void WPanelLink::setState()

@@ -30,11 +30,6 @@ public:
     int keepInBounds() const { return m_keepInBounds; }
     const QTimer& jumpTimer() const { return m_jumpTimer; }
 
-    // What the item shows for an image path of the panel file: the
-    // package's copy of the file, one of the program's own images, or else
-    // the default image.
-    static QString resolveImagePath(const QString& path);
-
 public slots:
     void selectPanel();
     void onJumpTimerTimeout();

@@ -5,9 +5,11 @@
 #include "FileMenuOpen.h"
 #include "HRoot.h"
 #include "HallPackage.h"
+#include "HostilePackage.h"
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
+#include "ProcessIo.h"
 #include "ReceiveModeSender.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
@@ -23,6 +25,8 @@
 #include <QSettings>
 
 using sra::test::HallPackage;
+using sra::test::HostilePackage;
+using sra::test::ProcessIo;
 using sra::test::ScriptedPrompts;
 
 namespace {
@@ -109,6 +113,25 @@ void addWholePackagesThatDoNotOpen()
         << "Sonmara Remote admin cannot read the panel file, it is damaged:\n";
 }
 
+// A file that takes that long a comment after its first line, as large as
+// a comment may make any file.
+QByteArray withComment(const QByteArray& file, qint64 commentBytes)
+{
+    QByteArray bytes = file;
+    const qsizetype lineEnd = bytes.indexOf('\n') + 1;
+    return bytes.insert(lineEnd, "<!--" + QByteArray(commentBytes, ' ') + "-->\n");
+}
+
+QByteArray hallWith(const QByteArray& panel, const QByteArray& design)
+{
+    UArchiveWriter writer;
+    writer.addMember(QStringLiteral("/hall.cpf"), panel);
+    writer.addMember(QStringLiteral("/hall.mvt"), design);
+    return writer.toByteArray();
+}
+
+constexpr qint64 MiB = 1024 * 1024;
+
 void addOpenFailureColumns()
 {
     QTest::addColumn<QString>("name");
@@ -140,6 +163,8 @@ private slots:
     void refusedDesignIsToldThenItsPanelOpens();
     void failedReceivedPackageChangesNothing_data();
     void failedReceivedPackageChangesNothing();
+    void oversizedPanelOrDesignIsRefusedUnread_data();
+    void oversizedPanelOrDesignIsRefusedUnread();
 };
 
 void TestFailedOpen::failedOpenChangesNothing_data()
@@ -210,6 +235,12 @@ void TestFailedOpen::failedReceivedPackageChangesNothing_data()
 {
     addOpenFailureColumns();
     addWholePackagesThatDoNotOpen();
+    QTest::newRow("a package whose design is larger than any real one")
+        << "" << hallWith(HallPackage::fixture("hall.cpf"), withComment(HallPackage::fixture("hall.mvt"), 50 * MiB))
+        << "The package cannot be opened: ";
+    QTest::newRow("a panel file larger than any real one")
+        << "" << QByteArray("<?xml version=\"1.0\"?>\n<Project>\n").leftJustified(17 * MiB, '\0')
+        << "Sonmara Remote admin cannot read the panel file, it is too large:\n";
 }
 
 // Receive mode opens what it received as File > Open does: a package that
@@ -245,6 +276,83 @@ void TestFailedOpen::failedReceivedPackageChangesNothing()
         QVERIFY(!model.isOnline());
         QVERIFY(!sra::test::actionByText(window, QStringLiteral("&Go Online..."))->isChecked());
         QVERIFY(model.onArrow("rightarrow"));
+        QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
+    }
+    sra::test::runDeferredDeletes();
+}
+
+void TestFailedOpen::oversizedPanelOrDesignIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // The file's size on disk, when it is larger than its bytes: the rest
+    // reads as zero bytes and takes no room.
+    QTest::addColumn<qint64>("size");
+    // <file> stands for the file's path.
+    QTest::addColumn<QString>("text");
+
+    const QByteArray panel = HallPackage::fixture("hall.cpf");
+    const QByteArray design = HallPackage::fixture("hall.mvt");
+    const QString member = QStringLiteral("The package cannot be opened: <file>\nIts file %1 is too large to be read. "
+                                          "It holds %2, more than the 16.0 MB a panel or design file may hold.");
+    QTest::newRow("a valid design with a 50 MiB comment")
+        << "huge-design.cpz" << hallWith(panel, withComment(design, 50 * MiB)) << qint64(0)
+        << member.arg("/hall.mvt", "50.0 MB");
+    QTest::newRow("a valid panel with a 50 MiB comment")
+        << "huge-panel.cpz" << hallWith(withComment(panel, 50 * MiB), design) << qint64(0)
+        << member.arg("/hall.cpf", "50.0 MB");
+    QTest::newRow("a design declaring 250 MiB")
+        << "blank-design.cpz"
+        << HostilePackage().add("/hall.cpf", panel).addBlock("/hall.mvt", HostilePackage::lyingBlock(250 * MiB, "  ")).bytes()
+        << qint64(0) << member.arg("/hall.mvt", "250.0 MB");
+    QTest::newRow("a panel file of 17 MiB")
+        << "huge.cpf" << QByteArray("<?xml version=\"1.0\"?>\n<Project>\n") << 17 * MiB
+        << "Sonmara Remote admin cannot read the panel file, it is too large:\n<file>\n\n"
+           "It holds 17.0 MB, more than the 16.0 MB a panel or design file may hold.";
+}
+
+// A panel or design larger than any real one, opened through the File menu
+// after a good package, is refused before it is read or inflated: one box
+// says how large it is, logged once, and nothing else changes.
+void TestFailedOpen::oversizedPanelOrDesignIsRefusedUnread()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(QString, text);
+    shellSettings().clear();
+    ScriptedPrompts prompts;
+    prompts.fileNames.enqueue(writeFile(QStringLiteral("Panels"), QStringLiteral("hall.cpz"), HallPackage::bytes()));
+    const QString bad = writeFile(QStringLiteral("Elsewhere"), name, bytes);
+    if (size)
+        QVERIFY(QFile::resize(bad, size));
+    {
+        MainWindow window;
+        QVERIFY(sra::test::openThroughTheFileMenu(window));
+        QCOMPARE(prompts.count("warning"), 0);
+        const Snapshot before = Snapshot::of(window);
+        const sra::test::WarningLog log;
+        const qint64 readBefore = ProcessIo::bytesRead();
+        const qint64 writtenBefore = ProcessIo::bytesWritten();
+
+        prompts.fileNames.enqueue(bad);
+        sra::test::actionByText(window, QStringLiteral("&Open Remote app File..."))->trigger();
+
+        // A fraction of what any of them holds: the package's compressed
+        // bytes at most.
+        if (readBefore >= 0)
+            QVERIFY2(ProcessIo::bytesRead() - readBefore < 4 * MiB,
+                     qPrintable(QString::number(ProcessIo::bytesRead() - readBefore)));
+        if (writtenBefore >= 0)
+            QVERIFY2(ProcessIo::bytesWritten() - writtenBefore < 4 * MiB,
+                     qPrintable(QString::number(ProcessIo::bytesWritten() - writtenBefore)));
+        QCOMPARE(prompts.count("warning"), 1);
+        const ScriptedPrompts::Shown& shown = prompts.shown.constLast();
+        QCOMPARE(shown.title, QStringLiteral("Open Control Panel File Error"));
+        QCOMPARE(shown.text, QString(text).replace(QLatin1String("<file>"), QDir::toNativeSeparators(bad)));
+        QCOMPARE(log.messages().count(shown.text), 1);
+        QCOMPARE(Snapshot::of(window), before);
+        QVERIFY(window.model()->onArrow("rightarrow"));
         QCOMPARE(window.view()->bridge()->property("pageIndex").toInt(), 1);
     }
     sra::test::runDeferredDeletes();

@@ -12,9 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTimer>
@@ -129,6 +131,8 @@ private slots:
     void takenReceivePortIsTold();
     void receivedFileOrDemo_data();
     void receivedFileOrDemo();
+    void receiveFolderIsAPlainFolder_data();
+    void receiveFolderIsAPlainFolder();
 };
 
 void TestMobile::setupButtonRule_data()
@@ -449,6 +453,33 @@ void TestMobile::receivedFileOrDemo()
 
     const QString expected = opened.startsWith(QLatin1Char(':')) ? opened : designs + QLatin1Char('/') + opened;
     QCOMPARE(model.openReceivedOrDemo(), expected);
+}
+
+void TestMobile::receiveFolderIsAPlainFolder_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("unset") << "" << "";
+    QTest::newRow("relative") << "Designs" << "/Designs";
+    QTest::newRow("starting with a colon") << ":designs" << "/:designs";
+}
+
+// The setting names a folder of the disk, below the working folder when it
+// is relative, even when it starts like one of the program's resources.
+void TestMobile::receiveFolderIsAPlainFolder()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, folder);
+    QTemporaryDir working;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    setDesignsFolder(setting);
+    MModel model;
+
+    const QString expected = working.path() + folder;
+    QCOMPARE(model.receiveFolderPaths(true), expected + QStringLiteral("/download.cpn"));
+    QVERIFY(QFileInfo(expected).isDir());
 }
 
 SRA_TEST_MAIN(TestMobile)

@@ -9,17 +9,22 @@
 #include "TestEnvironment.h"
 #include "TreeText.h"
 #include "UDesignGenerator.h"
+#include "UDocumentLimit.h"
 #include "UProxySettings.h"
+#include "WarningLog.h"
 #include "XmlHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 
+#include <algorithm>
+
 using sra::test::dumpDesignTree;
 using sra::test::nestedElements;
 using sra::test::runWithStack;
 using sra::test::ScriptedPrompts;
+using sra::test::WarningLog;
 using sra::test::compareTree;
 using sra::test::readText;
 using Shape = UDesignGenerator::Shape;
@@ -93,32 +98,13 @@ void clearProxyStore()
     store.sync();
 }
 
-// Counts the parse-error lines while a read runs.
-class FatalErrorCounter
+// The parse-error lines a log holds.
+int fatalErrors(const WarningLog& log)
 {
-public:
-    FatalErrorCounter()
-    {
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&FatalErrorCounter::handle);
-        s_previous = m_previous;
-    }
-    ~FatalErrorCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg && message.startsWith(QLatin1String("Fatal error on line")))
-            ++s_count;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    QtMessageHandler m_previous = nullptr;
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_count = 0;
-};
+    const QStringList messages = log.messages();
+    return int(std::count_if(messages.cbegin(), messages.cend(),
+                             [](const QString& message) { return message.startsWith(QLatin1String("Fatal error on line")); }));
+}
 
 QByteArray designWithVersion(const QByteArray& projectAttributes)
 {
@@ -285,10 +271,10 @@ void TestDesignReader::versionGate()
 void TestDesignReader::truncatedFile()
 {
     HRoot root;
-    FatalErrorCounter errors;
+    const WarningLog log;
     QString text;
     QVERIFY(!root.loadDesignFile(fixture("truncated.mvt"), false, nullptr, &text));
-    QCOMPARE(errors.count(), 1);
+    QCOMPARE(fatalErrors(log), 1);
     QCOMPARE(root.childCount(), 0);
     QVERIFY2(text.contains(QDir::toNativeSeparators(fixture("truncated.mvt"))) && text.contains("Line "),
              qPrintable(text));
@@ -307,6 +293,19 @@ void TestDesignReader::failedReadLeavesNoTree_data()
                                << "Sonmara Remote builder cannot read the design file, it is damaged:\n";
     QTest::newRow("old version") << fixture("old-version.mvt")
                                  << "Sonmara Remote builder cannot open this file. (version: 4.1)";
+    // Designs that start well and go on with zero bytes: one of the largest
+    // size a design may have is read (and found damaged), one a byte larger
+    // is refused unread.
+    const QByteArray start = "<?xml version=\"1.0\"?>\n<Project version=\"4.2\">\n";
+    const QString largest = writeDesign("largest.mvt", start);
+    QVERIFY(QFile::resize(largest, UDocumentLimit::maxBytes));
+    QTest::newRow("as large as a design may be")
+        << largest << "Sonmara Remote builder cannot read the design file, it is damaged:\n";
+    const QString huge = writeDesign("huge.mvt", start);
+    QVERIFY(QFile::resize(huge, UDocumentLimit::maxBytes + 1));
+    QTest::newRow("a byte larger")
+        << huge << "Sonmara Remote builder cannot read the design file, it is too large:\n" + QDir::toNativeSeparators(huge)
+                       + "\n\nIt holds 16.0 MB, more than the 16.0 MB a panel or design file may hold.";
 }
 
 void TestDesignReader::failedReadLeavesNoTree()
@@ -322,6 +321,8 @@ void TestDesignReader::failedReadLeavesNoTree()
     QVERIFY(!load(root, path, true, nullptr, &text));
     QCOMPARE(root.childCount(), 0);
     QVERIFY2(text.startsWith(textStart), qPrintable(text));
+    // The check made before anything closes refuses it alike.
+    QCOMPARE(HRoot::designFileFailure(path, QDir::toNativeSeparators(path)), text);
 }
 
 void TestDesignReader::hostileInput_data()
@@ -762,13 +763,13 @@ void TestDesignReader::deepNesting()
     const QString path = writeDesign("deep.mvt", xml);
 
     HRoot root;
-    FatalErrorCounter errors;
+    const WarningLog log;
     bool read = !readable;
     QString failure;
     runWithStack(1 << 20, [&] { read = root.loadDesignFile(path, false, nullptr, &failure); });
 
     QCOMPARE(read, readable);
-    QCOMPARE(errors.count(), readable ? 0 : 1);
+    QCOMPARE(fatalErrors(log), readable ? 0 : 1);
     if (readable)
         return;
     QCOMPARE(root.childCount(), 0);

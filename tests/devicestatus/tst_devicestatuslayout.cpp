@@ -15,6 +15,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -50,9 +51,9 @@ QList<QQuickItem*> visibleChildren(const QQuickItem* pItem)
             shown << pChild;
     return shown;
 }
-// The dashboard over a canvas of the given size, with five arrays (one
-// faulty, one unreachable, one warm, one in standby) and a GWX amplifier with
-// a fault.
+// The dashboard over a canvas of the given size, with six arrays (one
+// faulty, one unreachable, one warm, one in standby, one partly known) and a
+// GWX amplifier with a fault.
 struct Dashboard
 {
     // Declared first, gone last: the view's bindings read it to the end.
@@ -109,11 +110,15 @@ struct Dashboard
         warm.values[22] = QStringLiteral("86");
         ArrayHealthScript resting = ArrayHealthScript::healthy(1);
         resting.values[Device::StandbyStateQuery] = QStringLiteral("1");
+        // Its warnings unanswered: the longest words a card has for a state.
+        ArrayHealthScript partlyKnown = ArrayHealthScript::healthy(2);
+        partlyKnown.bodies[13] = QStringLiteral("IDS_NETWORK_ERROR");
         addArray(QStringLiteral("Main Hall Left Array"), ArrayHealthScript::healthy(3), "127.0.0.11");
         addArray(QStringLiteral("Main Hall Right Array"), faulty, "127.0.0.12");
         addArray(QStringLiteral("Foyer Ceiling Array"), unreachable, "127.0.0.14");
         addArray(QStringLiteral("Balcony Fill Array"), warm, "127.0.0.15");
         addArray(QStringLiteral("Rear Delay Array"), resting, "127.0.0.16");
+        addArray(QStringLiteral("Balcony Array"), partlyKnown, "127.0.0.17");
         add(QStringLiteral("GWX"), QStringLiteral("Stage Amplifier Rack 2"), &amplifier.protocol,
             amplifier.httpPeer.address());
         QList<Device*> list;
@@ -330,6 +335,11 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
             QQuickItem* pCardTitleRow = pCard->findChild<QQuickItem*>(QStringLiteral("cardTitleRow"));
             QVERIFY(pCardTitleRow);
             check.checkNoOverlap(visibleChildren(pCardTitleRow), QStringLiteral("a card's title row"));
+            // Every card's state is read whole, scrolled into view or not.
+            LayoutCheck badge(QRectF(QPointF(0, 0), size));
+            badge.checkItems(pCard->findChild<QQuickItem*>(QStringLiteral("stateBadge")));
+            const QStringList badgeCut = badge.textFaults().filter(QRegularExpression("^text (cut|too small)"));
+            QVERIFY2(badgeCut.isEmpty(), qPrintable(LayoutCheck::report(badgeCut)));
         }
         QVERIFY2(check.faults().isEmpty(), qPrintable(part + LayoutCheck::report(check.faults())));
         const QStringList faint = ColourContrast::faintTexts(

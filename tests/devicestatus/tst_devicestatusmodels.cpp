@@ -439,6 +439,10 @@ void TestDeviceStatusModels::slices_data()
     QTest::newRow("connected before connecting")
         << QStringList{ "LDQ57V", "LDQ57V", "Other" } << QList<int>{ 0, 7, 7 }
         << QStringList{ "Connected=1 #00843d", "Connecting=1 #0b7ca3" } << QStringList{} << "2" << "0";
+    QTest::newRow("partly known apart from connected")
+        << QStringList{ "LDQ57V", "LDQ57V", "LDQ57V", "LDQ57V" } << QList<int>{ 8, 7, 3, 8 }
+        << QStringList{ "Connected=1 #00843d", "Fault Detected=1 #cf000f", "Partly Known=2 #9c3d8f" } << QStringList{}
+        << "4" << "0";
 }
 
 void TestDeviceStatusModels::slices()
@@ -508,7 +512,9 @@ void TestDeviceStatusModels::severitySortAndFilters()
     Fleet fleet;
     fleet.add("LDQ57V", Device::Connected, "ok");
     fleet.add("LDQ57V", Device::Connecting, "asking");
+    fleet.add("LDQ57V", Device::PartlyKnown, "unsure");
     fleet.add("LDQ57V", Device::FaultDetected, "broken");
+    fleet.add("LDQ57V", Device::UnknownStatus, "puzzling");
     fleet.add("GWX", Device::UnknownStatus, "amp");
     ListModel list;
     DeviceStatusProxyListModel proxy;
@@ -516,7 +522,9 @@ void TestDeviceStatusModels::severitySortAndFilters()
     proxy.setDeviceObjects(fleet.list(), true);
     QCOMPARE(proxy.rowCount(), 0);
     proxy.filterByLDQ57V(true);
-    QCOMPARE(proxyTitles(proxy), QStringList({ "asking", "broken", "ok" }));
+    // An array whose health is partly known comes just before the
+    // connected ones.
+    QCOMPARE(proxyTitles(proxy), QStringList({ "asking", "broken", "puzzling", "unsure", "ok" }));
     proxy.filterByLDQ57V(false);
     QCOMPARE(proxy.rowCount(), 0);
 }

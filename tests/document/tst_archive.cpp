@@ -1,4 +1,5 @@
 #include "HostilePackage.h"
+#include "ProcessIo.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "UArchive.h"
@@ -20,6 +21,7 @@
 #include <sys/time.h>
 
 using sra::test::HostilePackage;
+using sra::test::ProcessIo;
 using sra::test::ScriptedPrompts;
 using sra::test::TestEnvironment;
 
@@ -141,6 +143,18 @@ QStringList filesBelow(const QString& folder, const QStringList& except = {})
     return files;
 }
 
+// Every file and folder below the folder, relative to it.
+QStringList entriesBelow(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next().mid(folder.size() + 1);
+    entries.sort();
+    return entries;
+}
+
 // The extracted files of the folder and their contents, without the marker.
 Files extractedFiles(const QString& folder)
 {
@@ -181,19 +195,6 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
-// Bytes the process has handed to write calls so far; -1 where the system
-// does not tell.
-qint64 bytesWritten()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 struct ToolRun
 {
     int exitCode = -1;
@@ -201,12 +202,13 @@ struct ToolRun
     QByteArray errors;
 };
 
-// Runs the package tool built beside the tests; exit code -1 when it did
-// not run.
-ToolRun runTool(const QStringList& arguments)
+// Runs the package tool built beside the tests, in the working folder when
+// one is given; exit code -1 when it did not run.
+ToolRun runTool(const QStringList& arguments, const QString& workingFolder = QString())
 {
     ToolRun run;
     QProcess tool;
+    tool.setWorkingDirectory(workingFolder);
     tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/sra-cpz"), arguments);
     if (!tool.waitForFinished() || tool.exitStatus() != QProcess::NormalExit)
         return run;
@@ -246,6 +248,7 @@ private slots:
     void packageWithoutMembers();
     void secondPackageReplacesFirstFolder();
     void bareFileKeepsPreviousPackage();
+    void extractsUnderSettingFolder_data();
     void extractsUnderSettingFolder();
     void fallsBackToDocumentsSilently();
     void failedFallbackIsReported_data();
@@ -254,6 +257,8 @@ private slots:
     void crashLeftoversAreRemoved();
     void hostilePackages_data();
     void hostilePackages();
+    void memberNamesMakeNothingOutside_data();
+    void memberNamesMakeNothingOutside();
 
 private:
     ScriptedPrompts* m_pPrompts = nullptr;
@@ -510,20 +515,32 @@ void TestArchive::bareFileKeepsPreviousPackage()
     QCOMPARE(readFile(UArchive::instance()->findFileContaining(QStringLiteral(".cpf"))), QByteArray("kept"));
 }
 
+void TestArchive::extractsUnderSettingFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("setting");
+
+    QString backslashes = chosenFolder();
+    backslashes.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QTest::newRow("absolute, with backslashes") << chosenFolder() << backslashes;
+    // A plain folder below the working folder, not one of the resources.
+    QTest::newRow("relative, starting with a colon") << workFolder() + QStringLiteral("/:chosen") << ":chosen";
+}
+
 // A folder the user chose keeps its meaning, and is made no deeper than its
 // last part.
 void TestArchive::extractsUnderSettingFolder()
 {
-    QDir().mkpath(chosenFolder());
-    QString setting = chosenFolder();
-    setting.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QFETCH(QString, folder);
+    QFETCH(QString, setting);
+    QDir().mkpath(folder);
     setArchiveSetting(setting);
 
     QVERIFY(UArchive::instance()->open(writePackage(QStringLiteral("chosen.cpz"), { { QStringLiteral("/a.cpf"), "a" } })));
-    QCOMPARE(UArchive::instance()->header().extractionFolder(), chosenFolder() + QStringLiteral("/Archive"));
-    QCOMPARE(readFile(chosenFolder() + QStringLiteral("/Archive/a.cpf")), QByteArray("a"));
+    QCOMPARE(UArchive::instance()->header().extractionFolder(), folder + QStringLiteral("/Archive"));
+    QCOMPARE(readFile(folder + QStringLiteral("/Archive/a.cpf")), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(archiveFolder()));
-    QVERIFY(QFileInfo(chosenFolder() + QStringLiteral("/Archive/") + UExtractionFolder::markerName()).isFile());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Archive/") + UExtractionFolder::markerName()).isFile());
 }
 
 // A file of the user's named "Archive" in the chosen folder is left alone.
@@ -819,6 +836,12 @@ void TestArchive::hostilePackages_data()
         << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::Damaged)
         << "\nIts file /design.mvt is damaged." << "Package member /design.mvt inflates past its declared 16 bytes"
         << goodFiles << MiB;
+    QTest::newRow("design larger than any real one after a good package")
+        << HostilePackage().add("/show.cpf", "show").addBlock("/design.mvt", HostilePackage::lyingBlock(250 * MiB, "  ")).bytes()
+        << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::TooLarge)
+        << "\nIts file /design.mvt is too large to be read. It holds 250.0 MB, more than the 16.0 MB"
+        << "Package .* not opened: its member /design.mvt would inflate to 262144000 bytes, more than 16777216"
+        << goodFiles << qint64(0);
     QTest::newRow("damaged image after a good package")
         << HostilePackage().add("/show.cpf", "show").addBlock("/images/logo.png", corrupt).add("/design.mvt", "design").bytes()
         << memberLimit << totalLimit << Before::GoodPackage << int(UArchive::NoError) << emptied + "/images/logo.png"
@@ -892,12 +915,12 @@ void TestArchive::hostilePackages()
     pArchive->header().setInflateLimits(memberLimit, totalLimit);
     const QStringList outside = filesBelow(rootFolder(), { archiveFolder(), documentsArchive() });
     const long peakBefore = peakResidentKiB();
-    const qint64 writtenBefore = bytesWritten();
+    const qint64 writtenBefore = ProcessIo::bytesWritten();
 
     if (!log.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + log));
     QCOMPARE(pArchive->open(path), error == UArchive::NoError);
-    const qint64 written = bytesWritten() - writtenBefore;
+    const qint64 written = ProcessIo::bytesWritten() - writtenBefore;
 
     QCOMPARE(int(pArchive->error()), error);
     if (error == UArchive::NoError) {
@@ -929,6 +952,70 @@ void TestArchive::hostilePackages()
     QVERIFY2(peakAdded < peakAllowanceKiB, qPrintable(QString::number(peakAdded)));
     if (written >= 0)
         QVERIFY2(written <= maxWritten + 256 * 1024, qPrintable(QString::number(written)));
+}
+
+void TestArchive::memberNamesMakeNothingOutside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+
+    const QString outside = QStringLiteral("its name is no path inside the extraction folder");
+    const QString colon = QStringLiteral("its name contains \":\", which names a drive, a stream or a resource, not a file");
+    QTest::newRow("resource folder") << "/:evil/y.txt" << colon;
+    QTest::newRow("resource root") << "/:/images/y.png" << colon;
+    QTest::newRow("resource folder, no leading slash") << ":evil/y.txt" << outside;
+    QTest::newRow("resource root, no leading slash") << ":/evil/y.txt" << outside;
+    QTest::newRow("backslash, then a resource folder") << "\\:evil\\y.txt" << colon;
+    QTest::newRow("network share") << "\\\\host\\share\\y.txt" << outside;
+    QTest::newRow("drive letter, backslashes") << "/C:\\evil\\y.txt" << outside;
+    QTest::newRow("drive letter, no leading slash") << "C:\\evil\\y.txt" << outside;
+    QTest::newRow("backslash parent") << "/..\\evil\\y.txt" << outside;
+    QTest::newRow("backslash parents past a folder") << "/a\\..\\..\\evil\\y.txt" << outside;
+    QTest::newRow("colon in a nested folder") << "/a/:b/y.txt" << colon;
+    QTest::newRow("colon in the file name") << "/images/a:b.png" << colon;
+}
+
+// A refused name makes no folder anywhere, whether the program opens the
+// package or the tool unpacks it: not in the working folder (empty, so that
+// anything made there shows), not beside the extraction folder, not inside
+// it.
+void TestArchive::memberNamesMakeNothingOutside()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    const QString package =
+        writeFile(QStringLiteral("names.cpz"), HostilePackage().add(name, "evil").add("/good.cpf", "good").bytes());
+    const QString empty = workFolder() + QStringLiteral("/empty");
+    QVERIFY(QDir().mkpath(empty));
+    QVERIFY(QDir::setCurrent(empty));
+    const QString parent = QFileInfo(archiveFolder()).absolutePath();
+    QDir().mkpath(parent);
+    const auto beside = [&parent] {
+        QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.sort();
+        return entries;
+    };
+    QStringList besideAfter = beside();
+    if (!besideAfter.contains(QStringLiteral("Archive")))
+        besideAfter << QStringLiteral("Archive");
+    besideAfter.sort();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+        "^Package member " + QRegularExpression::escape(name) + " is not extracted: " + QRegularExpression::escape(why) + "$"));
+    QVERIFY(UArchive::instance()->open(package));
+    QCOMPARE(entriesBelow(empty), QStringList());
+    QCOMPARE(beside(), besideAfter);
+    QCOMPARE(entriesBelow(archiveFolder()), (QStringList { UExtractionFolder::markerName(), "good.cpf" }));
+    QCOMPARE(UArchive::instance()->warningString(),
+             QStringLiteral("These files of the package were not extracted:\n") + name + QStringLiteral(": ") + why);
+
+    const QString target = workFolder() + QStringLiteral("/unpacked");
+    const ToolRun run = runTool({ QStringLiteral("unpack"), package, target }, empty);
+    QCOMPARE(run.exitCode, 1);
+    const QString errors = QString::fromUtf8(run.errors);
+    QVERIFY2(errors.contains(name + QStringLiteral(": not extracted, ") + why + "\n"), qPrintable(errors));
+    QCOMPARE(entriesBelow(empty), QStringList());
+    QCOMPARE(entriesBelow(target), QStringList { "good.cpf" });
 }
 
 SRA_TEST_MAIN(TestArchive)

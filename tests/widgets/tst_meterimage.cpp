@@ -48,6 +48,8 @@ private slots:
     void keys_data();
     void keys();
     void picturesAreCompiledIn();
+    void pathKeyNamesPackagedOrProgramPicturesOnly_data();
+    void pathKeyNamesPackagedOrProgramPicturesOnly();
     void packagedPicturesForAttachAndPathKeyOnly();
 
 private:
@@ -210,6 +212,34 @@ void TestMeterImage::picturesAreCompiledIn()
         QVERIFY2(!picture.isNull(), qPrintable(resource));
         QVERIFY(picture.height() > picture.width());
     }
+}
+
+void TestMeterImage::pathKeyNamesPackagedOrProgramPicturesOnly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the program's") << kGreen << kGreen;
+    QTest::newRow("a resource path") << ":/images/meterGreen.png" << "../images/default.png";
+    QTest::newRow("a resource URL") << "qrc:/images/meterGreen.png" << "../images/default.png";
+    QTest::newRow("an absolute file") << "/etc/meter.png" << "../images/default.png";
+    QTest::newRow("a web address") << "https://pictures.invalid/meter.png" << "../images/default.png";
+    QTest::newRow("out of the program's pictures") << "../images/../qml/meter.png" << "../images/default.png";
+}
+
+// Without a package, a panel names no picture but the program's own, and
+// those only as the widget files name them.
+void TestMeterImage::pathKeyNamesPackagedOrProgramPicturesOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    UArchive::instance()->forget();
+    MeterChannel channel("ZPD-1200", audioCard(1));
+    WMeterImage* pImage = createImage(channel);
+    QVERIFY(pImage);
+    if (shown != path)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("neither in the package nor one of the program's"));
+    QVERIFY(pImage->parseWidgetProperty("path", path));
+    QCOMPARE(pImage->getQmlProperty("path").toString(), shown);
 }
 
 // A package may bring its own pictures: the first picture and the "path"

@@ -153,6 +153,12 @@ void TestPanelLink::imagePaths_data()
     QTest::newRow("not in the package") << "pictures/hall.png" << "../images/default.png" << true;
     QTest::newRow("a web address") << "http://example.com/hall.png" << "../images/default.png" << true;
     QTest::newRow("an absolute file") << "/etc/hall.png" << "../images/default.png" << true;
+    // The program's images are named as the widget files name them, and
+    // only so: no resource path, nor a way out of the images.
+    QTest::newRow("a resource path") << ":/images/ledOn.png" << "../images/default.png" << true;
+    QTest::newRow("a resource URL") << "qrc:/images/ledOn.png" << "../images/default.png" << true;
+    QTest::newRow("out of the program's images") << "../images/../qml/QmlDesktop.qml" << "../images/default.png"
+                                                 << true;
 }
 
 void TestPanelLink::imagePaths()
@@ -164,7 +170,7 @@ void TestPanelLink::imagePaths()
     CControl control;
     WPanelLink* pLink = createLink(&control);
     if (warns)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the package holds no image"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("neither in the package nor one of the program's"));
     QVERIFY(pLink->parseWidgetProperty("imagepath", path));
     QCOMPARE(pLink->getQmlProperty("imagePath").toString(), shown);
     // An empty path changes nothing.

@@ -5,6 +5,7 @@
 #include "UArchiveHeader.h"
 #include "UArchiveHeaderRecord.h"
 #include "UArchiveWriter.h"
+#include "UPlainPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,14 +100,16 @@ QString refusal(const QString& name)
 
 // Lists the files it wrote; a member refused or left empty is told on the
 // error stream and fails the command.
-int unpack(const QString& package, const QString& folder)
+int unpack(const QString& package, const QString& folderArgument)
 {
+    // The folder as the file system reads it, never one of the resources.
+    const QString folder = UPlainPath::absolute(folderArgument);
     QFile file(package);
     UArchiveHeader header;
     if (!readPackage(file, header))
         return Failed;
     if (!QDir().mkpath(folder)) {
-        err() << folder << ": cannot create the folder\n";
+        err() << folderArgument << ": cannot create the folder\n";
         return Failed;
     }
     header.extractInto(file, folder);
