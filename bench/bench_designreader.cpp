@@ -14,10 +14,13 @@
 // machine falls on all sizes alike and no size gets more tries at a lucky
 // reading than another. Per size the fastest round counts.
 //
+// The devices get the base links: a protocol that reaches nothing, so that
+// what is timed is the design layer's own work.
+//
 //   bench_designreader [--rounds N] [nodes ...]   (default: 5 rounds;
 //                                                   1000 10000 100000)
+#include "BaseDeviceLinks.h"
 #include "HRoot.h"
-#include "ProgramDeviceLinks.h"
 #include "UDesignGenerator.h"
 #include "ULoggedProgress.h"
 #include "UPrompts.h"
@@ -174,9 +177,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietDebug);
     PrintedPrompts prompts;
     UPrompts::setInstance(&prompts);
-    // The devices get their protocols as in the program; nothing is sent
-    // before a device goes online.
-    sra::test::ProgramDeviceLinks links;
+    sra::test::BaseDeviceLinks links;
     UDeviceLinks::setInstance(&links);
 
     std::vector<int> sizes;
