@@ -99,6 +99,8 @@ void measure(const Case& test, int seconds)
     CCanvas canvas;
     sra::test::DesktopView desktop(QSize(282, 502));
     MModel& model = *desktop.model();
+    // Sized as the main window sizes it, by the view's screen.
+    canvas.overrideLogicalDpi(desktop.view()->logicalDpi());
     model.setCanvas(&canvas);
     if (!model.openFile(package) || !prompts.shown.isEmpty())
         qFatal("the package was refused: %s",
