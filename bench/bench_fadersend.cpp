@@ -4,6 +4,7 @@
 // (after the fader's send delay), when the processor has read it, and when
 // the link has its acknowledgement. The next move follows the
 // acknowledgement, as the moves of a drag come one send delay apart.
+#include "BenchArguments.h"
 #include "CControl.h"
 #include "FakeProcessor.h"
 #include "HNode.h"
@@ -30,7 +31,6 @@ namespace {
 // Nothing but the write is to follow the send delay: the goal leaves it
 // this long, at the 99th percentile.
 constexpr double kGoalAfterDelayMs = 1.0;
-constexpr int kMoves = 1000;
 constexpr int kGiveUpMs = 5000;
 
 QTextStream& out()
@@ -233,6 +233,19 @@ void printReport(const Moves& moves, const TimedLink& link)
 
 int main(int argc, char* argv[])
 {
+    BenchArguments arguments(QStringLiteral("bench_fadersend"), QStringLiteral(R"(
+Moves a fader bound to the fake processor on loopback, one position at a
+time, through the path a drag takes (WSlider::outputValue). Prints, per
+move, the minimum, median, 99th percentile and maximum in ms of: the move
+to its set handed to the link (the fader's send delay as it ran), the set
+handed over to read by the processor, the move to the processor (the two
+together), and the processor to the acknowledgement the set awaits. Then
+how a move runs and whether the goal is met: at the processor within the
+send delay + 1 ms at the 99th percentile, with the margin from this run.
+Draws offscreen unless QT_QPA_PLATFORM names a platform.)"));
+    arguments.setNumbers(QStringLiteral("moves"), QStringLiteral("moves to time"), { 1000 },
+                         BenchArguments::Count::One);
+    arguments.readOrExit(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -255,7 +268,7 @@ int main(int argc, char* argv[])
     BoundFader bound(harness, protocol);
 
     Moves moves;
-    if (!runMoves(*bound.pFader, link, processor, kMoves, moves))
+    if (!runMoves(*bound.pFader, link, processor, arguments.numbers().constFirst(), moves))
         return 1;
     printReport(moves, link);
     return 0;

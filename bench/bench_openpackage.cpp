@@ -1,6 +1,7 @@
 // Opens generated packages in the real desktop view, as File > Open does,
 // and prints the time of each stage of the open and what it costs per
-// control. Run it on a RelWithDebInfo build.
+// control (what it prints: its --help, in main). Run it on a RelWithDebInfo
+// build.
 //
 // Each package is opened several times and the fastest open counts; the
 // resident memory per control is what the first open in a view of its own
@@ -8,6 +9,7 @@
 // that what the process sets up once (type caches, fonts, shared images)
 // falls on no size: every size is measured the same way.
 
+#include "BenchArguments.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
 #include "MModel.h"
@@ -199,6 +201,23 @@ Measured measure(const QString& path, sra::test::ScriptedPrompts& prompts, int c
 
 int main(int argc, char** argv)
 {
+    BenchArguments arguments(QStringLiteral("bench_openpackage"), QStringLiteral(R"(
+Opens generated packages of each size (a panel of that many controls, each
+bound to a block of its generated design) in the desktop view through
+MModel::openFile, three times each, and prints for the fastest open the
+time in ms of each stage: the package checked (extracted beside the open
+project, its panel and design read through), put in place (extract), the
+design read, the panel read, its controls bound, the first page shown (the
+model's work and the next frame drawn), and the total. Per control: the
+whole open and its bind stage in us, and the resident memory (RSS) the
+first open of the size added, in KB. Then the cost per control at the
+largest size divided by that at the size below it (near 1 when the open
+scales linearly) and, at 10000 controls, the goal: the whole open at most
+100 us and 15 KB per control. Draws offscreen with the software renderer.)"));
+    arguments.setNumbers(QStringLiteral("controls"), QStringLiteral("sizes of the packages, in controls"),
+                         { 100, 1000, 10000 });
+    arguments.readOrExit(argc, argv);
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     sra::test::TestEnvironment environment;
@@ -208,17 +227,10 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false"));
     sra::test::ScriptedPrompts prompts;
 
-    QList<int> counts;
-    for (const QString& argument : application.arguments().mid(1))
-        counts << argument.toInt();
-    counts.removeAll(0);
-    if (counts.isEmpty())
-        counts = { 100, 1000, 10000 };
-
     measure(writePackage(kWarmUpControls), prompts, kWarmUpControls);
     printHeader();
     QList<PerControl> sizes;
-    for (int controls : std::as_const(counts)) {
+    for (int controls : arguments.numbers()) {
         const Measured measured = measure(writePackage(controls), prompts, controls);
         sizes << perControl(controls, measured);
         printRow(measured, sizes.constLast());
