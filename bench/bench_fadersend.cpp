@@ -5,6 +5,7 @@
 // the link has its acknowledgement. The next move follows the
 // acknowledgement, as the moves of a drag come one send delay apart.
 #include "BenchArguments.h"
+#include "BenchPlatform.h"
 #include "CControl.h"
 #include "FakeProcessor.h"
 #include "HNode.h"
@@ -246,8 +247,7 @@ Draws offscreen unless QT_QPA_PLATFORM names a platform.)"));
     arguments.setNumbers(QStringLiteral("moves"), QStringLiteral("moves to time"), { 1000 },
                          BenchArguments::Count::One);
     arguments.readOrExit(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchPlatform::offscreenUnlessNamed();
     QGuiApplication application(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false"));
 

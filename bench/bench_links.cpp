@@ -13,6 +13,7 @@
 // retries of the bad half that follow; the time until the good half is
 // Running (answered) is printed beside it.
 #include "BenchArguments.h"
+#include "BenchPlatform.h"
 #include "DeferredDeletes.h"
 #include "FakeProcessorFarm.h"
 #include "HChassis.h"
@@ -275,8 +276,7 @@ bytes received, the longest GUI-thread stall and when it ended, the longest
 once the box is up and connected (after the first 200 ms), and how long the
 send took in s. Draws offscreen unless QT_QPA_PLATFORM names a platform.)"));
     arguments.readOrExit(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchPlatform::offscreenUnlessNamed();
     sra::test::TestEnvironment environment;
     // The main window, and the package send's progress box: a widget
     // application.

@@ -3,6 +3,7 @@
 // CPU is not the program's and is taken out.
 
 #include "BenchArguments.h"
+#include "BenchPlatform.h"
 #include "CCanvas.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
@@ -177,8 +178,7 @@ platform.)"));
     arguments.setNumbers(QStringLiteral("seconds"), QStringLiteral("length of each case, in s"), { 60 },
                          BenchArguments::Count::One);
     arguments.readOrExit(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchPlatform::offscreenUnlessNamed();
     sra::test::TestEnvironment environment;
     QApplication application(argc, argv);
     environment.activate();

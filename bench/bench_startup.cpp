@@ -58,6 +58,24 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// The platform both start on: the one the environment names; else xcb on
+// the display, or offscreen without one, which is said, with why.
+void choosePlatform(QProcessEnvironment& environment)
+{
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        return;
+    const bool display = environment.contains(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       display ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    if (display) {
+        QTextStream(stderr) << "QT_QPA_PLATFORM is not set: starting on xcb, on display "
+                            << environment.value(QStringLiteral("DISPLAY")) << ".\n";
+    } else {
+        QTextStream(stderr) << "QT_QPA_PLATFORM and DISPLAY are not set: starting offscreen, where no window "
+                               "system takes part; run under Xvfb to count it.\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +89,7 @@ frame it reports. Prints the median time in ms and the median resident
 memory at the first frame in MB of each, then the program's time and
 memory over the bare window's (ratios; the median of the pairs' own time
 ratios beside). Runs on the platform QT_QPA_PLATFORM names; without it on
-xcb when DISPLAY is set, else offscreen.)"));
+xcb when DISPLAY is set, else offscreen, and says so on stderr.)"));
     arguments.setNumbers(QStringLiteral("pairs"), QStringLiteral("pairs of starts"), { 25 },
                          BenchArguments::Count::One);
     arguments.readOrExit(argc, argv);
@@ -89,10 +107,7 @@ xcb when DISPLAY is set, else offscreen.)"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           environment.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb")
-                                                                           : QStringLiteral("offscreen"));
+    choosePlatform(environment);
 
     // One of each first, not counted: the disk cache warms.
     startOnce(bare, environment);
