@@ -409,10 +409,13 @@ void TestDeviceStatusLoopback::arrayOfADesignNeverOnline()
     QCOMPARE(pDevice->networkStateText(), QString("Connected"));
     QCOMPARE(pDevice->moduleCount(), 3);
     QCOMPARE(array.datagrams().constFirst(), QByteArray("ARRAY\r"));
-    auto* pLink = qobject_cast<IUDPClient*>(chassis.getInterface());
+    QPointer<IUDPClient> pLink = qobject_cast<IUDPClient*>(chassis.getInterface());
     QVERIFY(pLink && pLink->isOpen());
     pDevice->releaseLinks();
-    QVERIFY(!pLink->isOpen());
+    // The link was lent for the dashboard only: released, it is closed and
+    // gone, and the chassis is left as it was, without one.
+    QVERIFY(pLink.isNull());
+    QVERIFY(!chassis.getInterface());
 }
 
 void TestDeviceStatusLoopback::closingMidCycleThenLateReplies()
