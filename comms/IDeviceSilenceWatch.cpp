@@ -18,6 +18,7 @@ void IDeviceSilenceWatch::setBoundMs(int ms)
 void IDeviceSilenceWatch::linkMade()
 {
     m_linkUp = true;
+    m_silent = false;
     m_timer.stop();
     restartKeepAlive();
 }
@@ -25,6 +26,7 @@ void IDeviceSilenceWatch::linkMade()
 void IDeviceSilenceWatch::linkLost()
 {
     m_linkUp = false;
+    m_silent = false;
     m_timer.stop();
     m_keepAlive.stop();
 }
@@ -45,6 +47,8 @@ void IDeviceSilenceWatch::noteAsked()
 
 void IDeviceSilenceWatch::noteHeard()
 {
+    ++m_heardCount;
+    m_silent = false;
     m_timer.stop();
     restartKeepAlive();
 }
@@ -59,8 +63,10 @@ void IDeviceSilenceWatch::restartKeepAlive()
 
 void IDeviceSilenceWatch::onTimeout()
 {
-    if (m_linkUp)
-        emit silenceBoundPassed();
+    if (!m_linkUp)
+        return;
+    m_silent = true;
+    emit silenceBoundPassed();
 }
 
 // The silence has lasted half the bound already: the device has the other

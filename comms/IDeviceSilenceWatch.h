@@ -4,14 +4,14 @@
 #include <QObject>
 #include <QTimer>
 
-// Judges a connected device by what it sends. The silence bound runs from
+// Judges a device on a link by what it sends. The silence bound runs from
 // the first request written after the device last sent anything, and is
-// stopped by any bytes from it: a device asked something that sends nothing
-// at all for the bound is taken for gone. A device that is only listened to
-// (it pushes its changes) is asked nothing by its link: with the keep-alive
-// on, a link that has asked nothing and heard nothing for half the bound is
-// told to ask (keepAliveDue), and a device that stays silent is let go a
-// bound after it last said anything.
+// stopped by anything from it: a device asked something that sends nothing
+// at all for the bound is taken for gone, until it sends something again.
+// A device that is only listened to (it pushes its changes) is asked nothing
+// by its link: with the keep-alive on, a link that has asked nothing and
+// heard nothing for half the bound is told to ask (keepAliveDue), and a
+// device that stays silent is let go a bound after it last said anything.
 class IDeviceSilenceWatch : public QObject
 {
     Q_OBJECT
@@ -35,6 +35,13 @@ public:
     // The device sent something.
     void noteHeard();
 
+    // Asked, the device sent nothing for the bound on this link, and nothing
+    // since.
+    bool isSilent() const { return m_silent; }
+    // Counts the times the device sent something, over every link: a change
+    // shows it alive.
+    quint64 heardCount() const { return m_heardCount; }
+
 signals:
     // The link is up, and the device sent nothing for the bound after being asked.
     void silenceBoundPassed();
@@ -51,6 +58,8 @@ private:
     QTimer m_keepAlive;
     bool m_linkUp = false;
     bool m_keepAliveEnabled = false;
+    bool m_silent = false;
+    quint64 m_heardCount = 0;
 };
 
 #endif // IDEVICESILENCEWATCH_H

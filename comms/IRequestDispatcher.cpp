@@ -5,9 +5,10 @@
 
 #include <QTime>
 
-IRequestDispatcher::IRequestDispatcher(const Rules& rules, QObject* parent)
+IRequestDispatcher::IRequestDispatcher(Policy policy, int maxWrites, QObject* parent)
     : QThread(parent)
-    , m_rules(rules)
+    , m_policy(policy)
+    , m_maxWrites(maxWrites)
 {
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setInterval(DefaultReplyTimeMs);
@@ -44,9 +45,11 @@ void IRequestDispatcher::wake()
         m_dispatchTimer.start(0);
 }
 
+// A connection's queue starts with it; datagrams queued before the start
+// are what starting is for.
 void IRequestDispatcher::onStartMessageProcessing()
 {
-    if (m_rules.startsWithEmptyQueue)
+    if (m_policy == Policy::Connection)
         resetQueue();
     m_running = true;
     dispatch();
@@ -60,10 +63,11 @@ void IRequestDispatcher::onQuitMessageProcessing()
     resetQueue();
 }
 
-// A reply is dealt with at once.
+// A reply is dealt with at once: on a connection whatever it answers, in
+// datagrams only while one is awaited, and it ends the wait.
 void IRequestDispatcher::onReplyReady()
 {
-    if (m_rules.takesRepliesOnlyWhenAwaited) {
+    if (m_policy == Policy::Datagram) {
         if (m_state != WaitingForReply)
             return;
         m_replyTimer.stop();
@@ -155,12 +159,14 @@ void IRequestDispatcher::sendCurrentMessage()
 {
     if (m_current.payload.isEmpty()) {
         // Left running on nothing, it would never be started again.
-        if (m_rules.stopsWhenOutOfWork)
+        if (m_policy == Policy::Datagram)
             becomeIdle();
         return;
     }
+    // A datagram not written whole is lost and costs a write; a connection
+    // tries the write again until its socket takes it.
     if (!writeCurrentMessage()) {
-        if (m_rules.shortWriteCounts)
+        if (m_policy == Policy::Datagram)
             failCurrentMessage();
         else
             m_state = Retry;
@@ -174,12 +180,12 @@ void IRequestDispatcher::sendCurrentMessage()
     // In subscription mode too: a reply counts as missing only once its
     // time has passed.
     m_replyTimer.start(m_current.replyTimeMs);
-    noteReplyAwaited();
+    emit replyAwaited(m_current);
 }
 
 bool IRequestDispatcher::countFailedWrite()
 {
-    const bool writeAgain = m_attempts < m_rules.maxWrites - 1;
+    const bool writeAgain = m_attempts < m_maxWrites - 1;
     ++m_attempts;
     if (writeAgain) {
         m_state = Retry;
@@ -194,7 +200,8 @@ void IRequestDispatcher::becomeIdle()
 {
     m_state = Idle;
     m_replyTimer.stop();
-    if (m_rules.stopsWhenOutOfWork && m_pQueue->messages.isEmpty())
+    // Datagrams are dispatched until the queue is worked off.
+    if (m_policy == Policy::Datagram && m_pQueue->messages.isEmpty())
         m_running = false;
 }
 

@@ -85,27 +85,28 @@ public slots:
 
 signals:
     void messageError(const QByteArray& payload);
+    // The message was written and its reply is now awaited.
+    void replyAwaited(const IRequestDispatcher::QueuedMessage& message);
 
 protected:
-    // Where the transports part ways.
-    struct Rules
-    {
-        int maxWrites = 3;
-        // Starting drops what was queued before; otherwise the queue is
-        // what starting is for.
-        bool startsWithEmptyQueue = true;
-        // Replies are taken only while one is awaited, and one ends the
-        // wait; otherwise every reply is dealt with at once (pushed, late).
-        bool takesRepliesOnlyWhenAwaited = false;
-        // A short write costs one of the writes; otherwise it is tried
-        // again uncounted.
-        bool shortWriteCounts = false;
-        // With nothing left to send it stops until the next send; otherwise
-        // it sleeps until woken.
-        bool stopsWhenOutOfWork = false;
+    // How a dispatcher works its link: the two transports part ways here.
+    enum class Policy {
+        // A connection to a device that may talk at any time (the processors'
+        // TCP link). The queue is the connection's: starting drops what was
+        // queued before. Every reply is dealt with at once, awaited or not
+        // (pushed, late). A write cut short is tried again without counting
+        // as one of the writes. With nothing to do it sleeps until woken.
+        Connection,
+        // Datagrams to a device that only answers (the arrays' UDP link). A
+        // send starts it on what was queued. A reply is taken only while one
+        // is awaited, and ends the wait. A datagram not written whole costs
+        // one of the writes. With nothing left to send it stops until the
+        // next send.
+        Datagram
     };
 
-    IRequestDispatcher(const Rules& rules, QObject* parent);
+    // maxWrites: how often a message is written before it is given up.
+    IRequestDispatcher(Policy policy, int maxWrites, QObject* parent);
 
     void run() override;
 
@@ -114,8 +115,6 @@ protected:
     virtual void stepWhileWaiting() = 0;
     // Writes the current message; true when all of it went out.
     virtual bool writeCurrentMessage() = 0;
-    // The current message was written and its reply is now awaited.
-    virtual void noteReplyAwaited() = 0;
     // The write failed, or its reply refused or missed.
     virtual void failCurrentMessage() = 0;
 
@@ -146,7 +145,8 @@ private:
     void dispatch();
     bool hasWork() const;
 
-    Rules m_rules;
+    const Policy m_policy;
+    const int m_maxWrites;
     SharedQueue* m_pQueue = nullptr;
     QPointer<PProtocol> m_pProtocol;
     bool m_running = false;

@@ -71,6 +71,7 @@ bool ITcpClient::open()
     if (m_pSocket)
         close();
     m_pSocket = new QTcpSocket(this);
+    m_pSocket->setReadBufferSize(ReadBufferBytes);
     m_connectAttempt.setSocket(m_pSocket);
     m_hostCheck.setSocketOpen(true);
     qCDebug(lcComms) << "QTcpSocket object created.";

@@ -62,6 +62,10 @@ public:
     // talks without being asked.
     static constexpr int MaxQueuedMessages = ITcpSendQueue::MaxQueuedMessages;
     static constexpr int MaxPendingReplies = ITcpSendQueue::MaxPendingReplies;
+    // What one read of the socket takes at most: the longest reply kept
+    // whole. A device that floods the link makes it hold no more than one
+    // such read and the unfinished reply, whatever the system lets pile up.
+    static constexpr qint64 ReadBufferBytes = IReplyAssembler::MaxPendingBytes;
 
     ITcpClient();
     ~ITcpClient() override;

@@ -20,18 +20,11 @@ QByteArray withoutAcknowledgements(const QByteArray& reply)
 } // namespace
 
 ITcpClientThread::ITcpClientThread(QObject* parent)
-    : IRequestDispatcher(transportRules(), parent)
+    : IRequestDispatcher(Policy::Connection, MaxWrites, parent)
 {
 }
 
 ITcpClientThread::~ITcpClientThread() = default;
-
-IRequestDispatcher::Rules ITcpClientThread::transportRules()
-{
-    Rules rules;
-    rules.maxWrites = ITcpClientThread::MaxWrites;
-    return rules;
-}
 
 IReplyAssembler::Awaited ITcpClientThread::awaitedReply() const
 {
@@ -74,11 +67,6 @@ bool ITcpClientThread::writeCurrentMessage()
     uint written = 0;
     emit sendMessage(payload, written);
     return written == static_cast<uint>(payload.size());
-}
-
-void ITcpClientThread::noteReplyAwaited()
-{
-    emit replyAwaited(currentMessage());
 }
 
 // True once the message in flight has its answer or its refusal. Replies

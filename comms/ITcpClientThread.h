@@ -29,8 +29,6 @@ public:
     IReplyAssembler::Awaited awaitedReply() const;
 
 signals:
-    // The message was written and its reply is now awaited.
-    void replyAwaited(const ITcpClientThread::QueuedMessage& message);
     // The reply to the message did not come within its time (after the
     // protocol was told).
     void replyTimedOut(const ITcpClientThread::QueuedMessage& message);
@@ -44,11 +42,9 @@ protected:
     void stepWhileIdle() override;
     void stepWhileWaiting() override;
     bool writeCurrentMessage() override;
-    void noteReplyAwaited() override;
     void failCurrentMessage() override;
 
 private:
-    static Rules transportRules();
     enum class Verdict { Answer, Refusal, Stray };
 
     bool processReplies();

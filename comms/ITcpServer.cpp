@@ -133,6 +133,7 @@ void ITcpServer::onNewConnection()
             continue;
         }
         m_pClient = pPending;
+        m_pClient->setReadBufferSize(ReadBufferBytes);
         connect(m_pClient, &QTcpSocket::readyRead, this, &ITcpServer::onReadyRead);
         connect(m_pClient, &QTcpSocket::disconnected, this, &ITcpServer::onDisconnected);
         connect(m_pClient, &QTcpSocket::errorOccurred, this, &ITcpServer::onError);

@@ -19,6 +19,12 @@ class ITcpServer : public IInterface
     Q_OBJECT
 
 public:
+    // What one read of the sender's socket takes at most: sixteen of the
+    // sender's 4096-byte chunks, as many as it keeps in flight. A sender
+    // that floods the link makes receiving hold no more than one such read,
+    // whatever the system lets pile up.
+    static constexpr qint64 ReadBufferBytes = 64 * 1024;
+
     ITcpServer();
     ~ITcpServer() override;
 

@@ -20,16 +20,16 @@ constexpr int SendErrorWrap = 13;
 } // namespace
 
 IUDPClient::IUDPClient()
-    : m_pDispatcher(new IUDPClientThread(this))
+    : m_pDispatcher(new IUDPClientThread(m_silenceWatch, this))
     , m_silenceLog(lcComms)
 {
     connect(this, &IUDPClient::startMessageProcessing, m_pDispatcher, &IUDPClientThread::onStartMessageProcessing);
     connect(this, &IUDPClient::quitMessageProcessing, m_pDispatcher, &IUDPClientThread::onQuitMessageProcessing);
     connect(this, &IUDPClient::replyReady, m_pDispatcher, &IUDPClientThread::onReplyReady);
     connect(m_pDispatcher, &IUDPClientThread::messageError, this, &IUDPClient::onMessageSendError);
-    m_silenceTimer.setSingleShot(true);
-    m_silenceTimer.setInterval(SilenceBoundMs);
-    connect(&m_silenceTimer, &QTimer::timeout, this, &IUDPClient::onSilenceBoundPassed);
+    connect(m_pDispatcher, &IUDPClientThread::sendDatagram, this, &IUDPClient::writeDatagram, Qt::DirectConnection);
+    connect(m_pDispatcher, &IUDPClientThread::replyAwaited, &m_silenceWatch, &IDeviceSilenceWatch::noteAsked);
+    connect(&m_silenceWatch, &IDeviceSilenceWatch::silenceBoundPassed, this, &IUDPClient::onSilenceBoundPassed);
     m_pDispatcher->start(QThread::InheritPriority);
 }
 
@@ -39,7 +39,7 @@ IUDPClient::~IUDPClient()
     // reach this half-destroyed client.
     if (m_pUDPSocket)
         disconnect(m_pUDPSocket, nullptr, this, nullptr);
-    m_silenceTimer.stop();
+    m_silenceWatch.linkLost();
     if (m_pDispatcher->isRunning()) {
         m_pDispatcher->exit(0);
         if (!m_pDispatcher->wait(QDeadlineTimer(ShutdownWaitMs)))
@@ -63,8 +63,11 @@ bool IUDPClient::open()
     qCDebug(lcComms) << "UDPClient::   Socket is bound to address:" << m_pUDPSocket->localAddress();
     qCDebug(lcComms) << "UDPClient::   Socket is bound to port:" << m_pUDPSocket->localPort();
     // Nothing has been heard on a new socket.
-    m_silenceTimer.stop();
-    m_liveness = Liveness::NoneYet;
+    m_heardCountAtOpen = m_silenceWatch.heardCount();
+    if (bound)
+        m_silenceWatch.linkMade();
+    else
+        m_silenceWatch.linkLost();
     updateConnected();
     return bound;
 }
@@ -77,8 +80,7 @@ bool IUDPClient::close()
     if (!m_pUDPSocket)
         return false;
     releaseSocket();
-    m_silenceTimer.stop();
-    m_liveness = Liveness::NoneYet;
+    m_silenceWatch.linkLost();
     // Opened again, an array still silent is told anew.
     m_silenceLog = ULinkTroubleLog(lcComms);
     updateConnected();
@@ -188,36 +190,25 @@ bool IUDPClient::reportsConnection() const
     return m_reportsConnection;
 }
 
-void IUDPClient::noteReplyAwaited()
-{
-    if (isOpen() && !m_silenceTimer.isActive())
-        m_silenceTimer.start();
-}
-
 void IUDPClient::setSilenceBoundMs(int ms)
 {
-    m_silenceTimer.setInterval(ms);
+    m_silenceWatch.setBoundMs(ms);
 }
 
 // Anything the array sends shows it alive: it need not be the answer to the
 // request in flight.
 void IUDPClient::noteLife()
 {
-    ++m_lifeCount;
-    m_silenceTimer.stop();
-    m_liveness = Liveness::Heard;
+    m_silenceWatch.noteHeard();
     m_silenceLog.recover(deviceText() + QStringLiteral(" answers again"));
     updateConnected();
 }
 
 void IUDPClient::onSilenceBoundPassed()
 {
-    if (!isOpen())
-        return;
     m_silenceLog.report(QStringLiteral("silent"), QStringLiteral("No answer from %1: nothing received for %2 ms")
                                                       .arg(deviceText())
-                                                      .arg(m_silenceTimer.interval()));
-    m_liveness = Liveness::Silent;
+                                                      .arg(m_silenceWatch.boundMs()));
     updateConnected();
 }
 
@@ -225,18 +216,14 @@ void IUDPClient::onSilenceBoundPassed()
 // joins its count, still unanswered.
 void IUDPClient::updateConnected()
 {
-    const bool reports = isOpen() && m_liveness != Liveness::NoneYet;
-    const bool connected = reports && m_liveness == Liveness::Heard;
+    const bool heard = m_silenceWatch.heardCount() != m_heardCountAtOpen;
+    const bool reports = isOpen() && (heard || m_silenceWatch.isSilent());
+    const bool connected = reports && !m_silenceWatch.isSilent();
     if (connected == m_isConnected && reports == m_reportsConnection)
         return;
     m_isConnected = connected;
     m_reportsConnection = reports;
     emit interfaceStateChanged(m_isConnected);
-}
-
-QByteArray IUDPClient::timeoutLine()
-{
-    return QByteArrayLiteral("Timeout occoured");
 }
 
 void IUDPClient::dataReady()
@@ -302,8 +289,10 @@ void IUDPClient::error(QAbstractSocket::SocketError socketError)
 void IUDPClient::stateChanged(QAbstractSocket::SocketState socketState)
 {
     m_socketState = socketState;
-    if (socketState == QAbstractSocket::UnconnectedState || socketState == QAbstractSocket::ClosingState)
+    if (socketState == QAbstractSocket::UnconnectedState || socketState == QAbstractSocket::ClosingState) {
+        m_silenceWatch.linkLost();
         emit quitMessageProcessing();
+    }
     updateConnected();
 }
 

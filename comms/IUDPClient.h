@@ -1,12 +1,12 @@
 #ifndef IUDPCLIENT_H
 #define IUDPCLIENT_H
 
+#include "IDeviceSilenceWatch.h"
 #include "IInterface.h"
 #include "ULinkTroubleLog.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
-#include <QTimer>
 
 class IUDPClientThread;
 class QNetworkDatagram;
@@ -56,24 +56,10 @@ public:
     quint16 localPort() const;
     IUDPClientThread* dispatcher() const { return m_pDispatcher; }
 
-    // Writes one datagram to the device; written is the byte count, or -1
-    // when nothing could be written.
-    void writeDatagram(const QByteArray& payload, qint64& written);
-    // Told by the dispatcher whenever it waits for a reply: from then on the
-    // array's silence counts, until it sends anything.
-    void noteReplyAwaited();
     void setSilenceBoundMs(int ms);
-    int silenceBoundMs() const { return m_silenceTimer.interval(); }
-    // Asked, the array sent nothing for the silence bound, and nothing since.
-    bool isSilent() const { return m_liveness == Liveness::Silent; }
-    // Counts the datagrams the array sent: a change shows it alive.
-    quint64 lifeCount() const { return m_lifeCount; }
+    int silenceBoundMs() const { return m_silenceWatch.boundMs(); }
 
     static constexpr int SilenceBoundMs = 5000;
-
-    // The reply line that the protocol gets for a request that was never
-    // answered.
-    static QByteArray timeoutLine();
 
 signals:
     void startMessageProcessing();
@@ -86,6 +72,9 @@ private slots:
     void error(QAbstractSocket::SocketError socketError);
     void stateChanged(QAbstractSocket::SocketState socketState);
     void onMessageSendError(const QByteArray& payload);
+    // Writes one datagram to the device; written is the byte count, or -1
+    // when nothing could be written.
+    void writeDatagram(const QByteArray& payload, qint64& written);
     void onSilenceBoundPassed();
 
 private:
@@ -96,22 +85,19 @@ private:
     void updateConnected();
     void noteLife();
 
-    enum class Liveness {
-        NoneYet,
-        Heard,
-        Silent
-    };
-
     QUdpSocket* m_pUDPSocket = nullptr;
     QHostAddress m_address;
     int m_port = 0;
     int m_socketError = -1;
     int m_socketState = QAbstractSocket::UnconnectedState;
+    // Whenever the dispatcher waits for a reply, the array's silence counts
+    // from then on, until it sends anything. Made before the dispatcher,
+    // which reads it.
+    IDeviceSilenceWatch m_silenceWatch { SilenceBoundMs };
     IUDPClientThread* m_pDispatcher = nullptr;
-    Liveness m_liveness = Liveness::NoneYet;
-    QTimer m_silenceTimer;
+    // Where the array's count of life stood when the socket was made.
+    quint64 m_heardCountAtOpen = 0;
     bool m_reportsConnection = false;
-    quint64 m_lifeCount = 0;
     // The array's silence is told when it begins and when it ends, not at
     // every request it leaves unanswered.
     ULinkTroubleLog m_silenceLog;

@@ -1,7 +1,7 @@
 #include "IUDPClientThread.h"
 
+#include "IDeviceSilenceWatch.h"
 #include "IInterface.h"
-#include "IUDPClient.h"
 #include "PProtocol.h"
 #include "SraLog.h"
 #include "ULogExcerpt.h"
@@ -64,29 +64,23 @@ qsizetype requestLineAnswered(const QByteArray& line, qsizetype place, const QLi
 
 } // namespace
 
-IUDPClientThread::IUDPClientThread(IUDPClient* pClient)
-    : IRequestDispatcher(transportRules(), pClient)
-    , m_pClient(pClient)
+IUDPClientThread::IUDPClientThread(const IDeviceSilenceWatch& silenceWatch, QObject* parent)
+    : IRequestDispatcher(Policy::Datagram, MaxWrites, parent)
+    , m_silenceWatch(silenceWatch)
 {
     setSharedQueue(&m_queue);
 }
 
 IUDPClientThread::~IUDPClientThread() = default;
 
-IRequestDispatcher::Rules IUDPClientThread::transportRules()
-{
-    Rules rules;
-    rules.maxWrites = IUDPClientThread::MaxWrites;
-    rules.startsWithEmptyQueue = false;
-    rules.takesRepliesOnlyWhenAwaited = true;
-    rules.shortWriteCounts = true;
-    rules.stopsWhenOutOfWork = true;
-    return rules;
-}
-
 QByteArray IUDPClientThread::busyLine()
 {
     return QByteArrayLiteral("NACK BUSY");
+}
+
+QByteArray IUDPClientThread::timeoutLine()
+{
+    return QByteArrayLiteral("Timeout occoured");
 }
 
 void IUDPClientThread::enqueue(const QueuedMessage& message)
@@ -121,10 +115,10 @@ bool IUDPClientThread::sendNextMessage()
     m_busyPauses = 0;
     m_freshWriteDue = false;
     m_writesUsedUp = false;
-    m_silentAtFirstWrite = m_pClient->isSilent();
+    m_silentAtFirstWrite = m_silenceWatch.isSilent();
     m_inFlight.start();
     m_sinceFreshWrite.start();
-    m_lifeAtFirstWrite = m_pClient->lifeCount();
+    m_lifeAtFirstWrite = m_silenceWatch.heardCount();
     sendCurrentMessage();
     return true;
 }
@@ -132,14 +126,9 @@ bool IUDPClientThread::sendNextMessage()
 bool IUDPClientThread::writeCurrentMessage()
 {
     qint64 written = -1;
-    m_pClient->writeDatagram(m_request.payload, written);
+    emit sendDatagram(m_request.payload, written);
     m_nextWriteAt.setRemainingTime(rewriteAfterMs());
     return written >= m_request.payload.size();
-}
-
-void IUDPClientThread::noteReplyAwaited()
-{
-    m_pClient->noteReplyAwaited();
 }
 
 // A write that did not go out whole.
@@ -147,7 +136,7 @@ void IUDPClientThread::failCurrentMessage()
 {
     emit messageError(m_request.payload);
     if (!countFailedWrite())
-        giveUp(IUDPClient::timeoutLine(), IDS_NETWORK_ERROR);
+        giveUp(timeoutLine(), IDS_NETWORK_ERROR);
 }
 
 void IUDPClientThread::stepWhileWaiting()
@@ -166,7 +155,7 @@ void IUDPClientThread::stepWhileWaiting()
 // the silence bound since: it is gone, however many writes are left.
 bool IUDPClientThread::turnedSilent() const
 {
-    return m_pClient->isSilent() && !m_silentAtFirstWrite;
+    return m_silenceWatch.isSilent() && !m_silentAtFirstWrite;
 }
 
 // Every reply waiting is judged: a busy one may be followed by the late
@@ -374,7 +363,7 @@ void IUDPClientThread::askRestAgain()
     m_freshWriteDue = true;
     m_nextWriteAt.setRemainingTime(0);
     m_inFlight.start();
-    m_lifeAtFirstWrite = m_pClient->lifeCount();
+    m_lifeAtFirstWrite = m_silenceWatch.heardCount();
 }
 
 // The time since the write a reply answers at the latest: an upper bound
@@ -393,10 +382,10 @@ void IUDPClientThread::noteReplyTime()
 int IUDPClientThread::rewriteAfterMs() const
 {
     const int replyTimeMs = m_request.replyTimeMs;
-    if (m_pClient->isSilent())
+    if (m_silenceWatch.isSilent())
         return replyTimeMs;
     const qint64 paced = qint64(m_replyTimeEstimateMs) * PaceMarginPercent / 100;
-    return static_cast<int>(qMax<qint64>(replyTimeMs, qMin<qint64>(paced, m_pClient->silenceBoundMs() / 2)));
+    return static_cast<int>(qMax<qint64>(replyTimeMs, qMin<qint64>(paced, m_silenceWatch.boundMs() / 2)));
 }
 
 void IUDPClientThread::writeAgainWhenDue()
@@ -423,14 +412,14 @@ void IUDPClientThread::writeAgainWhenDue()
 // gone), or until it has talked that long without answering.
 void IUDPClientThread::giveUpWhenDue()
 {
-    if (m_pClient->isSilent()) {
+    if (m_silenceWatch.isSilent()) {
         processNetworkErrorAfterRetryLmitReached();
         return;
     }
-    if (m_inFlight.elapsed() < m_pClient->silenceBoundMs())
+    if (m_inFlight.elapsed() < m_silenceWatch.boundMs())
         return;
-    if (m_pClient->lifeCount() != m_lifeAtFirstWrite)
-        giveUp(IUDPClient::timeoutLine(), IDS_UNKNOWN_RECEIVED);
+    if (m_silenceWatch.heardCount() != m_lifeAtFirstWrite)
+        giveUp(timeoutLine(), IDS_UNKNOWN_RECEIVED);
     else
         processNetworkErrorAfterRetryLmitReached();
 }
@@ -449,5 +438,5 @@ void IUDPClientThread::giveUp(const QByteArray& line, const QString& marker)
 void IUDPClientThread::processNetworkErrorAfterRetryLmitReached()
 {
     qCDebug(lcComms).noquote() << "UDPThread::  processNetworkErrorAfterRetryLmitReached: " + clockText();
-    giveUp(IUDPClient::timeoutLine(), IDS_NETWORK_ERROR);
+    giveUp(timeoutLine(), IDS_NETWORK_ERROR);
 }

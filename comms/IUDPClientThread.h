@@ -6,7 +6,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
-class IUDPClient;
+class IDeviceSilenceWatch;
 
 // The dispatcher of a UDP client: it keeps one request in flight, writes
 // the next only once the current one was answered or given up, classifies
@@ -28,7 +28,8 @@ class IUDPClient;
 // told of a request given up: with the network-error marker once the array
 // was silent for the client's silence bound, with the refusal marker when it
 // stayed busy, and with the unknown marker when it kept talking without
-// answering within that bound.
+// answering within that bound. It reads the array's life from the client's
+// silence watch and writes through the client (sendDatagram).
 class IUDPClientThread : public IRequestDispatcher
 {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     // the array took to answer.
     static constexpr int PaceMarginPercent = 150;
 
-    explicit IUDPClientThread(IUDPClient* pClient);
+    // The watch judges the array by what the client receives; it outlives
+    // the dispatcher.
+    explicit IUDPClientThread(const IDeviceSilenceWatch& silenceWatch, QObject* parent = nullptr);
     ~IUDPClientThread() override;
 
     void enqueue(const QueuedMessage& message);
@@ -52,12 +55,18 @@ public:
 
     // The reply line handed on for a request that stayed busy.
     static QByteArray busyLine();
+    // The reply line handed on for a request that was never answered.
+    static QByteArray timeoutLine();
+
+signals:
+    // The client writes the datagram to the array at once; written is the
+    // byte count, or -1 when nothing could be written.
+    void sendDatagram(const QByteArray& payload, qint64& written);
 
 protected:
     void stepWhileIdle() override;
     void stepWhileWaiting() override;
     bool writeCurrentMessage() override;
-    void noteReplyAwaited() override;
     void failCurrentMessage() override;
 
 private:
@@ -83,7 +92,6 @@ private:
         qsizetype answers = -1;
     };
 
-    static Rules transportRules();
     bool sendNextMessage();
     void takeReplies(quint64 serial);
     Verdict classifyReply(const QByteArray& received);
@@ -108,7 +116,7 @@ private:
 
     SharedQueue m_queue;
     quint64 m_messageSerial = 0; // tells the messages taken off the queue apart
-    IUDPClient* m_pClient;
+    const IDeviceSilenceWatch& m_silenceWatch;
     // What of the current message is still unanswered: a combined request
     // loses the lines answered while others were busy.
     QueuedMessage m_request;

@@ -1,6 +1,7 @@
 #include "PLDQ57VProtocol.h"
 
 #include "IUDPClient.h"
+#include "IUDPClientThread.h"
 #include "MModelServices.h"
 #include "RoutingInfo.h"
 #include "SraLog.h"
@@ -199,7 +200,7 @@ void PLDQ57VProtocol::answerUnsent(const QList<TText*>& records)
         if (!pRecord)
             continue;
         pRecord->setReplyBody(IDS_NETWORK_ERROR);
-        pRecord->setReplyText(QString::fromUtf8(IUDPClient::timeoutLine()));
+        pRecord->setReplyText(QString::fromUtf8(IUDPClientThread::timeoutLine()));
     }
 }
 
