@@ -10,6 +10,8 @@
 #include "MPageNavigator.h"
 #include "MProjectSession.h"
 #include "MQmlInterface.h"
+#include "MSession.h"
+#include "MShellView.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -35,13 +37,14 @@ class MProject;
 class PFileProtocol;
 class WWidgetFactory;
 
-// The application model: owns the design and panel trees, the project
-// record and the device connections, and drives the QML screens through the
-// bridge's properties.
-class MModel : public MModelServices
+// The application model: the hub that holds the open project's session and
+// the collaborators that work on it, wires their signals to its own (which
+// the window and the bridge follow), and forwards the operations of the
+// window and the screens to them. It is the view the collaborators see
+// (MShellView) and the model services the code below the shell sees.
+class MModel : public MModelServices, public MShellView
 {
     Q_OBJECT
-    // The collaborators the model builds work on the project it owns.
 
 public:
     explicit MModel(QObject* parent = nullptr);
@@ -53,18 +56,19 @@ public:
     void setQmlInterface(MQmlInterface* pInterface);
     MQmlInterface* qmlInterface() const { return m_pInterface; }
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
-    QQmlContext* context() const { return m_pContext; }
+    QQmlContext* context() const override { return m_pContext; }
     void setMainWindow(QWidget* pWindow) { m_pMainWindow = pWindow; }
     // The parent of the boxes the model shows.
-    QWidget* mainWindow() const { return m_pMainWindow; }
+    QWidget* mainWindow() const override { return m_pMainWindow; }
     void initModel();
-    // Makes the design and panel trees, the connection set and the project
-    // record where they do not exist yet.
-    void createRoots();
 
     // Bridge properties by name.
-    bool setViewProperty(const char* name, const QVariant& value);
+    bool setViewProperty(const char* name, const QVariant& value) override;
     QVariant viewProperty(const char* name) const override;
+    bool hasBridge() const override { return !m_pInterface.isNull(); }
+    QObject* viewItem() const override;
+    QObject* bridge() const override { return m_pInterface.data(); }
+    void showSceneNames(const QStringList& names) override;
 
     QString canvasSkinName() const override;
     QString canvasAccentName() const override;
@@ -82,41 +86,34 @@ public:
     // told in the design's box before anything changes; its panel opens all
     // the same.
     bool openFile(const QString& path);
-    // Reads a design into the design root and prunes what neither the
-    // design nor a panel keeps; false (reported) when it cannot be read.
-    bool loadDesign(const QString& path);
-    void clearDesign();
     void closeProject();
     bool showScene(const QString& name);
     bool showSceneAt(int index);
     // False, showing nothing, without an open panel or for an index outside
     // its scene's pages.
     bool showPage(int index);
-    // Moves by delta pages, wrapping round both ways.
-    bool stepPage(int delta);
     bool onArrow(const QString& command);
     bool followRegionLink(const QString& path) override;
     void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl) override;
-    bool computeViewScale();
     bool updateGeometry();
     bool layoutControls();
-    CComposite* panelRoot() const { return m_pPanelRoot.get(); }
-    CControl* currentPanel() const;
+    CComposite* panelRoot() const { return m_session.panelRoot(); }
+    CControl* currentPanel() const { return m_navigator.currentPanel(); }
     // Whether a control of the open panel is bound to a device: only then
     // is there anything to go online to or to send.
-    bool hasBoundControl() const;
-    IComposite* connections() const { return m_pConnections.get(); }
+    bool hasBoundControl() const { return m_session.hasBoundControl(); }
+    IComposite* connections() const { return m_session.connections(); }
     const QString& panelPath() const { return m_session.panelPath(); }
     bool isModified() const { return m_session.isModified(); }
     float viewScale() const { return m_navigator.scale(); }
     // How long the stages of the last open took, in nanoseconds.
     using OpenTimes = MProjectSession::OpenTimes;
-    const OpenTimes& lastOpenTimes() const { return m_session.lastOpenTimes(); }
+    const OpenTimes& lastOpenTimes() const { return m_projectSession.lastOpenTimes(); }
     QString projectSummary() const;
-    MProject* project() const override { return m_pProject.get(); }
+    MProject* project() const override { return m_session.project(); }
     // The design file read last; empty while no design has been read.
     const QString& designPath() const override { return m_session.designPath(); }
-    HRoot* designRoot() const { return m_pDesignRoot.get(); }
+    HRoot* designRoot() const { return m_session.designRoot(); }
     // Reads a design into the design root, merging into a design read
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
@@ -178,9 +175,6 @@ public:
     // The devices the dashboard can show: loudspeaker arrays and GWX
     // amplifiers that have their amplifier protocol, in design order.
     QList<HChassis*> deviceStatusDevices() const;
-    void buildDeviceStatusList();
-    // Frees the dashboard's device objects; the open dashboard lets go first.
-    void releaseDeviceStatusList();
 
     // Sending to and receiving from a mobile device.
     static constexpr int MobileTransferPort = MMobileTransfer::DefaultPort;
@@ -191,7 +185,6 @@ public:
     void setTransferStallLimitMs(int ms) { m_mobile.setTransferStallLimitMs(ms); }
     QHostAddress mobileAddress() const { return m_mobile.mobileAddress(); }
     bool hasSetupButton() const;
-    bool receiveDesign();
     QString receiveFolderPaths(bool createFolder) const;
     QString openReceivedOrDemo() const;
     // The listening server while receive mode waits for a sender.
@@ -212,12 +205,9 @@ signals:
     void selectState(bool selected);
     void ccpState(bool selected);
 
-public slots:
-    void doPolling();
-    void interfaceStatusChanged(bool isConnected);
-    bool getIsScaleMultiply() const;
-
 private:
+    void wireCollaborators();
+    void goOffline();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
@@ -228,21 +218,16 @@ private:
     QPointer<QQmlContext> m_pContext;
     QPointer<QWidget> m_pMainWindow;
     CCanvas* m_pCanvas = nullptr;
-    std::unique_ptr<MProject> m_pProject;
-    std::unique_ptr<HRoot> m_pDesignRoot;
     std::unique_ptr<WWidgetFactory> m_pWidgetFactory;
     QString m_fileVersion;
 
-    // The opened project.
-    std::unique_ptr<CComposite> m_pPanelRoot;
-    std::unique_ptr<IComposite> m_pConnections;
-    MPageNavigator m_navigator { *this };
-    MProjectSession m_session { *this, m_navigator };
-
-    // Online state, network status and the dashboard hand-off.
-    MOnlineController m_online { *this };
-    MDashboardHandOff m_dashboard { *this };
-    MMobileTransfer m_mobile { *this, m_online };
+    // The open project and those that work on it.
+    MSession m_session;
+    MPageNavigator m_navigator { m_session, *this };
+    MProjectSession m_projectSession { m_session, m_navigator, *this, *this };
+    MOnlineController m_online { m_session, m_navigator, *this, *this };
+    MDashboardHandOff m_dashboard { m_session, *this };
+    MMobileTransfer m_mobile { m_session, m_projectSession, m_online, *this, *this };
 };
 
 #endif // MMODEL_H
