@@ -47,7 +47,7 @@ void MModel::wireCollaborators()
             &MDashboardHandOff::releaseDeviceStatusList);
     connect(&m_projectSession, &MProjectSession::fileOpened, this, &MModel::fileOpened);
     connect(&m_projectSession, &MProjectSession::enableConnection, this, &MModel::enableConnection);
-    connect(&m_projectSession, &MProjectSession::canvasSizeChanged, this, &MModel::canvasSizeChanged);
+    connect(&m_projectSession, &MProjectSession::readAtCanvasSize, this, &MModel::readAtCanvasSize);
     connect(&m_projectSession, &MProjectSession::selectState, this, &MModel::selectState);
     connect(&m_projectSession, &MProjectSession::ccpState, this, &MModel::ccpState);
 

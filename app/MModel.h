@@ -200,6 +200,9 @@ signals:
     void resetQMLFocus();
     // The canvas may have taken another size: the window fits itself round it.
     void canvasSizeChanged();
+    // An open reads its file at the canvas's size: the scene takes it, the
+    // window keeps its size until canvasSizeChanged.
+    void readAtCanvasSize();
     void enableConnection(bool enabled);
     void displayMessage(const QString& msg);
     void selectState(bool selected);

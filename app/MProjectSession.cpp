@@ -185,23 +185,20 @@ void MProjectSession::open(const QString& path)
 
 void MProjectSession::startAfresh(const QString& path)
 {
+    // close() has just emptied the panel and the project record: what the
+    // new file says replaces, never adds to, what the last one said.
     m_session.designRoot()->clearSelection();
-    m_session.panelRoot()->clearAll();
-    m_navigator.forgetPanel();
-    // What the new file says about its project replaces, never adds to,
-    // what the last one said.
-    m_session.project()->reset();
-    MProject::setExitCode(QString());
     m_session.setPanelPath(path);
 
     // The file is read into the scene as the program starts with it: the
     // size and scale the last file left never show through the new one.
-    // What the canvas holds until the file says otherwise stays.
+    // The window keeps its size until the file's canvas is known. What the
+    // canvas holds until the file says otherwise stays.
     if (CCanvas* pCanvas = m_view.canvas()) {
         const CCanvas kept(*pCanvas);
         pCanvas->resetFields();
         pCanvas->updateSize();
-        emit canvasSizeChanged();
+        emit readAtCanvasSize();
         *pCanvas = kept;
     }
     m_navigator.updateGeometry();

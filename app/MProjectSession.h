@@ -59,8 +59,9 @@ signals:
     // An open ended: the connection commands are there for a panel with
     // bound controls.
     void enableConnection(bool enabled);
-    // The canvas may have taken another size: the window fits itself round it.
-    void canvasSizeChanged();
+    // The file is about to be read at the canvas's size: the scene takes
+    // it, the window keeps its own until the file's canvas is shown.
+    void readAtCanvasSize();
     void selectState(bool selected);
     void ccpState(bool selected);
 
@@ -72,8 +73,8 @@ private:
     // Reads the file's design and panel, binds and shows it; what cannot be
     // read is reported and leaves no project behind.
     void open(const QString& path);
-    // Lets go of the project open before; the canvas shows as the program
-    // starts with it.
+    // Follows close(): the scene is laid out at the canvas the program
+    // starts with, for the read.
     void startAfresh(const QString& path);
     void readMembers(const QString& path, bool withDesign);
     void showOpened();
