@@ -1,6 +1,7 @@
 #ifndef MPAGENAVIGATOR_H
 #define MPAGENAVIGATOR_H
 
+#include "CControl.h"
 #include "MPageScale.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <QString>
 
 class CComposite;
-class CControl;
 class MSession;
 class MShellView;
 
