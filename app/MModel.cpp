@@ -65,6 +65,9 @@ void MModel::goOffline()
 
 MModel::~MModel()
 {
+    // The bridge may outlive the model: it acts as if there were none.
+    if (m_pInterface)
+        m_pInterface->setCommands(nullptr);
     m_online.cancelStarting();
     // The device objects query the devices: they go before the design.
     m_dashboard.releaseDeviceStatusList();
@@ -90,7 +93,15 @@ void MModel::setCanvas(CCanvas* pCanvas)
 
 void MModel::setQmlInterface(MQmlInterface* pInterface)
 {
+    if (!pInterface)
+        return;
     m_pInterface = pInterface;
+    pInterface->setCommands(this);
+    setContext(pInterface->context());
+    // An open ends by enabling or disabling the connection commands; a close
+    // resets the canvas.
+    connect(this, &MModel::enableConnection, pInterface, &MQmlInterface::projectChanged, Qt::UniqueConnection);
+    connect(this, &MModel::resetCanvas, pInterface, &MQmlInterface::projectChanged, Qt::UniqueConnection);
     QObject* pCanvasObject = VModeManager::instance()->canvasObject();
     if (!pCanvasObject)
         return;
@@ -215,6 +226,12 @@ bool MModel::updateGeometry()
 bool MModel::layoutControls()
 {
     return m_navigator.layoutControls();
+}
+
+void MModel::fitPage()
+{
+    m_navigator.updateGeometry();
+    m_navigator.layoutControls();
 }
 
 void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteControl)

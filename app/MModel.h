@@ -10,6 +10,7 @@
 #include "MPageNavigator.h"
 #include "MProjectSession.h"
 #include "MQmlInterface.h"
+#include "MScreenCommands.h"
 #include "MSession.h"
 #include "MShellView.h"
 
@@ -41,8 +42,9 @@ class WWidgetFactory;
 // the collaborators that work on it, wires their signals to its own (which
 // the window and the bridge follow), and forwards the operations of the
 // window and the screens to them. It is the view the collaborators see
-// (MShellView) and the model services the code below the shell sees.
-class MModel : public MModelServices, public MShellView
+// (MShellView), the commands the bridge passes on (MScreenCommands) and the
+// model services the code below the shell sees.
+class MModel : public MModelServices, public MShellView, public MScreenCommands
 {
     Q_OBJECT
 
@@ -53,6 +55,8 @@ public:
     // Wiring done by the main window and the view host.
     void setCanvas(CCanvas* pCanvas);
     CCanvas* canvas() const override { return m_pCanvas; }
+    // The bridge the screens talk through: it takes the model's commands and
+    // the QML context, and follows the model's opens and closes.
     void setQmlInterface(MQmlInterface* pInterface);
     MQmlInterface* qmlInterface() const { return m_pInterface; }
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
@@ -87,16 +91,17 @@ public:
     // the same.
     bool openFile(const QString& path);
     void closeProject();
-    bool showScene(const QString& name);
+    bool showScene(const QString& name) override;
     bool showSceneAt(int index);
     // False, showing nothing, without an open panel or for an index outside
     // its scene's pages.
     bool showPage(int index);
-    bool onArrow(const QString& command);
+    bool onArrow(const QString& command) override;
     bool followRegionLink(const QString& path) override;
     void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl) override;
     bool updateGeometry();
     bool layoutControls();
+    void fitPage() override;
     CComposite* panelRoot() const { return m_session.panelRoot(); }
     CControl* currentPanel() const { return m_navigator.currentPanel(); }
     // Whether a control of the open panel is bound to a device: only then
@@ -109,7 +114,7 @@ public:
     // How long the stages of the last open took, in nanoseconds.
     using OpenTimes = MProjectSession::OpenTimes;
     const OpenTimes& lastOpenTimes() const { return m_projectSession.lastOpenTimes(); }
-    QString projectSummary() const;
+    QString projectSummary() const override;
     MProject* project() const override { return m_session.project(); }
     // The design file read last; empty while no design has been read.
     const QString& designPath() const override { return m_session.designPath(); }
@@ -136,20 +141,21 @@ public:
 
     // Setup menu, network and dashboard.
     // Runs the system command whose translated name the item begins with.
-    bool onSetupMenuItem(const QString& item);
+    bool onSetupMenuItem(const QString& item) override;
     int showIpAddressDialog(const QString& title);
     int showNetworkStatusDialog(const QString& title);
     int showProjectInfoDialog(const QString& title);
     int showAboutDialog(const QString& title);
     // Panel set-up has nothing to do on the desktop.
-    bool panelSetup();
+    bool panelSetup() override;
     // True when a package came and is now the open project, online.
     bool runReceiveMode();
     int openDeviceStatusDashboard();
-    QString networkStatusText() const;
+    QString networkStatusText() const override;
     QString networkAddressesText() const;
-    QString mobileIpText() const;
-    bool hasDeviceStatusDevices();
+    QString mobileIpText() const override;
+    bool hasDeviceStatusDevices() override;
+    void showStatusMessage(const QString& text) override { emit displayMessage(text); }
 
     // Sending to a mobile device.
     bool sendToMobileDevice();
@@ -162,7 +168,7 @@ public:
     void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer) override;
 
     QString aboutText() const;
-    QString fileVersion() const { return m_fileVersion; }
+    QString fileVersion() const override { return m_fileVersion; }
     void setFileVersion(const QString& version) override { m_fileVersion = version; }
 
     // Online state, network status and the dashboard hand-off.

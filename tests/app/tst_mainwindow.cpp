@@ -344,7 +344,8 @@ void TestMainWindow::rootContextAfterStartUp()
     QCOMPARE(context->contextProperty("setupMenuData").toStringList(),
              (QStringList { "About Sonmara Remote...", "Project Information...", "Network Status..." }));
     QCOMPARE(bridge->property("rightClickEnable").toBool(), false);
-    QCOMPARE(bridge->model(), m_pWindow->model());
+    QCOMPARE(bridge->commands(), static_cast<MScreenCommands*>(m_pWindow->model()));
+    QCOMPARE(m_pWindow->model()->qmlInterface(), bridge);
 }
 
 void TestMainWindow::exitEndsEventLoopWithZero()
