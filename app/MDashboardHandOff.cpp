@@ -5,7 +5,8 @@
 #include "DeviceStatusObjectFactory.h"
 #include "HChassis.h"
 #include "HRoot.h"
-#include "MModel.h"
+#include "MSession.h"
+#include "MShellView.h"
 
 #include <QQmlContext>
 
@@ -17,9 +18,9 @@ const QString dashboardUrl = QStringLiteral("qrc:/qml/objects/deviceStatusObject
 
 } // namespace
 
-MDashboardHandOff::MDashboardHandOff(MModel& model)
-    : m_model(model)
-    , m_deviceStatusController(&model)
+MDashboardHandOff::MDashboardHandOff(const MSession& session, const MShellView& view)
+    : m_session(session)
+    , m_view(view)
 {
 }
 
@@ -28,7 +29,7 @@ MDashboardHandOff::~MDashboardHandOff() = default;
 QList<HChassis*> MDashboardHandOff::deviceStatusDevices() const
 {
     QList<HChassis*> devices;
-    HRoot* pDesignRoot = m_model.designRoot();
+    HRoot* pDesignRoot = m_session.designRoot();
     if (!pDesignRoot)
         return devices;
     QList<HNode*> nodes;
@@ -58,7 +59,7 @@ void MDashboardHandOff::releaseDeviceStatusList()
 int MDashboardHandOff::openDeviceStatusDashboard()
 {
     buildDeviceStatusList();
-    QQmlContext* pContext = m_model.context();
+    QQmlContext* pContext = m_view.context();
     if (pContext)
         pContext->setContextProperty(QStringLiteral("deviceStatusController"), &m_deviceStatusController);
     m_deviceStatusController.setViewUrl(dashboardUrl);

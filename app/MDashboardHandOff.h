@@ -8,18 +8,19 @@
 
 class DeviceStatusInterfaceObject;
 class HChassis;
-class MModel;
+class MSession;
+class MShellView;
 
 // What the device-status dashboard is handed: one device object for each
 // device of the design that reports its health, built when the dashboard
-// opens and freed when it has closed or the project goes. The model owns it
-// and forwards to it.
+// opens and freed when it has closed or the project goes. The devices are
+// those of the session's design; the dashboard opens in the view's context.
 class MDashboardHandOff : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit MDashboardHandOff(MModel& model);
+    MDashboardHandOff(const MSession& session, const MShellView& view);
     ~MDashboardHandOff() override;
 
     // The devices the dashboard can show: loudspeaker arrays and GWX
@@ -34,7 +35,8 @@ public:
     int openDeviceStatusDashboard();
 
 private:
-    MModel& m_model;
+    const MSession& m_session;
+    const MShellView& m_view;
     // Owned; the controller, which goes first, only looks at them.
     QList<DeviceStatusInterfaceObject*> m_deviceStatusList;
     DQmlDeviceStatusDialog m_deviceStatusController;

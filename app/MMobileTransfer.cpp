@@ -4,8 +4,11 @@
 #include "DQmlMessageDialog.h"
 #include "HRoot.h"
 #include "ITcpClient.h"
-#include "MModel.h"
+#include "MModelServices.h"
 #include "MOnlineController.h"
+#include "MProjectSession.h"
+#include "MSession.h"
+#include "MShellView.h"
 #include "PFileProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
@@ -45,9 +48,13 @@ bool containsToolBar(const QObject* pCanvas, const char* row)
 
 } // namespace
 
-MMobileTransfer::MMobileTransfer(MModel& model, MOnlineController& online)
-    : m_model(model)
+MMobileTransfer::MMobileTransfer(const MSession& session, MProjectSession& projectSession, MOnlineController& online,
+                                 const MShellView& view, MModelServices& services)
+    : m_session(session)
+    , m_projectSession(projectSession)
     , m_online(online)
+    , m_view(view)
+    , m_services(services)
 {
 }
 
@@ -57,7 +64,7 @@ MMobileTransfer::~MMobileTransfer() = default;
 
 bool MMobileTransfer::sendToMobileDevice()
 {
-    if (!m_model.panelRoot() || !m_model.designRoot())
+    if (!m_session.panelRoot() || !m_session.designRoot())
         return false;
     UPrompts* pPrompts = UPrompts::instance();
     if (!hasSetupButton()) {
@@ -67,7 +74,7 @@ bool MMobileTransfer::sendToMobileDevice()
                              "will not be possible."));
         return false;
     }
-    if (m_model.panelPath().isEmpty() || m_model.isModified()) {
+    if (m_session.panelPath().isEmpty() || m_session.isModified()) {
         pPrompts->warning(nullptr, tr("Warning"), tr("Please Save before Sending to Mobile Device"));
         return false;
     }
@@ -121,7 +128,7 @@ bool MMobileTransfer::sendPanelFile(const QHostAddress& address)
     pFileProtocol->setInterface(pClient.get());
     pFileProtocol->setSendStallLimitMs(m_transferStallLimitMs);
     m_pSendProtocol = pFileProtocol;
-    const bool sent = pFileProtocol->sendFile(m_model.panelPath());
+    const bool sent = pFileProtocol->sendFile(m_session.panelPath());
     m_pSendProtocol = nullptr;
     pClient->close();
     // A send the user left the program during is no failure to tell.
@@ -145,7 +152,7 @@ void MMobileTransfer::reportSendFailure(const QHostAddress& address, PFileSender
 bool MMobileTransfer::hasSetupButton() const
 {
     const QObject* pCanvas = VModeManager::exists() ? VModeManager::instance()->canvasObject() : nullptr;
-    CComposite* pPanelRoot = m_model.panelRoot();
+    CComposite* pPanelRoot = m_session.panelRoot();
     if (!pCanvas || !pPanelRoot)
         return false;
     return containsToolBar(pCanvas, "topRow") || containsToolBar(pCanvas, "bottomRow")
@@ -163,16 +170,18 @@ bool MMobileTransfer::runReceiveMode()
         return false;
     }
     m_receiveMode = true;
+    m_online.holdIndicatorSignal(true);
     const bool wasPolling = m_online.pollingTimer()->isActive();
     const bool opened = receiveDesign() && openReceivedPackage();
     m_receiveMode = false;
+    m_online.holdIndicatorSignal(false);
     // A receive that brought nothing to open leaves the project as it was,
     // polled as before.
     if (!opened && wasPolling)
         m_online.resumePolling();
-    emit m_model.changedStatusIndicator();
+    emit changedStatusIndicator();
     if (!m_receiveFailure.isEmpty())
-        UPrompts::instance()->warning(m_model.mainWindow(), tr("Receive Control Panel"),
+        UPrompts::instance()->warning(m_view.mainWindow(), tr("Receive Control Panel"),
                                       tr("No control panel was received: %1").arg(m_receiveFailure));
     return opened;
 }
@@ -201,7 +210,7 @@ bool MMobileTransfer::receiveDesign()
         m_receiveFailure = tr("port %1 cannot be listened on.").arg(m_transferPort);
     } else {
         pProtocol->setInterface(m_pReceiveServer.get());
-        pProtocol->setModel(&m_model);
+        pProtocol->setModel(&m_services);
         received = pProtocol->receiveFile(receiveFolderPaths(true));
         if (auto* pFileProtocol = qobject_cast<PFileProtocol*>(pProtocol.get()))
             m_receiveFailure = pFileProtocol->receiveFailure();
@@ -218,7 +227,7 @@ bool MMobileTransfer::receiveDesign()
 // be opened is told once and leaves the open project as it was.
 bool MMobileTransfer::openReceivedPackage()
 {
-    if (!m_model.openFile(openReceivedOrDemo()))
+    if (!m_projectSession.replace(openReceivedOrDemo()))
         return false;
     m_online.setOnline(true);
     m_online.rebuildConnections();
@@ -252,24 +261,25 @@ void MMobileTransfer::showReceiveDialog(PProtocol* pProtocol, IInterface* pServe
 {
     if (!pProtocol || !pServer || !VModeManager::exists())
         return;
-    const QPointer<MQmlInterface> pBridge = m_model.qmlInterface();
+    // The bridge's own signals and slot, by name: the box knows no more of
+    // it than that.
+    const QPointer<QObject> pBridge = m_view.bridge();
     QMetaObject::Connection cancelToProtocol;
     if (pBridge)
         cancelToProtocol = connect(pBridge, SIGNAL(receiveDialogCanceled()), pProtocol, SLOT(connectionClose()));
 
     DQmlMessageDialog dialog;
-    dialog.setContext(m_model.context());
+    dialog.setContext(m_view.context());
     const QPointer<QMessageBox> pBox = dialog.showReceiveBox(tr("Receive Control Panel..."), m_online.mobileIpText());
     QMetaObject::Connection closedToBridge;
     if (pBridge)
-        closedToBridge = connect(&dialog, &DQmlMessageDialog::receiveModeDialogClosed, pBridge,
-                                 &MQmlInterface::onReceiveModeDialogClosed);
+        closedToBridge = connect(&dialog, SIGNAL(receiveModeDialogClosed()), pBridge, SLOT(onReceiveModeDialogClosed()));
 
     QEventLoop loop;
     connect(pServer, &IInterface::connectionClose, &loop, &QEventLoop::quit);
     connect(pServer, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (pBridge)
-        connect(pBridge, &MQmlInterface::receiveDialogCanceled, &loop, &QEventLoop::quit);
+        connect(pBridge, SIGNAL(receiveDialogCanceled()), &loop, SLOT(quit()));
     loop.exec();
 
     // Closing the box is no cancel: the transfer has ended already.

@@ -12,14 +12,17 @@
 #include <memory>
 
 class IInterface;
-class MModel;
+class MModelServices;
 class MOnlineController;
+class MProjectSession;
+class MSession;
+class MShellView;
 class PFileProtocol;
 class PProtocol;
 
 // Packages to and from the mobile remote app: sends the open package to a
 // mobile device, and in receive mode waits for one from it and opens it
-// through the model's open path. The model owns it and forwards to it.
+// through the project session's open path, as File > Open does.
 class MMobileTransfer : public QObject
 {
     Q_OBJECT
@@ -27,7 +30,8 @@ class MMobileTransfer : public QObject
 public:
     static constexpr int DefaultPort = 10056;
 
-    MMobileTransfer(MModel& model, MOnlineController& online);
+    MMobileTransfer(const MSession& session, MProjectSession& projectSession, MOnlineController& online,
+                    const MShellView& view, MModelServices& services);
     ~MMobileTransfer() override;
 
     // Sending.
@@ -58,13 +62,20 @@ public:
     // The listening server while receive mode waits for a sender.
     ITcpServer* receiveServer() const { return m_pReceiveServer.get(); }
 
+signals:
+    // Receive mode ended: the connection lamp shows the state it left.
+    void changedStatusIndicator();
+
 private:
     bool sendPanelFile(const QHostAddress& address);
     void reportSendFailure(const QHostAddress& address, PFileSender::Failure failure, const QString& reason);
     bool openReceivedPackage();
 
-    MModel& m_model;
+    const MSession& m_session;
+    MProjectSession& m_projectSession;
     MOnlineController& m_online;
+    const MShellView& m_view;
+    MModelServices& m_services;
     bool m_receiveMode = false;
     QHostAddress m_mobileAddress { QStringLiteral("192.168.0.1") };
     int m_transferPort = DefaultPort;

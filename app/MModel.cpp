@@ -25,44 +25,61 @@
 namespace {
 const QString messageDialogUrl = QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml");
 const QString aboutDialogUrl = QStringLiteral("qrc:/qml/objects/QmlAboutDialog.qml");
-
-bool containsBoundControl(const CControl* pControl)
-{
-    const auto* pComposite = qobject_cast<const CComposite*>(pControl);
-    if (!pComposite)
-        return pControl->boundNode() != nullptr;
-    for (int i = 0; i < pComposite->childCount(); ++i) {
-        if (containsBoundControl(pComposite->childAt(i)))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 MModel::MModel(QObject* parent)
     : MModelServices(parent)
     , m_fileVersion(VER_FILEVERSION_STR)
 {
+    wireCollaborators();
+}
+
+// The window and the bridge follow the model's signals: each collaborator's
+// own are passed on through them.
+void MModel::wireCollaborators()
+{
+    connect(&m_navigator, &MPageNavigator::resetQMLFocus, this, &MModel::resetQMLFocus);
+    connect(&m_navigator, &MPageNavigator::reloadCanvas, this, &MModel::reloadCanvas);
+    connect(&m_navigator, &MPageNavigator::canvasSizeChanged, this, &MModel::canvasSizeChanged);
+
+    connect(&m_projectSession, &MProjectSession::aboutToReplace, this, &MModel::goOffline);
+    connect(&m_projectSession, &MProjectSession::aboutToClose, &m_dashboard,
+            &MDashboardHandOff::releaseDeviceStatusList);
+    connect(&m_projectSession, &MProjectSession::fileOpened, this, &MModel::fileOpened);
+    connect(&m_projectSession, &MProjectSession::enableConnection, this, &MModel::enableConnection);
+    connect(&m_projectSession, &MProjectSession::readAtCanvasSize, this, &MModel::readAtCanvasSize);
+    connect(&m_projectSession, &MProjectSession::selectState, this, &MModel::selectState);
+    connect(&m_projectSession, &MProjectSession::ccpState, this, &MModel::ccpState);
+
     connect(&m_online, &MOnlineController::onlineChanged, this, &MModel::onlineChanged);
     connect(&m_online, &MOnlineController::devicesStarted, this, &MModel::devicesStarted);
+    connect(&m_online, &MOnlineController::changedStatusIndicator, this, &MModel::changedStatusIndicator);
+    connect(&m_mobile, &MMobileTransfer::changedStatusIndicator, this, &MModel::changedStatusIndicator);
+}
+
+void MModel::goOffline()
+{
+    if (m_online.isOnline())
+        m_online.setOnline(false);
 }
 
 MModel::~MModel()
 {
+    // The bridge may outlive the model: it acts as if there were none.
+    if (m_pInterface)
+        m_pInterface->setCommands(nullptr);
     m_online.cancelStarting();
     // The device objects query the devices: they go before the design.
-    releaseDeviceStatusList();
+    m_dashboard.releaseDeviceStatusList();
     // The view services live as long as the model; none is made just to go.
     // The panel goes before the design its controls are bound to, and both
     // before the application context their widgets reach.
     if (VModeManager::exists())
         delete VModeManager::instance();
-    m_pPanelRoot.reset();
-    m_pDesignRoot.reset();
+    m_session.releaseTrees();
     if (WDelegate::exists())
         delete WDelegate::instance();
-    m_pConnections.reset();
-    m_pProject.reset();
+    m_session.releaseRecords();
     if (UTesselator::exists())
         delete UTesselator::instance();
 }
@@ -76,7 +93,15 @@ void MModel::setCanvas(CCanvas* pCanvas)
 
 void MModel::setQmlInterface(MQmlInterface* pInterface)
 {
+    if (!pInterface)
+        return;
     m_pInterface = pInterface;
+    pInterface->setCommands(this);
+    setContext(pInterface->context());
+    // An open ends by enabling or disabling the connection commands; a close
+    // resets the canvas.
+    connect(this, &MModel::enableConnection, pInterface, &MQmlInterface::projectChanged, Qt::UniqueConnection);
+    connect(this, &MModel::resetCanvas, pInterface, &MQmlInterface::projectChanged, Qt::UniqueConnection);
     QObject* pCanvasObject = VModeManager::instance()->canvasObject();
     if (!pCanvasObject)
         return;
@@ -86,30 +111,16 @@ void MModel::setQmlInterface(MQmlInterface* pInterface)
 
 void MModel::initModel()
 {
-    createRoots();
+    m_session.createRoots();
     m_online.stopPollingTimer();
     initCanvas();
     emit selectState(false);
     emit ccpState(false);
 }
 
-void MModel::createRoots()
-{
-    if (!m_pDesignRoot)
-        m_pDesignRoot = std::make_unique<HRoot>();
-    if (!m_pPanelRoot) {
-        m_pPanelRoot = std::make_unique<CComposite>();
-        m_pPanelRoot->setName(CControl::scenesType());
-    }
-    if (!m_pConnections)
-        m_pConnections = std::make_unique<IComposite>();
-    if (!m_pProject)
-        m_pProject = std::make_unique<MProject>();
-}
-
 bool MModel::readDesign(const QString& path)
 {
-    return m_session.readDesign(path);
+    return m_projectSession.readDesign(path);
 }
 
 void MModel::initCanvas()
@@ -139,6 +150,17 @@ QVariant MModel::viewProperty(const char* name) const
     return m_pInterface ? m_pInterface->property(name) : QVariant();
 }
 
+QObject* MModel::viewItem() const
+{
+    return m_pInterface ? m_pInterface->viewItem() : nullptr;
+}
+
+void MModel::showSceneNames(const QStringList& names)
+{
+    if (m_pInterface)
+        m_pInterface->loadSceneNames(names);
+}
+
 QString MModel::canvasSkinName() const
 {
     return m_pCanvas ? m_pCanvas->skin() : QString();
@@ -149,11 +171,6 @@ QString MModel::canvasAccentName() const
     return m_pCanvas ? m_pCanvas->accent() : QString();
 }
 
-bool MModel::getIsScaleMultiply() const
-{
-    return m_pCanvas ? m_pCanvas->multiplyScaleFactor() : true;
-}
-
 int MModel::loadSkin(const QString& name)
 {
     SkinLoader loader;
@@ -162,36 +179,16 @@ int MModel::loadSkin(const QString& name)
     return loader.load(skin) ? 1 : 0;
 }
 
-CControl* MModel::currentPanel() const
-{
-    return m_navigator.currentPanel();
-}
-
-bool MModel::hasBoundControl() const
-{
-    return m_pPanelRoot && containsBoundControl(m_pPanelRoot.get());
-}
-
 // --- Opening and closing ---
 
 bool MModel::openFile(const QString& path)
 {
-    return m_session.replace(path);
-}
-
-bool MModel::loadDesign(const QString& path)
-{
-    return m_session.loadDesign(path);
-}
-
-void MModel::clearDesign()
-{
-    m_session.clearDesign();
+    return m_projectSession.replace(path);
 }
 
 void MModel::closeProject()
 {
-    m_session.close();
+    m_projectSession.close();
 }
 
 // --- Scenes, pages, scale and layout ---
@@ -211,11 +208,6 @@ bool MModel::showPage(int index)
     return m_navigator.showPage(index);
 }
 
-bool MModel::stepPage(int delta)
-{
-    return m_navigator.stepPage(delta);
-}
-
 bool MModel::onArrow(const QString& command)
 {
     return m_navigator.onArrow(command);
@@ -224,11 +216,6 @@ bool MModel::onArrow(const QString& command)
 bool MModel::followRegionLink(const QString& path)
 {
     return m_navigator.followRegionLink(path);
-}
-
-bool MModel::computeViewScale()
-{
-    return m_navigator.computeViewScale();
 }
 
 bool MModel::updateGeometry()
@@ -241,13 +228,19 @@ bool MModel::layoutControls()
     return m_navigator.layoutControls();
 }
 
+void MModel::fitPage()
+{
+    m_navigator.updateGeometry();
+    m_navigator.layoutControls();
+}
+
 void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteControl)
 {
     CControl* pPanel = currentPanel();
     if (!pPanel)
         return;
     pPanel->removeChild(pControl, deleteControl);
-    m_session.markModified();
+    m_session.setModified(true);
     if (!hasBoundControl())
         emit enableConnection(false);
     emit canvasSizeChanged();
@@ -255,7 +248,8 @@ void MModel::removeControlFromCurrentPanel(CControl* pControl, bool deleteContro
 
 QString MModel::projectSummary() const
 {
-    return m_pProject ? m_pProject->summary() : QString();
+    const MProject* pProject = m_session.project();
+    return pProject ? pProject->summary() : QString();
 }
 
 bool MModel::onSetupMenuItem(const QString& item)

@@ -10,6 +10,9 @@
 #include "MPageNavigator.h"
 #include "MProjectSession.h"
 #include "MQmlInterface.h"
+#include "MScreenCommands.h"
+#include "MSession.h"
+#include "MShellView.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -35,13 +38,15 @@ class MProject;
 class PFileProtocol;
 class WWidgetFactory;
 
-// The application model: owns the design and panel trees, the project
-// record and the device connections, and drives the QML screens through the
-// bridge's properties.
-class MModel : public MModelServices
+// The application model: the hub that holds the open project's session and
+// the collaborators that work on it, wires their signals to its own (which
+// the window and the bridge follow), and forwards the operations of the
+// window and the screens to them. It is the view the collaborators see
+// (MShellView), the commands the bridge passes on (MScreenCommands) and the
+// model services the code below the shell sees.
+class MModel : public MModelServices, public MShellView, public MScreenCommands
 {
     Q_OBJECT
-    // The collaborators the model builds work on the project it owns.
 
 public:
     explicit MModel(QObject* parent = nullptr);
@@ -50,21 +55,24 @@ public:
     // Wiring done by the main window and the view host.
     void setCanvas(CCanvas* pCanvas);
     CCanvas* canvas() const override { return m_pCanvas; }
+    // The bridge the screens talk through: it takes the model's commands and
+    // the QML context, and follows the model's opens and closes.
     void setQmlInterface(MQmlInterface* pInterface);
     MQmlInterface* qmlInterface() const { return m_pInterface; }
     void setContext(QQmlContext* pContext) { m_pContext = pContext; }
-    QQmlContext* context() const { return m_pContext; }
+    QQmlContext* context() const override { return m_pContext; }
     void setMainWindow(QWidget* pWindow) { m_pMainWindow = pWindow; }
     // The parent of the boxes the model shows.
-    QWidget* mainWindow() const { return m_pMainWindow; }
+    QWidget* mainWindow() const override { return m_pMainWindow; }
     void initModel();
-    // Makes the design and panel trees, the connection set and the project
-    // record where they do not exist yet.
-    void createRoots();
 
     // Bridge properties by name.
-    bool setViewProperty(const char* name, const QVariant& value);
+    bool setViewProperty(const char* name, const QVariant& value) override;
     QVariant viewProperty(const char* name) const override;
+    bool hasBridge() const override { return !m_pInterface.isNull(); }
+    QObject* viewItem() const override;
+    QObject* bridge() const override { return m_pInterface.data(); }
+    void showSceneNames(const QStringList& names) override;
 
     QString canvasSkinName() const override;
     QString canvasAccentName() const override;
@@ -82,41 +90,35 @@ public:
     // told in the design's box before anything changes; its panel opens all
     // the same.
     bool openFile(const QString& path);
-    // Reads a design into the design root and prunes what neither the
-    // design nor a panel keeps; false (reported) when it cannot be read.
-    bool loadDesign(const QString& path);
-    void clearDesign();
     void closeProject();
-    bool showScene(const QString& name);
+    bool showScene(const QString& name) override;
     bool showSceneAt(int index);
     // False, showing nothing, without an open panel or for an index outside
     // its scene's pages.
     bool showPage(int index);
-    // Moves by delta pages, wrapping round both ways.
-    bool stepPage(int delta);
-    bool onArrow(const QString& command);
+    bool onArrow(const QString& command) override;
     bool followRegionLink(const QString& path) override;
     void removeControlFromCurrentPanel(CControl* pControl, bool deleteControl) override;
-    bool computeViewScale();
     bool updateGeometry();
     bool layoutControls();
-    CComposite* panelRoot() const { return m_pPanelRoot.get(); }
-    CControl* currentPanel() const;
+    void fitPage() override;
+    CComposite* panelRoot() const { return m_session.panelRoot(); }
+    CControl* currentPanel() const { return m_navigator.currentPanel(); }
     // Whether a control of the open panel is bound to a device: only then
     // is there anything to go online to or to send.
-    bool hasBoundControl() const;
-    IComposite* connections() const { return m_pConnections.get(); }
+    bool hasBoundControl() const { return m_session.hasBoundControl(); }
+    IComposite* connections() const { return m_session.connections(); }
     const QString& panelPath() const { return m_session.panelPath(); }
     bool isModified() const { return m_session.isModified(); }
     float viewScale() const { return m_navigator.scale(); }
     // How long the stages of the last open took, in nanoseconds.
     using OpenTimes = MProjectSession::OpenTimes;
-    const OpenTimes& lastOpenTimes() const { return m_session.lastOpenTimes(); }
-    QString projectSummary() const;
-    MProject* project() const override { return m_pProject.get(); }
+    const OpenTimes& lastOpenTimes() const { return m_projectSession.lastOpenTimes(); }
+    QString projectSummary() const override;
+    MProject* project() const override { return m_session.project(); }
     // The design file read last; empty while no design has been read.
     const QString& designPath() const override { return m_session.designPath(); }
-    HRoot* designRoot() const { return m_pDesignRoot.get(); }
+    HRoot* designRoot() const { return m_session.designRoot(); }
     // Reads a design into the design root, merging into a design read
     // before; a design that cannot be read is reported to the user.
     bool readDesign(const QString& path);
@@ -139,20 +141,21 @@ public:
 
     // Setup menu, network and dashboard.
     // Runs the system command whose translated name the item begins with.
-    bool onSetupMenuItem(const QString& item);
+    bool onSetupMenuItem(const QString& item) override;
     int showIpAddressDialog(const QString& title);
     int showNetworkStatusDialog(const QString& title);
     int showProjectInfoDialog(const QString& title);
     int showAboutDialog(const QString& title);
     // Panel set-up has nothing to do on the desktop.
-    bool panelSetup();
+    bool panelSetup() override;
     // True when a package came and is now the open project, online.
     bool runReceiveMode();
     int openDeviceStatusDashboard();
-    QString networkStatusText() const;
+    QString networkStatusText() const override;
     QString networkAddressesText() const;
-    QString mobileIpText() const;
-    bool hasDeviceStatusDevices();
+    QString mobileIpText() const override;
+    bool hasDeviceStatusDevices() override;
+    void showStatusMessage(const QString& text) override { emit displayMessage(text); }
 
     // Sending to a mobile device.
     bool sendToMobileDevice();
@@ -165,7 +168,7 @@ public:
     void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer) override;
 
     QString aboutText() const;
-    QString fileVersion() const { return m_fileVersion; }
+    QString fileVersion() const override { return m_fileVersion; }
     void setFileVersion(const QString& version) override { m_fileVersion = version; }
 
     // Online state, network status and the dashboard hand-off.
@@ -178,9 +181,6 @@ public:
     // The devices the dashboard can show: loudspeaker arrays and GWX
     // amplifiers that have their amplifier protocol, in design order.
     QList<HChassis*> deviceStatusDevices() const;
-    void buildDeviceStatusList();
-    // Frees the dashboard's device objects; the open dashboard lets go first.
-    void releaseDeviceStatusList();
 
     // Sending to and receiving from a mobile device.
     static constexpr int MobileTransferPort = MMobileTransfer::DefaultPort;
@@ -191,7 +191,6 @@ public:
     void setTransferStallLimitMs(int ms) { m_mobile.setTransferStallLimitMs(ms); }
     QHostAddress mobileAddress() const { return m_mobile.mobileAddress(); }
     bool hasSetupButton() const;
-    bool receiveDesign();
     QString receiveFolderPaths(bool createFolder) const;
     QString openReceivedOrDemo() const;
     // The listening server while receive mode waits for a sender.
@@ -207,17 +206,17 @@ signals:
     void resetQMLFocus();
     // The canvas may have taken another size: the window fits itself round it.
     void canvasSizeChanged();
+    // An open reads its file at the canvas's size: the scene takes it, the
+    // window keeps its size until canvasSizeChanged.
+    void readAtCanvasSize();
     void enableConnection(bool enabled);
     void displayMessage(const QString& msg);
     void selectState(bool selected);
     void ccpState(bool selected);
 
-public slots:
-    void doPolling();
-    void interfaceStatusChanged(bool isConnected);
-    bool getIsScaleMultiply() const;
-
 private:
+    void wireCollaborators();
+    void goOffline();
     void initCanvas();
     void exitOnRequest();
     // Runs a QML message element over the desktop until it closes.
@@ -228,21 +227,16 @@ private:
     QPointer<QQmlContext> m_pContext;
     QPointer<QWidget> m_pMainWindow;
     CCanvas* m_pCanvas = nullptr;
-    std::unique_ptr<MProject> m_pProject;
-    std::unique_ptr<HRoot> m_pDesignRoot;
     std::unique_ptr<WWidgetFactory> m_pWidgetFactory;
     QString m_fileVersion;
 
-    // The opened project.
-    std::unique_ptr<CComposite> m_pPanelRoot;
-    std::unique_ptr<IComposite> m_pConnections;
-    MPageNavigator m_navigator { *this };
-    MProjectSession m_session { *this, m_navigator };
-
-    // Online state, network status and the dashboard hand-off.
-    MOnlineController m_online { *this };
-    MDashboardHandOff m_dashboard { *this };
-    MMobileTransfer m_mobile { *this, m_online };
+    // The open project and those that work on it.
+    MSession m_session;
+    MPageNavigator m_navigator { m_session, *this };
+    MProjectSession m_projectSession { m_session, m_navigator, *this, *this };
+    MOnlineController m_online { m_session, m_navigator, *this, *this };
+    MDashboardHandOff m_dashboard { m_session, *this };
+    MMobileTransfer m_mobile { m_session, m_projectSession, m_online, *this, *this };
 };
 
 #endif // MMODEL_H

@@ -22,11 +22,6 @@ bool MModel::runReceiveMode()
     return m_mobile.runReceiveMode();
 }
 
-bool MModel::receiveDesign()
-{
-    return m_mobile.receiveDesign();
-}
-
 QString MModel::receiveFolderPaths(bool createFolder) const
 {
     return m_mobile.receiveFolderPaths(createFolder);

@@ -1,7 +1,5 @@
 #include "MModel.h"
 
-#include "IInterface.h"
-
 #include <QTimer>
 
 #include <utility>
@@ -26,16 +24,6 @@ void MModel::pollCurrentPanel()
 void MModel::setPollingFlag(bool polling)
 {
     m_online.setPollingFlag(polling);
-}
-
-void MModel::doPolling()
-{
-    m_online.doPolling();
-}
-
-void MModel::interfaceStatusChanged(bool isConnected)
-{
-    m_online.reportInterfaceStatus(isConnected, qobject_cast<IInterface*>(sender()));
 }
 
 QTimer* MModel::findTimer(QObject* parent, const QString& name)
@@ -73,16 +61,6 @@ QList<HChassis*> MModel::deviceStatusDevices() const
 bool MModel::hasDeviceStatusDevices()
 {
     return m_dashboard.hasDeviceStatusDevices();
-}
-
-void MModel::buildDeviceStatusList()
-{
-    m_dashboard.buildDeviceStatusList();
-}
-
-void MModel::releaseDeviceStatusList()
-{
-    m_dashboard.releaseDeviceStatusList();
 }
 
 int MModel::openDeviceStatusDashboard()

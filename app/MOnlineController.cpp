@@ -5,7 +5,11 @@
 #include "HRoot.h"
 #include "IComposite.h"
 #include "IInterface.h"
-#include "MModel.h"
+#include "CCanvas.h"
+#include "MModelServices.h"
+#include "MPageNavigator.h"
+#include "MSession.h"
+#include "MShellView.h"
 #include "PProtocol.h"
 #include "SkinLoader.h"
 
@@ -24,11 +28,15 @@ QList<QHostAddress> systemAddresses()
 
 } // namespace
 
-MOnlineController::MOnlineController(MModel& model)
-    : m_model(model)
+MOnlineController::MOnlineController(const MSession& session, const MPageNavigator& navigator, MShellView& view,
+                                     MModelServices& services)
+    : m_session(session)
+    , m_navigator(navigator)
+    , m_view(view)
+    , m_services(services)
 {
     m_pollingTimer.setObjectName("polling");
-    m_pollingTimer.setParent(&model);
+    m_pollingTimer.setParent(&services);
     connect(&m_pollingTimer, &QTimer::timeout, this, &MOnlineController::doPolling);
     connect(&m_deviceStarter, &MDeviceStarter::started, this, &MOnlineController::connectStartedDevices);
     connect(&m_deviceStarter, &MDeviceStarter::finished, this, &MOnlineController::devicesStarted);
@@ -39,7 +47,7 @@ MOnlineController::~MOnlineController() = default;
 QList<HChassis*> MOnlineController::designDevices() const
 {
     QList<HChassis*> devices;
-    HRoot* pDesignRoot = m_model.designRoot();
+    HRoot* pDesignRoot = m_session.designRoot();
     if (!pDesignRoot)
         return devices;
     QList<HNode*> nodes;
@@ -53,7 +61,7 @@ QList<HChassis*> MOnlineController::designDevices() const
 
 void MOnlineController::setOnline(bool online)
 {
-    HRoot* pDesignRoot = m_model.designRoot();
+    HRoot* pDesignRoot = m_session.designRoot();
     if (!pDesignRoot)
         return;
     m_joinStartedDevices = false;
@@ -79,7 +87,7 @@ void MOnlineController::setOnline(bool online)
 
 void MOnlineController::connectStartedDevices(const QList<HChassis*>& devices)
 {
-    IComposite* pConnections = m_model.connections();
+    IComposite* pConnections = m_session.connections();
     for (HChassis* pDevice : devices) {
         pDevice->connectInterface(this);
         IInterface* pTransport = pDevice->getInterface();
@@ -98,7 +106,7 @@ void MOnlineController::setDeviceOnline(HChassis* pDevice, bool online)
 {
     PProtocol* pProtocol = pDevice->protocol();
     if (pProtocol) {
-        pProtocol->setModel(&m_model);
+        pProtocol->setModel(&m_services);
         connect(pDevice, &HChassis::onlineStateChanged, pProtocol, &PProtocol::onOnlineStateChanged,
                 Qt::UniqueConnection);
     }
@@ -114,7 +122,7 @@ void MOnlineController::setDeviceOnline(HChassis* pDevice, bool online)
 void MOnlineController::setPanelPolling(bool polling)
 {
     m_polling = polling;
-    if (auto* pPanel = qobject_cast<CComposite*>(m_model.currentPanel()))
+    if (auto* pPanel = qobject_cast<CComposite*>(m_navigator.currentPanel()))
         pPanel->setPollingEnabled(polling);
 }
 
@@ -122,8 +130,8 @@ void MOnlineController::setPanelPolling(bool polling)
 // before.
 void MOnlineController::rebuildConnections()
 {
-    IComposite* pConnections = m_model.connections();
-    if (!m_model.designRoot() || !pConnections)
+    IComposite* pConnections = m_session.connections();
+    if (!m_session.designRoot() || !pConnections)
         return;
     pConnections->clear(false);
     for (HChassis* pDevice : designDevices())
@@ -136,7 +144,7 @@ void MOnlineController::rebuildConnections()
 
 void MOnlineController::pollCurrentPanel()
 {
-    if (CControl* pPanel = m_model.currentPanel())
+    if (CControl* pPanel = m_navigator.currentPanel())
         pPanel->getState();
 }
 
@@ -165,7 +173,7 @@ void MOnlineController::resumePolling()
 // poll: the panel skips this tick and polls at the next.
 void MOnlineController::doPolling()
 {
-    CControl* pCurrent = m_model.currentPanel();
+    CControl* pCurrent = m_navigator.currentPanel();
     if (auto* pPanel = qobject_cast<CComposite*>(pCurrent)) {
         pPanel->getState();
         pPanel->setPollingEnabled(true);
@@ -179,7 +187,7 @@ QString MOnlineController::connectionIndicatorImage() const
 {
     // A link that cannot tell yet whether its device is there (an array
     // never asked) counts neither way.
-    const IComposite* pConnections = m_model.connections();
+    const IComposite* pConnections = m_session.connections();
     const int connected = pConnections->connectedCount();
     const char* image = "/indicator_ylw.png";
     if (connected == 0)
@@ -187,7 +195,8 @@ QString MOnlineController::connectionIndicatorImage() const
     else if (connected == pConnections->reportingCount())
         image = "/indicator_grn.png";
     // Drawn in the skin the canvas is drawn in: "Light" while it has none.
-    QString skin = m_model.canvasSkinName();
+    const CCanvas* pCanvas = m_view.canvas();
+    QString skin = pCanvas ? pCanvas->skin() : QString();
     SkinLoader::checkSkin(skin);
     return QStringLiteral("../../images/skins/") + skin + QLatin1String(image);
 }
@@ -199,15 +208,15 @@ void MOnlineController::interfaceStatusChanged(bool isConnected)
 
 void MOnlineController::reportInterfaceStatus(bool isConnected, IInterface* pTransport)
 {
-    IComposite* pConnections = m_model.connections();
-    if (!m_model.qmlInterface() || !pConnections)
+    IComposite* pConnections = m_session.connections();
+    if (!m_view.hasBridge() || !pConnections)
         return;
     const QString image = connectionIndicatorImage();
-    m_model.setViewProperty("connectInd", image);
-    MModel::setConnectionIndicator(image);
-    if (m_model.isReceiveModeRunning())
+    m_view.setViewProperty("connectInd", image);
+    MModelServices::setConnectionIndicator(image);
+    if (m_indicatorSignalHeld)
         return;
-    emit m_model.changedStatusIndicator();
+    emit changedStatusIndicator();
     // Only the link that lost its device forgets its subscriptions: the
     // others' devices still hold theirs.
     if (!isConnected && pConnections->contains(pTransport))

@@ -13,12 +13,16 @@
 
 class HChassis;
 class IInterface;
-class MModel;
+class MModelServices;
+class MPageNavigator;
+class MSession;
+class MShellView;
 
-// The model's devices online and offline: takes the design's devices online
-// (MDeviceStarter) and offline, polls the panel shown while online, keeps the
-// connection set and the connection lamp, and writes the network texts of
-// the setup menu. The model owns it and forwards to it.
+// The session's devices online and offline: takes the design's devices
+// online (MDeviceStarter) and offline, polls the page the navigator shows
+// while online, keeps the session's connection set and the connection lamp,
+// and writes the network texts of the setup menu. The devices' protocols
+// are handed the model services.
 class MOnlineController : public QObject
 {
     Q_OBJECT
@@ -28,8 +32,9 @@ public:
     // The local addresses the network texts list; the system's by default.
     using AddressLister = std::function<QList<QHostAddress>()>;
 
-    // The polling timer is the model's child named "polling".
-    explicit MOnlineController(MModel& model);
+    // The polling timer is the services' child named "polling".
+    MOnlineController(const MSession& session, const MPageNavigator& navigator, MShellView& view,
+                      MModelServices& services);
     ~MOnlineController() override;
 
     bool isOnline() const { return m_online; }
@@ -58,6 +63,8 @@ public:
     // A transport's device came or went: the lamp shows it, and a link that
     // lost its device forgets its subscriptions.
     void reportInterfaceStatus(bool isConnected, IInterface* pTransport);
+    // While held (receive mode), the lamp changes without a word.
+    void holdIndicatorSignal(bool held) { m_indicatorSignalHeld = held; }
 
     QString networkStatusText() const;
     QString networkAddressesText() const;
@@ -69,6 +76,8 @@ signals:
     void onlineChanged(bool online);
     // The last device waiting to go online has been started.
     void devicesStarted();
+    // The connection lamp changed its image.
+    void changedStatusIndicator();
 
 public slots:
     // Each transport of the design reports here (HChassis::connectInterface).
@@ -83,10 +92,14 @@ private:
     void setPanelPolling(bool polling);
     QString connectionIndicatorImage() const;
 
-    MModel& m_model;
+    const MSession& m_session;
+    const MPageNavigator& m_navigator;
+    MShellView& m_view;
+    MModelServices& m_services;
     QTimer m_pollingTimer;
     bool m_online = false;
     bool m_polling = false;
+    bool m_indicatorSignalHeld = false;
     MDeviceStarter m_deviceStarter { [this](HChassis* pDevice) { setDeviceOnline(pDevice, true); } };
     // The connection set was rebuilt while devices were starting.
     bool m_joinStartedDevices = false;

@@ -2,9 +2,9 @@
 
 #include "CCanvas.h"
 #include "CComposite.h"
-#include "MModel.h"
 #include "MProject.h"
-#include "MQmlInterface.h"
+#include "MSession.h"
+#include "MShellView.h"
 #include "UPrompts.h"
 #include "UScreenGeometry.h"
 #include "WDelegate.h"
@@ -13,8 +13,9 @@ namespace {
 const QString toneEqName = QStringLiteral("ToneEQ");
 }
 
-MPageNavigator::MPageNavigator(MModel& model)
-    : m_model(model)
+MPageNavigator::MPageNavigator(const MSession& session, MShellView& view)
+    : m_session(session)
+    , m_view(view)
 {
 }
 
@@ -28,7 +29,7 @@ void MPageNavigator::forgetPanel()
 
 bool MPageNavigator::showScene(const QString& name)
 {
-    CComposite* pPanelRoot = m_model.panelRoot();
+    CComposite* pPanelRoot = m_session.panelRoot();
     if (!pPanelRoot)
         return false;
     const CControl* pScene = pPanelRoot->getCurrent(CControl::scenesType());
@@ -54,13 +55,13 @@ bool MPageNavigator::showScene(const QString& name)
         updatePageCount();
     }
     updateSceneTitle();
-    emit m_model.resetQMLFocus();
+    emit resetQMLFocus();
     return shown;
 }
 
 bool MPageNavigator::showSceneAt(int index)
 {
-    const CComposite* pPanelRoot = m_model.panelRoot();
+    const CComposite* pPanelRoot = m_session.panelRoot();
     const CControl* pScene = pPanelRoot ? pPanelRoot->childAt(index) : nullptr;
     return pScene && showScene(pScene->name());
 }
@@ -68,7 +69,7 @@ bool MPageNavigator::showSceneAt(int index)
 bool MPageNavigator::showPage(int index)
 {
     CComposite* pContainer = currentContainer();
-    if (!m_model.panelRoot() || !pContainer || index < 0 || index >= pContainer->childCount())
+    if (!m_session.panelRoot() || !pContainer || index < 0 || index >= pContainer->childCount())
         return false;
     QPointer<CControl>& pCurrent = m_pCurrentPanel;
     pCurrent->setVisible(false);
@@ -77,7 +78,7 @@ bool MPageNavigator::showPage(int index)
     pCurrent->setVisible(true);
     if (pCurrent->name().contains(toneEqName))
         layoutControls();
-    m_model.setViewProperty("pageIndex", index);
+    m_view.setViewProperty("pageIndex", index);
     pCurrent->getState();
     return true;
 }
@@ -106,7 +107,7 @@ bool MPageNavigator::onArrow(const QString& command)
 
 bool MPageNavigator::followRegionLink(const QString& path)
 {
-    CComposite* pPanelRoot = m_model.panelRoot();
+    CComposite* pPanelRoot = m_session.panelRoot();
     if (!pPanelRoot)
         return true;
     pPanelRoot->setVisible(false);
@@ -120,17 +121,17 @@ bool MPageNavigator::followRegionLink(const QString& path)
             updatePageCount();
             pCurrent->getState();
             updateSceneTitle();
-            emit m_model.resetQMLFocus();
+            emit resetQMLFocus();
         }
     } else {
         if (pCurrent)
             pCurrent->setVisible(true);
-        UPrompts::instance()->warning(nullptr, MModel::tr("Warning"),
-                                      MModel::tr("Error - No link has been defined for this region.\n\n"
+        UPrompts::instance()->warning(nullptr, tr("Warning"),
+                                      tr("Error - No link has been defined for this region.\n\n"
                                                  "Please set a link using the properties panel.")
                                           + path);
     }
-    emit m_model.reloadCanvas();
+    emit reloadCanvas();
     return found;
 }
 
@@ -138,11 +139,11 @@ void MPageNavigator::showOpened(const CComposite* pPanelRoot)
 {
     m_pageScale.takePanel(pPanelRoot);
     // Every widget is made visible; only the first scene's page shows.
-    m_model.panelRoot()->setVisible(false);
+    m_session.panelRoot()->setVisible(false);
     setCurrentPanelVisible(true);
     // The window takes the file's canvas first: the page is laid out once,
     // at the size it is shown at.
-    emit m_model.canvasSizeChanged();
+    emit canvasSizeChanged();
     updateGeometry();
     layoutControls();
     updateSceneMenu();
@@ -153,16 +154,16 @@ void MPageNavigator::showOpened(const CComposite* pPanelRoot)
 
 void MPageNavigator::showNothing()
 {
-    m_model.setViewProperty("pageCount", 1);
-    m_model.setViewProperty("pageIndex", 0);
-    m_model.setViewProperty("sceneTitle", QString());
+    m_view.setViewProperty("pageCount", 1);
+    m_view.setViewProperty("pageIndex", 0);
+    m_view.setViewProperty("sceneTitle", QString());
     updateHeaderTitle();
     updateSceneMenu();
 }
 
 void MPageNavigator::setCurrentPanelVisible(bool visible)
 {
-    CComposite* pPanelRoot = m_model.panelRoot();
+    CComposite* pPanelRoot = m_session.panelRoot();
     if (!pPanelRoot)
         return;
     CControl* pNode = pPanelRoot->getCurrent(CControl::panelsType());
@@ -180,87 +181,91 @@ CComposite* MPageNavigator::currentContainer() const
 
 void MPageNavigator::updatePageCount()
 {
-    CComposite* pPanelRoot = m_model.panelRoot();
+    CComposite* pPanelRoot = m_session.panelRoot();
     m_pCurrentPanel = pPanelRoot ? pPanelRoot->getCurrent(CControl::panelsType()) : nullptr;
     const CComposite* pContainer = currentContainer();
     // A scene without pages shows as the empty canvas does.
-    m_model.setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
-    m_model.setViewProperty("pageIndex", pContainer ? pContainer->currentIndex() : 0);
+    m_view.setViewProperty("pageCount", pContainer ? pContainer->childCount() : 1);
+    m_view.setViewProperty("pageIndex", pContainer ? pContainer->currentIndex() : 0);
 }
 
 void MPageNavigator::updateSceneTitle()
 {
-    CComposite* pPanelRoot = m_model.panelRoot();
+    CComposite* pPanelRoot = m_session.panelRoot();
     const CControl* pScene = pPanelRoot ? pPanelRoot->getCurrent(CControl::scenesType()) : nullptr;
-    m_model.setViewProperty("sceneTitle", pScene ? pScene->name() : QString());
+    m_view.setViewProperty("sceneTitle", pScene ? pScene->name() : QString());
 }
 
 void MPageNavigator::updateHeaderTitle()
 {
-    if (const MProject* pProject = m_model.project())
-        m_model.setViewProperty("headerTitle", pProject->facilityName());
+    if (const MProject* pProject = m_session.project())
+        m_view.setViewProperty("headerTitle", pProject->facilityName());
 }
 
 void MPageNavigator::updateSceneMenu()
 {
-    MQmlInterface* pInterface = m_model.qmlInterface();
-    if (!pInterface)
+    if (!m_view.hasBridge())
         return;
     QStringList names;
-    const CComposite* pPanelRoot = m_model.panelRoot();
+    const CComposite* pPanelRoot = m_session.panelRoot();
     if (pPanelRoot && pPanelRoot->type() == CControl::scenesType()) {
         for (int i = 0; i < pPanelRoot->childCount(); ++i)
             names << pPanelRoot->childAt(i)->name();
     }
-    pInterface->loadSceneNames(names);
+    m_view.showSceneNames(names);
 }
 
 // --- Scale and layout ---
 
 bool MPageNavigator::computeViewScale()
 {
-    const MQmlInterface* pInterface = m_model.qmlInterface();
-    if (!pInterface)
+    if (!m_view.hasBridge())
         return false;
     // The open panel's own height, as its file gives it: the scale never
     // builds on the one the last file or the last resize left.
-    if (!m_pageScale.compute(pInterface->viewItem(), m_model.viewProperty("maxControlHeight").toFloat()))
+    if (!m_pageScale.compute(m_view.viewItem(), m_view.viewProperty("maxControlHeight").toFloat()))
         return false;
-    m_model.setViewProperty("viewScale", m_pageScale.scale());
+    m_view.setViewProperty("viewScale", m_pageScale.scale());
     return true;
 }
 
 bool MPageNavigator::updateGeometry()
 {
-    if (!m_model.designRoot() || !m_model.qmlInterface() || !computeViewScale())
+    if (!m_session.designRoot() || !m_view.hasBridge() || !computeViewScale())
         return false;
-    const CCanvas* pCanvas = m_model.canvas();
+    const CCanvas* pCanvas = m_view.canvas();
     if (WDelegate::exists()) {
         WDelegate* pDelegate = WDelegate::instance();
         if (pCanvas)
             pDelegate->setAspect(pCanvas->aspect());
         pDelegate->setScale(m_pageScale.scale());
     }
-    if (CComposite* pPanelRoot = m_model.panelRoot()) {
+    if (CComposite* pPanelRoot = m_session.panelRoot()) {
         const float ratio = UScreenGeometry::primaryScreenRatio();
         const float viewSide = ratio >= 2.0f ? m_pageScale.viewWidth() : m_pageScale.viewHeight();
-        pPanelRoot->applyScaleFactor(1.0f, viewSide, m_model.getIsScaleMultiply());
+        pPanelRoot->applyScaleFactor(1.0f, viewSide, multipliesScale());
     }
-    m_model.setViewProperty("textSize", m_pageScale.textSize());
-    m_model.setViewProperty("pixelScale", m_pageScale.scale());
+    m_view.setViewProperty("textSize", m_pageScale.textSize());
+    m_view.setViewProperty("pixelScale", m_pageScale.scale());
     return true;
+}
+
+// A canvas not set yet multiplies, as the program starts.
+bool MPageNavigator::multipliesScale() const
+{
+    const CCanvas* pCanvas = m_view.canvas();
+    return pCanvas ? pCanvas->multiplyScaleFactor() : true;
 }
 
 bool MPageNavigator::layoutControls()
 {
-    const CCanvas* pCanvas = m_model.canvas();
+    const CCanvas* pCanvas = m_view.canvas();
     const CControl* pCurrent = m_pCurrentPanel;
     const bool centreAll = !pCanvas || pCanvas->horizcenter();
     if (!centreAll && !(pCurrent && pCurrent->name().contains(toneEqName)))
         return false;
-    const MQmlInterface* pInterface = m_model.qmlInterface();
-    const QObject* pView = pInterface ? pInterface->viewItem() : nullptr;
-    CComposite* pPanelRoot = m_model.panelRoot();
+    const QObject* pView = m_view.viewItem();
+    CComposite* pPanelRoot = m_session.panelRoot();
     if (!pPanelRoot || !pView)
         return false;
     pPanelRoot->horizCenter(CControl::controlsType(), pView->property("width").toFloat());

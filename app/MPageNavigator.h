@@ -1,22 +1,27 @@
 #ifndef MPAGENAVIGATOR_H
 #define MPAGENAVIGATOR_H
 
+#include "CControl.h"
 #include "MPageScale.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 class CComposite;
-class CControl;
-class MModel;
+class MSession;
+class MShellView;
 
 // Where the user is in the open panel: its scenes and their pages, the
 // arrows and region links between them, and the scale and layout the page
-// is shown at. The screens follow through the bridge's properties.
-class MPageNavigator
+// is shown at. It works on the session's panel and design; the screens
+// follow through the view's properties and its signals.
+class MPageNavigator : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit MPageNavigator(MModel& model);
+    MPageNavigator(const MSession& session, MShellView& view);
 
     bool showScene(const QString& name);
     bool showSceneAt(int index);
@@ -43,7 +48,16 @@ public:
     // The screens' project properties as they are with no file open.
     void showNothing();
 
+signals:
+    // Another page or scene shows: the keys go back to the canvas.
+    void resetQMLFocus();
+    // A region link was followed: the canvas draws again.
+    void reloadCanvas();
+    // The canvas may have taken another size: the window fits itself round it.
+    void canvasSizeChanged();
+
 private:
+    bool multipliesScale() const;
     void setCurrentPanelVisible(bool visible);
     // The current panel's "Panels" container, or null.
     CComposite* currentContainer() const;
@@ -52,7 +66,8 @@ private:
     void updateHeaderTitle();
     void updateSceneMenu();
 
-    MModel& m_model;
+    const MSession& m_session;
+    MShellView& m_view;
     MPageScale m_pageScale;
     QPointer<CControl> m_pCurrentPanel;
 };

@@ -4,9 +4,11 @@
 #include "CComposite.h"
 #include "HRoot.h"
 #include "IComposite.h"
-#include "MModel.h"
+#include "MModelServices.h"
 #include "MPageNavigator.h"
 #include "MProject.h"
+#include "MSession.h"
+#include "MShellView.h"
 #include "SraLog.h"
 #include "UArchive.h"
 #include "UDocumentLimit.h"
@@ -21,9 +23,12 @@
 
 #include <utility>
 
-MProjectSession::MProjectSession(MModel& model, MPageNavigator& navigator)
-    : m_model(model)
+MProjectSession::MProjectSession(MSession& session, MPageNavigator& navigator, MShellView& view,
+                                 MModelServices& services)
+    : m_session(session)
     , m_navigator(navigator)
+    , m_view(view)
+    , m_services(services)
 {
 }
 
@@ -42,7 +47,7 @@ bool MProjectSession::prepare(const QString& path)
     const QString designFailure = stagedDesignFailure(path);
     if (!designFailure.isEmpty()) {
         qCWarning(lcApp).noquote() << designFailure;
-        UPrompts::instance()->warning(m_model.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
+        UPrompts::instance()->warning(m_view.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, designFailure);
         m_designRefused = true;
     }
     return true;
@@ -136,7 +141,7 @@ QString MProjectSession::memberShownPath(const QString& shownPackage, const QStr
 void MProjectSession::showOpenFailure(const QString& text)
 {
     qCWarning(lcApp).noquote() << text;
-    UPrompts::instance()->warning(m_model.mainWindow(), IDS_PANEL_OPEN_ERROR_TITLE, text);
+    UPrompts::instance()->warning(m_view.mainWindow(), IDS_PANEL_OPEN_ERROR_TITLE, text);
 }
 
 // --- Opening ---
@@ -149,12 +154,11 @@ bool MProjectSession::replace(const QString& path)
         return false;
     m_openTimes = OpenTimes();
     m_openTimes.check = clock.nsecsElapsed();
-    if (m_model.isOnline())
-        m_model.setOnline(false);
+    emit aboutToReplace();
     close();
     open(path);
-    m_model.showSceneAt(0);
-    emit m_model.fileOpened(path);
+    m_navigator.showSceneAt(0);
+    emit fileOpened(path);
     return true;
 }
 
@@ -163,41 +167,38 @@ void MProjectSession::open(const QString& path)
     // A design refused and told before the open is not read again: that
     // would tell it twice.
     const bool designRefused = std::exchange(m_designRefused, false);
-    if (!m_model.designRoot() || !m_model.qmlInterface() || !m_model.panelRoot())
+    if (!m_session.designRoot() || !m_view.hasBridge() || !m_session.panelRoot())
         return;
     startAfresh(path);
     readMembers(path, !designRefused);
     QElapsedTimer clock;
     clock.start();
     showOpened();
-    m_modified = false;
+    m_session.setModified(false);
     m_openTimes.show = clock.nsecsElapsed();
     qCDebug(lcApp).noquote() << "Opened" << path << "- check" << m_openTimes.check / 1000000 << "ms, extract"
                              << m_openTimes.extract / 1000000 << "ms, design" << m_openTimes.design / 1000000
                              << "ms, panel" << m_openTimes.panel / 1000000 << "ms, bind"
                              << m_openTimes.bind / 1000000 << "ms, shown" << m_openTimes.show / 1000000 << "ms";
-    emit m_model.enableConnection(m_model.hasBoundControl());
+    emit enableConnection(m_session.hasBoundControl());
 }
 
 void MProjectSession::startAfresh(const QString& path)
 {
-    m_model.designRoot()->clearSelection();
-    m_model.panelRoot()->clearAll();
-    m_navigator.forgetPanel();
-    // What the new file says about its project replaces, never adds to,
-    // what the last one said.
-    m_model.project()->reset();
-    MProject::setExitCode(QString());
-    m_panelPath = path;
+    // close() has just emptied the panel and the project record: what the
+    // new file says replaces, never adds to, what the last one said.
+    m_session.designRoot()->clearSelection();
+    m_session.setPanelPath(path);
 
     // The file is read into the scene as the program starts with it: the
     // size and scale the last file left never show through the new one.
-    // What the canvas holds until the file says otherwise stays.
-    if (CCanvas* pCanvas = m_model.canvas()) {
+    // The window keeps its size until the file's canvas is known. What the
+    // canvas holds until the file says otherwise stays.
+    if (CCanvas* pCanvas = m_view.canvas()) {
         const CCanvas kept(*pCanvas);
         pCanvas->resetFields();
         pCanvas->updateSize();
-        emit m_model.canvasSizeChanged();
+        emit readAtCanvasSize();
         *pCanvas = kept;
     }
     m_navigator.updateGeometry();
@@ -215,16 +216,16 @@ void MProjectSession::readMembers(const QString& path, bool withDesign)
     m_openTimes.design = clock.nsecsElapsed();
     if (workingPath.isEmpty())
         return;
-    CComposite* pPanelRoot = m_model.panelRoot();
-    pPanelRoot->loadProject(workingPath, m_model.designRoot(), &m_model);
+    CComposite* pPanelRoot = m_session.panelRoot();
+    pPanelRoot->loadProject(workingPath, m_session.designRoot(), &m_services);
     m_openTimes.panel = pPanelRoot->lastReadNs();
     m_openTimes.bind = pPanelRoot->lastBindNs();
 }
 
 void MProjectSession::showOpened()
 {
-    CComposite* pPanelRoot = m_model.panelRoot();
-    pPanelRoot->setName(QFileInfo(m_panelPath).fileName());
+    CComposite* pPanelRoot = m_session.panelRoot();
+    pPanelRoot->setName(QFileInfo(m_session.panelPath()).fileName());
     m_navigator.showOpened(pPanelRoot);
 }
 
@@ -264,24 +265,24 @@ void MProjectSession::takeDesignMember(bool fromPackage)
 
 bool MProjectSession::readDesign(const QString& path)
 {
-    m_model.createRoots();
+    m_session.createRoots();
     QString failure;
-    HRoot* pDesignRoot = m_model.designRoot();
-    if (!pDesignRoot->loadDesignFile(path, !m_designPath.isEmpty(), m_model.project(), &failure)) {
-        m_designPath.clear();
-        UPrompts::instance()->warning(m_model.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, failure);
+    HRoot* pDesignRoot = m_session.designRoot();
+    if (!pDesignRoot->loadDesignFile(path, !m_session.designPath().isEmpty(), m_session.project(), &failure)) {
+        m_session.setDesignPath(QString());
+        UPrompts::instance()->warning(m_view.mainWindow(), IDS_DESIGN_OPEN_ERROR_TITLE, failure);
         return false;
     }
-    m_designPath = path;
+    m_session.setDesignPath(path);
     return true;
 }
 
 bool MProjectSession::loadDesign(const QString& path)
 {
-    HRoot* pDesignRoot = m_model.designRoot();
+    HRoot* pDesignRoot = m_session.designRoot();
     if (!pDesignRoot)
         return false;
-    if (m_designPath.isEmpty())
+    if (m_session.designPath().isEmpty())
         pDesignRoot->deleteBySelection(false);
     if (!readDesign(path))
         return false;
@@ -291,32 +292,32 @@ bool MProjectSession::loadDesign(const QString& path)
 
 void MProjectSession::clearDesign()
 {
-    if (m_model.designRoot())
-        m_model.designRoot()->deleteBySelection(false);
-    m_designPath.clear();
+    if (m_session.designRoot())
+        m_session.designRoot()->deleteBySelection(false);
+    m_session.setDesignPath(QString());
 }
 
 // --- Closing ---
 
 void MProjectSession::close()
 {
-    m_model.releaseDeviceStatusList();
-    if (m_model.panelRoot())
-        m_model.panelRoot()->clearAll();
+    emit aboutToClose();
+    if (m_session.panelRoot())
+        m_session.panelRoot()->clearAll();
     m_navigator.forgetPanel();
-    if (m_model.designRoot())
-        m_model.designRoot()->deleteUnprotected();
+    if (m_session.designRoot())
+        m_session.designRoot()->deleteUnprotected();
     // The devices of the design are gone: so are their transports.
-    if (m_model.connections())
-        m_model.connections()->clear(false);
-    if (m_model.project())
-        m_model.project()->reset();
+    if (m_session.connections())
+        m_session.connections()->clear(false);
+    if (m_session.project())
+        m_session.project()->reset();
     MProject::setExitCode(QString());
-    m_panelPath.clear();
+    m_session.setPanelPath(QString());
     UArchive::instance()->forget();
     m_navigator.showNothing();
-    emit m_model.selectState(false);
-    emit m_model.ccpState(false);
-    if (m_model.canvas())
-        m_model.canvas()->reset();
+    emit selectState(false);
+    emit ccpState(false);
+    if (m_view.canvas())
+        m_view.canvas()->reset();
 }

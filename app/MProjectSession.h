@@ -1,20 +1,26 @@
 #ifndef MPROJECTSESSION_H
 #define MPROJECTSESSION_H
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
-class MModel;
+class MModelServices;
 class MPageNavigator;
+class MSession;
+class MShellView;
 class QFile;
 
 // The open project's life: a file is checked before anything of the open
 // project is given up (a package is staged beside the open one and put in
 // place only when it opens), then opened from its panel and design
 // members, and closed again. File > Open and receive mode open through the
-// same path.
-class MProjectSession
+// same path. It fills and empties the session; the panel it reads is bound
+// to the model services.
+class MProjectSession : public QObject
 {
+    Q_OBJECT
+
 public:
     // How long the stages of the last open took, in nanoseconds: the file
     // checked before anything closed (a package is extracted then), the
@@ -30,7 +36,7 @@ public:
         qint64 show = 0;
     };
 
-    MProjectSession(MModel& model, MPageNavigator& navigator);
+    MProjectSession(MSession& session, MPageNavigator& navigator, MShellView& view, MModelServices& services);
 
     // Opens a file that passes prepare() in place of the open project, at
     // its first scene, offline; false, changing nothing, otherwise.
@@ -40,12 +46,24 @@ public:
     bool readDesign(const QString& path);
     bool loadDesign(const QString& path);
     void clearDesign();
-    const QString& designPath() const { return m_designPath; }
-    // The file open, as the user chose it; empty with none open.
-    const QString& panelPath() const { return m_panelPath; }
-    bool isModified() const { return m_modified; }
-    void markModified() { m_modified = true; }
     const OpenTimes& lastOpenTimes() const { return m_openTimes; }
+
+signals:
+    // A file passed its check: what is online goes offline before the
+    // project closes.
+    void aboutToReplace();
+    // The project is about to close: what was built on its design lets go.
+    void aboutToClose();
+    // replace opened this file.
+    void fileOpened(const QString& path);
+    // An open ended: the connection commands are there for a panel with
+    // bound controls.
+    void enableConnection(bool enabled);
+    // The file is about to be read at the canvas's size: the scene takes
+    // it, the window keeps its own until the file's canvas is shown.
+    void readAtCanvasSize();
+    void selectState(bool selected);
+    void ccpState(bool selected);
 
 private:
     // False, after one box that names the file and why, when it cannot be
@@ -55,8 +73,8 @@ private:
     // Reads the file's design and panel, binds and shows it; what cannot be
     // read is reported and leaves no project behind.
     void open(const QString& path);
-    // Lets go of the project open before; the canvas shows as the program
-    // starts with it.
+    // Follows close(): the scene is laid out at the canvas the program
+    // starts with, for the read.
     void startAfresh(const QString& path);
     void readMembers(const QString& path, bool withDesign);
     void showOpened();
@@ -74,11 +92,10 @@ private:
     static QString memberShownPath(const QString& shownPackage, const QString& memberPath);
     static QString stagedDesignFailure(const QString& path);
 
-    MModel& m_model;
+    MSession& m_session;
     MPageNavigator& m_navigator;
-    QString m_designPath;
-    QString m_panelPath;
-    bool m_modified = false;
+    MShellView& m_view;
+    MModelServices& m_services;
     // prepare() told the staged package's design refused.
     bool m_designRefused = false;
     OpenTimes m_openTimes;

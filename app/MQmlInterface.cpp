@@ -1,7 +1,7 @@
 #include "MQmlInterface.h"
 
-#include "MModel.h"
 #include "MProject.h"
+#include "MScreenCommands.h"
 #include "SraLog.h"
 #include "UPrompts.h"
 #include "UProxySettings.h"
@@ -44,24 +44,6 @@ MQmlInterface::MQmlInterface(QObject* parent)
 }
 
 MQmlInterface::~MQmlInterface() = default;
-
-void MQmlInterface::setModel(MModel* pModel)
-{
-    if (!pModel)
-        return;
-    m_pModel = pModel;
-    pModel->setQmlInterface(this);
-    pModel->setContext(m_pContext);
-    // An open ends by enabling or disabling the connection commands; a close
-    // resets the canvas.
-    connect(pModel, &MModel::enableConnection, this, &MQmlInterface::projectChanged, Qt::UniqueConnection);
-    connect(pModel, &MModel::resetCanvas, this, &MQmlInterface::projectChanged, Qt::UniqueConnection);
-}
-
-MModel* MQmlInterface::model() const
-{
-    return m_pModel;
-}
 
 QVariant MQmlInterface::property(const char* name) const
 {
@@ -163,21 +145,19 @@ void MQmlInterface::setObject(const QString& name, QObject* pObject)
 
 void MQmlInterface::canvasResize()
 {
-    if (!m_pModel)
-        return;
-    m_pModel->updateGeometry();
-    m_pModel->layoutControls();
+    if (m_pCommands)
+        m_pCommands->fitPage();
 }
 
 bool MQmlInterface::shouldDisplayDeviceStatusDashboardIcon()
 {
-    return m_pModel ? m_pModel->hasDeviceStatusDevices() : false;
+    return m_pCommands ? m_pCommands->hasDeviceStatusDevices() : false;
 }
 
 void MQmlInterface::onDeviceStatusDashboardOpen()
 {
-    if (m_pModel)
-        m_pModel->onSetupMenuItem(tr("Device Status"));
+    if (m_pCommands)
+        m_pCommands->onSetupMenuItem(tr("Device Status"));
 }
 
 QString MQmlInterface::getVersionText()
@@ -187,22 +167,22 @@ QString MQmlInterface::getVersionText()
 
 QString MQmlInterface::getFileVersionString()
 {
-    return m_pModel ? m_pModel->fileVersion() : QStringLiteral(VER_FILEVERSION_STR);
+    return m_pCommands ? m_pCommands->fileVersion() : QStringLiteral(VER_FILEVERSION_STR);
 }
 
 QString MQmlInterface::getProjectInfoString()
 {
-    return m_pModel ? m_pModel->projectSummary() : QString();
+    return m_pCommands ? m_pCommands->projectSummary() : QString();
 }
 
 QString MQmlInterface::getNetworkStatusString()
 {
-    return m_pModel ? m_pModel->networkStatusText() : QString();
+    return m_pCommands ? m_pCommands->networkStatusText() : QString();
 }
 
 QString MQmlInterface::getMobileIPAddressString()
 {
-    return m_pModel ? m_pModel->mobileIpText() : QString();
+    return m_pCommands ? m_pCommands->mobileIpText() : QString();
 }
 
 QString MQmlInterface::getReceivePanelString()
@@ -272,19 +252,19 @@ bool MQmlInterface::isBuilder()
 
 bool MQmlInterface::postCommand(const QString& cmd, const QString& msg)
 {
-    if (!m_pModel)
+    if (!m_pCommands)
         return false;
     qCDebug(lcApp).noquote() << "Command" << cmd << msg;
     if (cmd == QLatin1String("event"))
-        return m_pModel->onArrow(msg);
+        return m_pCommands->onArrow(msg);
     if (cmd == QLatin1String("scene"))
-        return m_pModel->showScene(msg);
+        return m_pCommands->showScene(msg);
     if (cmd == QLatin1String("statusbar")) {
-        emit m_pModel->displayMessage(msg);
+        m_pCommands->showStatusMessage(msg);
         return true;
     }
     if (cmd == QLatin1String("system"))
-        return m_pModel->onSetupMenuItem(msg);
+        return m_pCommands->onSetupMenuItem(msg);
     return false;
 }
 
@@ -303,8 +283,8 @@ void MQmlInterface::dropPanel(const QString&, const QString&)
 
 void MQmlInterface::panelSetup()
 {
-    if (m_pModel)
-        m_pModel->panelSetup();
+    if (m_pCommands)
+        m_pCommands->panelSetup();
 }
 
 void MQmlInterface::headerText()

@@ -12,8 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
-class MModel;
-
+class MScreenCommands;
 
 // The one object through which the QML screens talk to the model. Its
 // screen properties are declared by ":/qml/QmlInterface.qml", whose root
@@ -31,10 +30,11 @@ public:
     explicit MQmlInterface(QObject* parent = nullptr);
     ~MQmlInterface() override;
 
-    // The model is not owned: it may go first, and the bridge then acts as
-    // if none was set.
-    void setModel(MModel* pModel);
-    MModel* model() const;
+    // What the screens ask goes to the commands, which the model hands over
+    // (MModel::setQmlInterface) and takes back when it goes; without them
+    // the bridge acts as if there were no model.
+    void setCommands(MScreenCommands* pCommands) { m_pCommands = pCommands; }
+    MScreenCommands* commands() const { return m_pCommands; }
     // Hides QObject::property, so that a read through the bridge's own type
     // is checked; the write check holds for every caller.
     QVariant property(const char* name) const;
@@ -115,7 +115,7 @@ private:
 
     QPointer<QQmlContext> m_pContext;
     QPointer<QObject> m_pViewItem;
-    QPointer<MModel> m_pModel;
+    MScreenCommands* m_pCommands = nullptr;
     QTimer m_exitTimer;
     // Published as "MsgBoxController" and "MeterGaugeLocalValue".
     DQmlMessageDialog m_messageDialog;

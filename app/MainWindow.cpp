@@ -163,6 +163,7 @@ void MainWindow::createModel()
     m_pModel = std::make_unique<MModel>();
     connect(m_pModel.get(), &MModel::resetQMLFocus, this, &MainWindow::resetQMLFocus);
     connect(m_pModel.get(), &MModel::canvasSizeChanged, this, &MainWindow::updateWindowSize);
+    connect(m_pModel.get(), &MModel::readAtCanvasSize, this, &MainWindow::sizeSceneToCanvas);
     connect(m_pModel.get(), &MModel::enableConnection, m_pGoOnlineAction, &QAction::setEnabled);
     connect(m_pModel.get(), &MModel::enableConnection, m_pSendAction, &QAction::setEnabled);
     // The mark and the title follow the model, whoever goes online or opens
@@ -183,6 +184,12 @@ void MainWindow::updateWindowSize()
         fixWindowSize();
 }
 
+void MainWindow::sizeSceneToCanvas()
+{
+    if (m_pView)
+        m_pView->setSceneSize(QSize(m_canvas.width(), m_canvas.height()));
+}
+
 void MainWindow::fixWindowSize()
 {
     auto* pMenuBar = findChild<QMenuBar*>(QStringLiteral("menuBar"));
@@ -196,6 +203,10 @@ void MainWindow::fixWindowSize()
     // laid out: the size is right from the first frame and stays.
     const QSize size(m_canvas.width() + 2,
                      m_canvas.height() + pMenuBar->sizeHint().height() + pToolBar->sizeHint().height() + 4);
+    // The bounds of the last size are lifted first: the window goes to the
+    // new size in one step, never through one of them clamped.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(0, 0);
     resize(size);
     setMinimumSize(size);
     setMaximumSize(size);

@@ -27,6 +27,8 @@ public:
 
     void init();
     void updateWindowSize();
+    // The scene, not the window, takes the canvas's size.
+    void sizeSceneToCanvas();
     void goOffline();
 
     MModel* model() const { return m_pModel.get(); }

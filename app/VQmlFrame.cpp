@@ -139,14 +139,14 @@ void VQmlFrame::createQmlInterface(QQmlEngine* pEngine)
     // Publishes the bridge's message dialog and meter constants as well.
     m_pInterface->setContext(pContext);
     if (m_pModel)
-        m_pInterface->setModel(m_pModel);
+        m_pModel->setQmlInterface(m_pInterface.get());
 }
 
 void VQmlFrame::setModel(MModel* pModel)
 {
     m_pModel = pModel;
     if (m_pInterface && m_pModel)
-        m_pInterface->setModel(m_pModel);
+        m_pModel->setQmlInterface(m_pInterface.get());
 }
 
 void VQmlFrame::setSetupMenu(const QString& entries)

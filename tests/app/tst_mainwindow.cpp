@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QQuickWindow>
@@ -91,6 +92,21 @@ struct ExecFallback
 };
 
 enum class Leave { ByExit, ByClosingTheWindow };
+
+// Counts the resizes the widget it watches is told of.
+class ResizeCount : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
@@ -167,6 +183,8 @@ private slots:
     void receiveModeMarksGoOnlineAndNamesTheFile();
     void reopeningDrawsTheSame_data();
     void reopeningDrawsTheSame();
+    void openClearsAndFitsOnce_data();
+    void openClearsAndFitsOnce();
 
 private:
     // Opens the file through the File menu and waits for the view to draw
@@ -326,7 +344,8 @@ void TestMainWindow::rootContextAfterStartUp()
     QCOMPARE(context->contextProperty("setupMenuData").toStringList(),
              (QStringList { "About Sonmara Remote...", "Project Information...", "Network Status..." }));
     QCOMPARE(bridge->property("rightClickEnable").toBool(), false);
-    QCOMPARE(bridge->model(), m_pWindow->model());
+    QCOMPARE(bridge->commands(), static_cast<MScreenCommands*>(m_pWindow->model()));
+    QCOMPARE(m_pWindow->model()->qmlInterface(), bridge);
 }
 
 void TestMainWindow::exitEndsEventLoopWithZero()
@@ -781,6 +800,54 @@ void TestMainWindow::reopeningDrawsTheSame()
         else
             QVERIFY2(picture == first.value(path), qPrintable(QStringLiteral("open %1 of %2").arg(i + 1).arg(path)));
     }
+}
+
+void TestMainWindow::openClearsAndFitsOnce_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<int>("resizes");
+    const QString portrait = QStringLiteral(":/data/Sonmara/Demo.cpz");
+    const QString landscape = QStringLiteral("lobby-across.cpz");
+    QTest::newRow("landscape after portrait") << portrait << landscape << 1;
+    QTest::newRow("portrait after landscape") << landscape << portrait << 1;
+    QTest::newRow("landscape again") << landscape << landscape << 0;
+    QTest::newRow("portrait again") << portrait << portrait << 0;
+}
+
+// File > Open over an open file clears the canvas once and fits the window
+// once, to the new file's canvas: a file of the same canvas leaves the
+// window as it was, never passing through the size the program starts at.
+void TestMainWindow::openClearsAndFitsOnce()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, opened);
+    QFETCH(int, resizes);
+    const QString folder = sra::test::TestEnvironment::current()->workFolder();
+    writeLobbyAcrossPackage(folder);
+    const auto located = [&folder](const QString& file) {
+        return file.startsWith(QLatin1Char(':')) ? file : QDir(folder).filePath(file);
+    };
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow));
+    m_pPrompts->fileNames.enqueue(located(shown));
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - ") + QFileInfo(shown).fileName());
+
+    MModel* pModel = m_pWindow->model();
+    QSignalSpy fits(pModel, &MModel::canvasSizeChanged);
+    QSignalSpy canvasClears(pModel, &MModel::resetCanvas);
+    ResizeCount windowResizes;
+    m_pWindow->installEventFilter(&windowResizes);
+    m_pPrompts->fileNames.enqueue(located(opened));
+    sra::test::actionByText(*m_pWindow, "&Open Remote app File...")->trigger();
+    m_pWindow->removeEventFilter(&windowResizes);
+
+    QCOMPARE(m_pPrompts->count("warning"), 0);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("Sonmara Remote admin - ") + QFileInfo(opened).fileName());
+    QCOMPARE(canvasClears.size(), 1);
+    QCOMPARE(fits.size(), 1);
+    QCOMPARE(windowResizes.count, resizes);
 }
 
 SRA_TEST_MAIN(TestMainWindow)

@@ -61,7 +61,7 @@ struct MobileModel
 {
     MobileModel()
     {
-        bridge.setModel(&model);
+        model.setQmlInterface(&bridge);
         model.initModel();
     }
     ~MobileModel() { model.setOnline(false); }

@@ -74,7 +74,7 @@ struct OnlineModel
     {
         canvas.setSkin(QStringLiteral("Dark"));
         model.setCanvas(&canvas);
-        bridge.setModel(&model);
+        model.setQmlInterface(&bridge);
         model.initModel();
     }
     ~OnlineModel() { model.setOnline(false); }

@@ -196,7 +196,7 @@ void TestQmlTypes::registeringWithoutModelInitialisesNothing()
     view.registerQmlTypes(true);
     QVERIFY(view.bridge());
     QVERIFY(!view.model());
-    QVERIFY(!view.bridge()->model());
+    QVERIFY(!view.bridge()->commands());
 }
 
 void TestQmlTypes::bridgeAndModelAreWiredInEitherOrder_data()
@@ -218,7 +218,7 @@ void TestQmlTypes::bridgeAndModelAreWiredInEitherOrder()
         view.setModel(&model);
     MQmlInterface* bridge = view.bridge();
     QVERIFY(bridge);
-    QCOMPARE(bridge->model(), &model);
+    QCOMPARE(bridge->commands(), static_cast<MScreenCommands*>(&model));
     QCOMPARE(model.qmlInterface(), bridge);
     QCOMPARE(model.context(), view.rootContext());
 }
@@ -247,7 +247,7 @@ void TestQmlTypes::secondBridgeCreationKeepsTheFirst()
                  static_cast<QObject*>(first->messageDialog()));
         QCOMPARE(context->contextProperty("MeterGaugeLocalValue").value<QObject*>(),
                  static_cast<QObject*>(first->meterGaugeLocalization()));
-        QCOMPARE(first->model(), &model);
+        QCOMPARE(first->commands(), static_cast<MScreenCommands*>(&model));
         QCOMPARE(model.qmlInterface(), first.data());
         QCOMPARE(model.viewProperty("pageCount").toInt(), 4);
     }
@@ -261,10 +261,10 @@ void TestQmlTypes::modelGoingFirstLeavesBridgeSafe()
     MQmlInterface* bridge = view.bridge();
     auto* model = new MModel;
     view.setModel(model);
-    QCOMPARE(bridge->model(), model);
+    QCOMPARE(bridge->commands(), static_cast<MScreenCommands*>(model));
     delete model;
 
-    QVERIFY(!bridge->model());
+    QVERIFY(!bridge->commands());
     QVERIFY(!view.model());
     QVERIFY(!bridge->postCommand("statusbar", "hello"));
     QVERIFY(!bridge->shouldDisplayDeviceStatusDashboardIcon());

@@ -64,7 +64,7 @@ void TestReceiveDialog::init()
     m_target = m_pFolder->filePath("download.cpn");
     m_pBridge = new MQmlInterface;
     m_pModel = new MModel;
-    m_pBridge->setModel(m_pModel);
+    m_pModel->setQmlInterface(m_pBridge);
     m_pServer = new ITcpServer;
     m_pProtocol = new PFileProtocol;
     m_pProtocol->setCompletenessCheck({});
