@@ -84,7 +84,6 @@ int main(int argc, char* argv[])
     pFader->setTransform(&transform);
     pFader->setAttributes(&control.attributes());
     pFader->setProtocol(&protocol);
-    pFader->setIsSendNeeded(true);
 
     std::vector<double> latencies;
     latencies.reserve(kMoves);

@@ -3,7 +3,6 @@
 #include "CAttributes.h"
 #include "CControl.h"
 #include "HNode.h"
-#include "PProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
 #include "UNumberText.h"
@@ -211,6 +210,9 @@ void WSlider::updateValue()
 
 void WSlider::outputValue(int position)
 {
+    // The knob moved by a value written into it is not the user's move.
+    if (isEcho())
+        return;
     const float value = float(position) * m_step;
     if (value == m_lastValue) {
         // Back where the device is: a value still waiting is outdated.
@@ -220,18 +222,10 @@ void WSlider::outputValue(int position)
     }
     m_pendingValue = value;
     m_pendingPosition = position;
-    // Whether it came from the user's drag is decided now: a device update
-    // that moves the knob before the delay ends does not cancel the send.
-    m_pendingSendNeeded = m_sendNeeded;
     // Within a burst the timer runs on: the newest position goes out 20 ms
     // after the first.
     if (!m_sendDelayTimer.isActive())
         m_sendDelayTimer.start();
-}
-
-void WSlider::setIsSendNeeded(bool needed)
-{
-    m_sendNeeded = needed;
 }
 
 void WSlider::onSendDelayTimerTimeout()
@@ -251,8 +245,6 @@ void WSlider::sendValue()
         return;
     writeData(pending);
     transform()->setDisplayValue(displayValue(float(m_pendingPosition)));
-    if (!m_pendingSendNeeded)
-        return;
     sendToDevice();
     if (WWidget* pLinked = linkedWidget())
         pLinked->linkValue(this);
@@ -300,9 +292,6 @@ void WSlider::setState()
     m_lastValue = position * m_step;
     writeData(m_lastValue);
     const auto fromDevice = receivingFromDevice();
-    PProtocol* pProtocol = protocol();
-    if (pProtocol && pProtocol->isSubscriptionMode())
-        m_sendNeeded = false;
     setQmlProperty("value", double(position));
     if (WWidget* pLinked = linkedWidget())
         pLinked->linkValue(this);

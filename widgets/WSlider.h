@@ -50,7 +50,6 @@ public:
     // The value sent last, or taken from a device reply or the linked
     // widget: a drag to it sends nothing.
     float lastValue() const { return m_lastValue; }
-    bool isSendNeeded() const { return m_sendNeeded; }
     const QTimer& sendDelayTimer() const { return m_sendDelayTimer; }
 
     // The text of the device value: one decimal, or as many as the step
@@ -61,8 +60,9 @@ signals:
     void isToneEqControlChanged();
 
 public slots:
+    // The user moved the knob; what the item reports while a value is
+    // written into it is not sent.
     void outputValue(int position);
-    void setIsSendNeeded(bool needed);
     void onSendDelayTimerTimeout();
 
 protected:
@@ -107,8 +107,6 @@ private:
     int m_rotation = 0;
     float m_pendingValue = noPendingValue;
     int m_pendingPosition = 0;
-    bool m_sendNeeded = true;
-    bool m_pendingSendNeeded = true;
     bool m_isToneEqControl = false;
     bool m_initialised = false;
 

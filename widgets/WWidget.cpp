@@ -570,6 +570,11 @@ bool WWidget::sendToDevice()
     return m_pProtocol->setParameterValue(m_pTransform);
 }
 
+bool WWidget::isEcho() const
+{
+    return !m_sendGuard.allowsSending();
+}
+
 void WWidget::passToLinkedWidget()
 {
     WWidget* pLinked = m_pLinkedWidget;

@@ -177,6 +177,10 @@ protected:
     // applied, or there is no protocol or transform to send through, or the
     // transform lacks the attributes the widget sends with.
     bool canSend() const;
+    // True while a value from the device or the linked widget is written
+    // into the item: what the item reports meanwhile is that value coming
+    // back, not the user's.
+    bool isEcho() const;
     // For a widget whose commands need the transform's attributes: without
     // them nothing is sent.
     void sendOnlyWithAttributes();

@@ -185,10 +185,7 @@ struct OnlinePanel
     // a drag.
     void userMoves(CControl* pControl, double position)
     {
-        QQuickItem* pItem = item(faderOf(pControl));
-        pItem->setProperty("userChange", true);
-        pItem->setProperty("value", position);
-        pItem->setProperty("userChange", false);
+        item(faderOf(pControl))->setProperty("value", position);
     }
 };
 

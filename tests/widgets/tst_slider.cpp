@@ -68,8 +68,6 @@ struct BoundFader
         }
         for (const QPointer<CControlWidget>& pWidget : control.widgets())
             pWidget->updateValue();
-        // The user takes hold of the knob.
-        pFader->setIsSendNeeded(true);
     }
 
     // The data texts sent so far, in order.
@@ -121,7 +119,8 @@ private slots:
     void replyMovesTheKnobWithoutWriteBack();
     void dragBackAfterADeviceUpdateSendsAgain();
     void updateDuringTheDelayDoesNotCancelTheSend();
-    void subscriptionReplyClearsSendNeeded();
+    void replyWithoutItemIsNotSentBack_data();
+    void replyWithoutItemIsNotSentBack();
     void attributes_data();
     void attributes();
     void percentDisplay_data();
@@ -221,9 +220,10 @@ void TestSlider::replyMovesTheKnobWithoutWriteBack()
     QCOMPARE(bound.knob(), knob);
     QVERIFY(bound.pFader->isSendEnabled());
     QCOMPARE(bound.transform->getDisplayText(), QString::number(knob * 0.5, 'f', 1));
-    // The item told the widget the change was not the user's; nothing waits.
-    QVERIFY(!bound.pFader->isSendNeeded());
+    // The item reported the knob's move back while the reply was written:
+    // nothing waits to be sent, not even at the delay's end.
     QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->onSendDelayTimerTimeout();
     QCOMPARE(bound.protocol.count("setParameterValue"), 0);
 }
 
@@ -231,13 +231,11 @@ void TestSlider::replyMovesTheKnobWithoutWriteBack()
 void TestSlider::dragBackAfterADeviceUpdateSendsAgain()
 {
     BoundFader bound(*m_pHarness, kLevel);
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(0);
     QVERIFY(bound.waitForSend(1));
     bound.transform->setReplyText("-20.0");
     QCOMPARE(bound.knob(), -40.0);
 
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(0);
     QVERIFY(bound.waitForSend(2));
     QCOMPARE(bound.sent(), (QStringList { "0.0", "0.0" }));
@@ -251,7 +249,6 @@ void TestSlider::updateDuringTheDelayDoesNotCancelTheSend()
 {
     BoundFader bound(*m_pHarness, kLevel);
     bound.protocol.subscribed = true;
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(-8);
     // The device's echo of an earlier value arrives within the delay.
     bound.transform->setReplyText("-2.0");
@@ -259,20 +256,28 @@ void TestSlider::updateDuringTheDelayDoesNotCancelTheSend()
     QCOMPARE(bound.sent(), QStringList { "-4.0" });
 }
 
-void TestSlider::subscriptionReplyClearsSendNeeded()
+void TestSlider::replyWithoutItemIsNotSentBack_data()
 {
+    QTest::addColumn<bool>("subscribed");
+    QTest::newRow("polling") << false;
+    QTest::newRow("subscriptions") << true;
+}
+
+// Written straight to the widget, as a file without the item's help: the
+// reply waits nowhere to be sent, and the user's next move is sent.
+void TestSlider::replyWithoutItemIsNotSentBack()
+{
+    QFETCH(bool, subscribed);
     BoundFader bound(*m_pHarness, kLevel);
-    bound.protocol.subscribed = true;
-    // Written straight to the widget, as a file without the item's help.
+    bound.protocol.subscribed = subscribed;
     bound.pFader->setWidget(nullptr);
-    bound.pFader->setIsSendNeeded(true);
     bound.transform->setReplyText("-3.0");
-    QVERIFY(!bound.pFader->isSendNeeded());
-    bound.protocol.subscribed = false;
-    bound.pFader->setIsSendNeeded(true);
-    bound.transform->setReplyText("-4.0");
-    QVERIFY(bound.pFader->isSendNeeded());
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->onSendDelayTimerTimeout();
     QCOMPARE(bound.protocol.count("setParameterValue"), 0);
+    bound.pFader->outputValue(-10);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(bound.sent(), QStringList { "-5.0" });
 }
 
 void TestSlider::attributes_data()
@@ -309,6 +314,8 @@ void TestSlider::attributes()
     QFETCH(bool, bipolar);
 
     BoundFader bound(*m_pHarness, attributes);
+    // The knob shows the design's value; the item's report of it is no move.
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
     QCOMPARE(bound.pFader->step(), float(step));
     QCOMPARE(bound.pFader->getQmlProperty("minimumValue").toDouble(), minimumValue);
     QCOMPARE(bound.pFader->getQmlProperty("maximumValue").toDouble(), maximumValue);
@@ -337,7 +344,6 @@ void TestSlider::percentDisplay()
                                     { "units", "pct" }, { "format", "nn.n" } });
     QVERIFY(bound.pFader->isPercent());
     QCOMPARE(bound.control.attributes().precision(), 0);
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(position);
     QVERIFY(bound.waitForSend(1));
     QCOMPARE(bound.transform->getDisplayText(), display);
@@ -368,7 +374,6 @@ void TestSlider::valueText()
 
     BoundFader bound(*m_pHarness, { { "minimum", "-100" }, { "maximum", "100" },
                                     { "step", QString::number(double(step)) } });
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(position);
     QVERIFY(bound.waitForSend(1));
     QCOMPARE(bound.sent(), QStringList { sent });
@@ -385,7 +390,6 @@ void TestSlider::linkedFadersPassTheValueOnce()
     bound.pFader->setLinkedWidget(pTwin);
     bound.bind();
 
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(-20);
     QVERIFY(bound.waitForSend(1));
     QCOMPARE(pTwin->getQmlProperty("value").toDouble(), -20.0);
@@ -443,7 +447,6 @@ void TestSlider::textEditShowsTheFadersValue()
     QCOMPARE(pText->getItemText(), QString("25%"));
 
     // Sentinel: the next drag is the second send; nothing came between.
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(150);
     QVERIFY(bound.waitForSend(2));
     QCOMPARE(bound.sent().size(), 2);
