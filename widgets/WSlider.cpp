@@ -200,7 +200,7 @@ void WSlider::updateValue()
     if (pLinked && pTransform) {
         writeData(m_lastValue);
         pTransform->setDisplayValue(m_percent ? displayValue(m_lastValue / m_step) : m_lastValue);
-        pLinked->linkValue(this);
+        passToLinkedWidget();
     }
     expandLabel();
     joinCaption();
@@ -246,8 +246,7 @@ void WSlider::sendValue()
     writeData(pending);
     transform()->setDisplayValue(displayValue(float(m_pendingPosition)));
     sendToDevice();
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(this);
+    passToLinkedWidget();
 }
 
 void WSlider::writeData(float value)
@@ -293,31 +292,24 @@ void WSlider::setState()
     writeData(m_lastValue);
     const auto fromDevice = receivingFromDevice();
     setQmlProperty("value", double(position));
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(this);
+    passToLinkedWidget();
 }
 
-void WSlider::linkValue(WWidget* pSource)
+bool WSlider::showLinkedValue()
 {
-    if (pSource == this)
-        return;
     TTransform* pTransform = transform();
     if (!pTransform)
-        return;
+        return false;
     float value = 0.0f;
     pTransform->getDataFloat(value);
     if (value == m_lastValue)
-        return;
+        return false;
     if (m_pWidget) {
-        {
-            const auto applying = receivingLinkedValue();
-            qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
-            setQmlProperty("value", double(value / m_step));
-        }
+        qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
+        setQmlProperty("value", double(value / m_step));
         m_lastValue = value;
     }
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(pSource);
+    return true;
 }
 
 // --- Label and range from the design ---

@@ -39,7 +39,6 @@ public:
     bool hasProperties() const override;
     void showProperties(CAttributes* pAttributes) override;
     bool hasToolTip() const override;
-    void linkValue(WWidget* pSource) override;
 
     bool isToneEqControl() const { return m_isToneEqControl; }
     float step() const { return m_step; }
@@ -68,6 +67,9 @@ public slots:
 protected:
     // Writes the pending value into the transform and sends it.
     void sendValue();
+    // Moves the knob to the value the linked widget wrote into the shared
+    // transform; the same value as the last one goes no further.
+    bool showLinkedValue() override;
     // The display value of a knob position; 0 in percent mode when the
     // range is empty.
     float displayValue(float position) const;

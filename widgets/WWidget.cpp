@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QTimer>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -240,7 +241,13 @@ void WWidget::detach()
 
 void WWidget::linkValue(WWidget* pSource)
 {
-    qCDebug(lcWidgets) << "WWidget::linkValue: " << pSource << this;
+    handOnLinkedValue(pSource, this);
+}
+
+bool WWidget::showLinkedValue()
+{
+    qCDebug(lcWidgets) << "WWidget::linkValue: " << this;
+    return false;
 }
 
 void WWidget::setWidget(QObject* pItem)
@@ -577,11 +584,19 @@ bool WWidget::isEcho() const
 
 void WWidget::passToLinkedWidget()
 {
-    WWidget* pLinked = m_pLinkedWidget;
-    if (!pLinked || pLinked == this || isApplyingLinkedValue())
-        return;
-    const auto applying = pLinked->receivingLinkedValue();
-    pLinked->linkValue(this);
+    if (!isApplyingLinkedValue())
+        handOnLinkedValue(this, m_pLinkedWidget);
+}
+
+void WWidget::handOnLinkedValue(const WWidget* pSource, WWidget* pFirst)
+{
+    QVarLengthArray<const WWidget*, 4> reached { pSource };
+    for (WWidget* pWidget = pFirst; pWidget && !reached.contains(pWidget); pWidget = pWidget->linkedWidget()) {
+        reached.append(pWidget);
+        const auto applying = pWidget->receivingLinkedValue();
+        if (!pWidget->showLinkedValue())
+            return;
+    }
 }
 
 void WWidget::followTransformReplies()

@@ -129,6 +129,7 @@ private slots:
     void valueText();
     void linkedFadersPassTheValueOnce();
     void ringOfThreeStopsAtTheSource();
+    void loopBehindTheSourceEnds();
     void textEditShowsTheFadersValue();
     void rangeLimits_data();
     void rangeLimits();
@@ -420,6 +421,25 @@ void TestSlider::ringOfThreeStopsAtTheSource()
     QCOMPARE(bound.pFader->lastValue(), -15.0f);
     QCOMPARE(pThird->lastValue(), -15.0f);
     QCOMPARE(bound.protocol.count("setParameterValue"), 1);
+}
+
+// Links that loop back behind the source (fader, text, text, the first text
+// again) end where they came round, each text showing the value.
+void TestSlider::loopBehindTheSourceEnds()
+{
+    BoundFader bound(*m_pHarness, kLevel);
+    auto* pFirst = qobject_cast<WTextEdit*>(m_pHarness->create("textedit", &bound.control));
+    auto* pSecond = qobject_cast<WTextEdit*>(m_pHarness->create("textedit", &bound.control));
+    bound.pFader->setLinkedWidget(pFirst);
+    pFirst->setLinkedWidget(pSecond);
+    pSecond->setLinkedWidget(pFirst);
+    bound.bind();
+
+    bound.pFader->outputValue(-31);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(pFirst->getItemText(), QString("-15.5"));
+    QCOMPARE(pSecond->getItemText(), QString("-15.5"));
+    QCOMPARE(bound.sent(), QStringList { "-15.5" });
 }
 
 // The fader and the value text beside it share the control's transform and
