@@ -128,8 +128,8 @@ private slots:
     void valueText_data();
     void valueText();
     void linkedFadersPassTheValueOnce();
-    void ringOfThreeStopsAtTheSource();
-    void loopBehindTheSourceEnds();
+    void linksEndWhereTheyComeRound_data();
+    void linksEndWhereTheyComeRound();
     void textEditShowsTheFadersValue();
     void rangeLimits_data();
     void rangeLimits();
@@ -403,43 +403,50 @@ void TestSlider::linkedFadersPassTheValueOnce()
     QCOMPARE(bound.protocol.count("setParameterValue"), 1);
 }
 
-void TestSlider::ringOfThreeStopsAtTheSource()
+// The links run on from widget to widget and end where they come round:
+// back at the source, or behind it (fader, text, text, the first text
+// again). Every widget reached shows the value once, and it is sent once.
+void TestSlider::linksEndWhereTheyComeRound_data()
 {
-    BoundFader bound(*m_pHarness, kLevel);
-    auto* pSecond = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
-    auto* pThird = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
-    bound.pFader->setLinkedWidget(pSecond);
-    pSecond->setLinkedWidget(pThird);
-    pThird->setLinkedWidget(bound.pFader);
-    bound.bind();
-
-    bound.pFader->outputValue(-30);
-    QVERIFY(bound.waitForSend(1));
-    QCOMPARE(pSecond->getQmlProperty("value").toDouble(), -30.0);
-    QCOMPARE(pThird->getQmlProperty("value").toDouble(), -30.0);
-    // Back at the source the ring ends: the source's own item is the user's.
-    QCOMPARE(bound.pFader->lastValue(), -15.0f);
-    QCOMPARE(pThird->lastValue(), -15.0f);
-    QCOMPARE(bound.protocol.count("setParameterValue"), 1);
+    QTest::addColumn<QStringList>("types");
+    // The widget each one links to, the fader first: 0 is the fader, n the
+    // n-th widget made after it.
+    QTest::addColumn<QList<int>>("links");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ring of three faders") << QStringList { "slider", "slider" } << QList<int> { 1, 2, 0 } << -30
+                                          << "-15.0";
+    QTest::newRow("loop behind the source") << QStringList { "textedit", "textedit" } << QList<int> { 1, 2, 1 }
+                                            << -31 << "-15.5";
 }
 
-// Links that loop back behind the source (fader, text, text, the first text
-// again) end where they came round, each text showing the value.
-void TestSlider::loopBehindTheSourceEnds()
+void TestSlider::linksEndWhereTheyComeRound()
 {
+    QFETCH(QStringList, types);
+    QFETCH(QList<int>, links);
+    QFETCH(int, position);
+    QFETCH(QString, shown);
     BoundFader bound(*m_pHarness, kLevel);
-    auto* pFirst = qobject_cast<WTextEdit*>(m_pHarness->create("textedit", &bound.control));
-    auto* pSecond = qobject_cast<WTextEdit*>(m_pHarness->create("textedit", &bound.control));
-    bound.pFader->setLinkedWidget(pFirst);
-    pFirst->setLinkedWidget(pSecond);
-    pSecond->setLinkedWidget(pFirst);
+    QList<WWidget*> widgets { bound.pFader };
+    for (const QString& type : types)
+        widgets << m_pHarness->create(type, &bound.control);
+    for (int i = 0; i < widgets.size(); ++i)
+        widgets.at(i)->setLinkedWidget(widgets.at(links.at(i)));
     bound.bind();
 
-    bound.pFader->outputValue(-31);
+    bound.pFader->outputValue(position);
     QVERIFY(bound.waitForSend(1));
-    QCOMPARE(pFirst->getItemText(), QString("-15.5"));
-    QCOMPARE(pSecond->getItemText(), QString("-15.5"));
-    QCOMPARE(bound.sent(), QStringList { "-15.5" });
+    for (WWidget* pWidget : widgets.mid(1)) {
+        if (auto* pFader = qobject_cast<WSlider*>(pWidget)) {
+            QCOMPARE(pFader->getQmlProperty("value").toDouble(), double(position));
+            QCOMPARE(pFader->lastValue(), shown.toFloat());
+        } else {
+            QCOMPARE(pWidget->getItemText(), shown);
+        }
+    }
+    // Back at the source the ring ends: the source's own item is the user's.
+    QCOMPARE(bound.pFader->lastValue(), shown.toFloat());
+    QCOMPARE(bound.sent(), QStringList { shown });
 }
 
 // The fader and the value text beside it share the control's transform and
