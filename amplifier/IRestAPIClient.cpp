@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 // The amplifier's fixed REST login: user name and password are the same.
@@ -75,22 +77,28 @@ void IRestAPIClient::post(const QString& address, const QJsonDocument& request,
 
     QNetworkReply* pReply = m_pNetwork->post(buildHttpRequest(address, m_transferTimeoutMs),
                                              encodeBody(request));
-    // Room for the bound and what arrives before the check: the reply never
-    // holds more.
-    pReply->setReadBufferSize(2 * kMaxReplyBytes);
-    connect(pReply, &QNetworkReply::metaDataChanged, this, [this, pReply, pCall] {
-        const QVariant length = pReply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            dropIfOversized(pReply, *pCall, length.toLongLong());
+    // Qt's network thread stops reading from the socket while the reply
+    // holds its read buffer's worth. The size reaches that thread only once
+    // the request has started, which Qt does from the event loop: set right
+    // behind the start, it gets there before the request's body, which
+    // passes through this thread, and so before any answer. Again with the
+    // headers, for the new request of a redirection.
+    const auto limitReadBuffer = [pReply] { pReply->setReadBufferSize(kReadAheadBytes); };
+    QMetaObject::invokeMethod(pReply, limitReadBuffer, Qt::QueuedConnection);
+    connect(pReply, &QNetworkReply::metaDataChanged, this, [this, pReply, pCall, limitReadBuffer] {
+        limitReadBuffer();
+        refuseAnnouncedLength(pReply, *pCall);
     });
-    // Every chunk, unlike the progress notices, which come at most every
-    // 100 ms; the body is read only once it is whole.
-    connect(pReply, &QNetworkReply::readyRead, this,
-            [this, pReply, pCall] { dropIfOversized(pReply, *pCall, pReply->bytesAvailable()); });
+    connect(pReply, &QNetworkReply::readyRead, this, [this, pReply, pCall] { takeArrived(pReply, *pCall); });
     connect(pReply, &QNetworkReply::errorOccurred, this,
             [this, pReply, pCall] { onReplyError(pReply, pCall); });
     connect(pReply, &QNetworkReply::finished, this,
             [this, pReply, pCall] { handleReply(pReply, pCall); });
+}
+
+QString IRestAPIClient::tooLargeFailure()
+{
+    return IDS_UNKNOWN_RECEIVED + QStringLiteral("Reply too large: over %1 bytes").arg(kMaxReplyBytes);
 }
 
 void IRestAPIClient::reportFailure(PendingCall& call, const QString& text)
@@ -115,18 +123,39 @@ void IRestAPIClient::reportReplyError(PendingCall& call, QNetworkReply::NetworkE
         call.onNetworkError(error, errorText);
 }
 
-void IRestAPIClient::dropIfOversized(QNetworkReply* pReply, PendingCall& call, qint64 bytes)
+void IRestAPIClient::refuseAnnouncedLength(QNetworkReply* pReply, PendingCall& call)
 {
-    if (bytes <= kMaxReplyBytes || call.oversized || call.failureReported)
-        return;
-    call.oversized = true;
-    m_troubleLog.report(QStringLiteral("oversized"),
-                        QStringLiteral("GWX API reply from %1 over %2 bytes dropped.")
-                            .arg(pReply->url().toString(QUrl::RemoveUserInfo))
-                            .arg(kMaxReplyBytes));
+    const QVariant length = pReply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > kMaxReplyBytes && !call.tooLarge && !call.failureReported)
+        dropTooLarge(pReply, call, QStringLiteral("%1 bytes announced").arg(length.toLongLong()));
+}
+
+bool IRestAPIClient::takeArrived(QNetworkReply* pReply, PendingCall& call)
+{
+    if (call.tooLarge || call.failureReported)
+        return false;
+    if (call.bodyBytes + pReply->bytesAvailable() > kMaxReplyBytes) {
+        dropTooLarge(pReply, call, QStringLiteral("over %1 bytes").arg(kMaxReplyBytes));
+        return false;
+    }
+    const QByteArray arrived = pReply->readAll();
+    if (!arrived.isEmpty()) {
+        call.body << arrived;
+        call.bodyBytes += arrived.size();
+    }
+    return true;
+}
+
+void IRestAPIClient::dropTooLarge(QNetworkReply* pReply, PendingCall& call, const QString& size)
+{
+    call.tooLarge = true;
+    call.body.clear();
+    m_troubleLog.report(QStringLiteral("too large"),
+                        QStringLiteral("GWX API reply from %1 too large (%2); dropped.")
+                            .arg(pReply->url().toString(QUrl::RemoveUserInfo), size));
     pReply->abort();
     // Last: the callback may end the client.
-    reportFailure(call, IDS_UNKNOWN_RECEIVED);
+    reportFailure(call, tooLargeFailure());
 }
 
 // A failure of the connection itself, not an answer of the device.
@@ -148,7 +177,7 @@ void IRestAPIClient::logReplyError(const QUrl& url, QNetworkReply::NetworkError 
 
 void IRestAPIClient::onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
-    if (pCall->oversized)
+    if (pCall->tooLarge)
         return;
     const QString errorText = pReply->errorString();
     qCDebug(lcGwx).noquote() << "Network Reply Error." << ULogExcerpt::of(errorText);
@@ -158,7 +187,7 @@ void IRestAPIClient::onReplyError(QNetworkReply* pReply, const std::shared_ptr<P
 void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall)
 {
     pReply->deleteLater();
-    if (pCall->oversized)
+    if (pCall->tooLarge)
         return;
     if (pReply->error() != QNetworkReply::NoError) {
         const QString errorText = pReply->errorString();
@@ -168,7 +197,10 @@ void IRestAPIClient::handleReply(QNetworkReply* pReply, const std::shared_ptr<Pe
         return;
     }
 
-    const QByteArray body = pReply->readAll();
+    // The end may come with bytes that no readyRead announced.
+    if (!takeArrived(pReply, *pCall))
+        return;
+    const QByteArray body = std::exchange(pCall->body, {}).join();
     const QJsonDocument reply = QJsonDocument::fromJson(body);
     if (!reply.isObject()) {
         m_troubleLog.report(QStringLiteral("invalid JSON"),

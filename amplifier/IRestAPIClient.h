@@ -3,6 +3,7 @@
 
 #include "ULinkTroubleLog.h"
 
+#include <QByteArrayList>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -22,9 +23,12 @@ class QNetworkAccessManager;
 // headers, the credential and the request envelope.
 //
 // A reply body over kMaxReplyBytes is dropped as it arrives, before it is
-// whole. The device's troubles (unreachable, failing, answering what cannot
-// be read) are told in the log when they begin and when they end, not at
-// every request.
+// whole, and one announced over it before it arrives. Qt's network thread
+// reads from the socket at most kReadAheadBytes ahead of the client, which
+// takes what arrived and counts it, so a reply never holds much more than
+// the bound however slow the client's thread is. The device's troubles
+// (unreachable, failing, answering too much or what cannot be read) are
+// told in the log when they begin and when they end, not at every request.
 class IRestAPIClient : public QObject
 {
     Q_OBJECT
@@ -41,6 +45,8 @@ public:
     static constexpr int kDefaultTransferTimeoutMs = 10000;
     // Its answers are a few kilobytes of JSON.
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+    // What a reply may hold that the client has not taken yet.
+    static constexpr qint64 kReadAheadBytes = 256 * 1024;
 
     explicit IRestAPIClient(QObject* parent = nullptr);
     ~IRestAPIClient() override;
@@ -67,6 +73,8 @@ public:
                                        const QJsonArray& values);
     // The body as sent on the wire.
     static QByteArray encodeBody(const QJsonDocument& request);
+    // The failure of a reply over kMaxReplyBytes.
+    static QString tooLargeFailure();
 
 signals:
     void apiCallSuccess(const QJsonDocument& reply);
@@ -82,7 +90,11 @@ private:
         NetworkErrorCallback onNetworkError;
         bool failureReported = false;
         // Aborted past the size bound: its error notifications are no news.
-        bool oversized = false;
+        bool tooLarge = false;
+        // What the client has taken of the reply's body, in the pieces it
+        // came in: joined once, when whole.
+        QByteArrayList body;
+        qint64 bodyBytes = 0;
     };
 
     void onReplyError(QNetworkReply* pReply, const std::shared_ptr<PendingCall>& pCall);
@@ -91,8 +103,14 @@ private:
     // the client, and the reply with it.
     void reportReplyError(PendingCall& call, QNetworkReply::NetworkError error, const QString& errorText);
     void reportFailure(PendingCall& call, const QString& text);
-    // Past the bound: the reply is aborted, its failure reported once.
-    void dropIfOversized(QNetworkReply* pReply, PendingCall& call, qint64 bytes);
+    // Drops a reply whose headers announce a body over the bound.
+    void refuseAnnouncedLength(QNetworkReply* pReply, PendingCall& call);
+    // Takes what has arrived into the call's body, so that Qt reads on,
+    // unless the body would pass the bound: then the reply is dropped and
+    // false returned.
+    bool takeArrived(QNetworkReply* pReply, PendingCall& call);
+    // The reply is aborted, told in the log as too large and reported once.
+    void dropTooLarge(QNetworkReply* pReply, PendingCall& call, const QString& size);
     static bool isUnreachable(QNetworkReply::NetworkError error);
     void logReplyError(const QUrl& url, QNetworkReply::NetworkError error, const QString& errorText);
 

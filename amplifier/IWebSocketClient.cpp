@@ -15,6 +15,8 @@ IWebSocketClient::IWebSocketClient()
 {
     m_pSocket->setMaxAllowedIncomingFrameSize(quint64(kMaxMessageBytes));
     m_pSocket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessageBytes));
+    // A frame's payload is read once it is whole in the socket's buffer.
+    m_pSocket->setReadBufferSize(kMaxMessageBytes);
     connect(m_pSocket, &QWebSocket::connected, this, &IWebSocketClient::onConnected);
     connect(m_pSocket, &QWebSocket::textMessageReceived, this, &IWebSocketClient::onMesssageReceived);
     connect(m_pSocket, &QWebSocket::stateChanged, this, &IWebSocketClient::onStateChanged);

@@ -26,7 +26,10 @@ class QWebSocket;
 //
 // A message or frame over kMaxMessageBytes is refused unread: the socket
 // closes the connection with code 1009 as soon as the frame's header or the
-// gathered frames pass the bound, and the client opens it again. Only a
+// gathered frames pass the bound, and the client opens it again. The
+// socket takes at most a frame's worth from the system at a time, so a
+// device that sends faster than the client reads holds no more than the
+// frame and the message it belongs to. Only a
 // frame that has been taken resets the pauses, so a device that sends
 // nothing but such messages is asked ever less often.
 class IWebSocketClient : public QObject

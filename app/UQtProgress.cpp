@@ -3,8 +3,8 @@
 #include "UQtProgressDialog.h"
 
 #include <QApplication>
-
 #include <QMainWindow>
+#include <QShortcut>
 
 #include <limits>
 
@@ -41,15 +41,37 @@ UQtProgress::UQtProgress(QWidget* parent, const QString& label, const QString& c
     m_pDialog->setWindowFlags(m_pDialog->windowFlags() | Qt::WindowStaysOnTopHint);
     m_pDialog->setAutoClose(false);
     m_pDialog->setAutoReset(false);
+    addEscape();
 }
 
 // The window the box stands over may have gone first, and the box with it.
 UQtProgress::~UQtProgress()
 {
+    delete m_pEscape;
     if (!m_pDialog)
         return;
     m_pDialog->close();
     delete m_pDialog;
+}
+
+// The box may never get the keys: a window manager may refuse them to a
+// window that appears unasked, and the user may go back to the window below.
+// So Escape is the program's, not the box's, for as long as the work runs:
+// it aborts through the box's own Cancel, and is Escape again once the work
+// is over. An open menu, or a modal box over the window, takes it first.
+void UQtProgress::addEscape()
+{
+    // It stands in for the box's own Escape, which works only in the box:
+    // with both, Escape in the box would be ambiguous and do nothing.
+    const QKeySequence escape(QKeySequence::Cancel);
+    for (QShortcut* pBoxEscape : m_pDialog->findChildren<QShortcut*>()) {
+        if (pBoxEscape->key() == escape)
+            pBoxEscape->setEnabled(false);
+    }
+    QWidget* pWindow = m_pDialog->parentWidget();
+    m_pEscape = new QShortcut(escape, pWindow ? pWindow->window() : m_pDialog.data());
+    m_pEscape->setContext(Qt::ApplicationShortcut);
+    QObject::connect(m_pEscape, &QShortcut::activated, m_pDialog, &QProgressDialog::canceled);
 }
 
 void UQtProgress::setValue(qint64 value)

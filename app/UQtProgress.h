@@ -6,13 +6,16 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+class QShortcut;
 class QString;
 class QWidget;
 
 // The progress box as the user sees it: a QProgressDialog kept on top of
 // the window, blocking none, which appears once the work takes a while (ShowAfterMs, or less
 // when it is sure to take longer). Its range is an int,
-// so large totals are shown in steps of several bytes.
+// so large totals are shown in steps of several bytes. While the work
+// runs, Escape aborts it wherever the keys are in the program, as the
+// box's button does.
 class UQtProgress : public UProgress
 {
 public:
@@ -26,7 +29,11 @@ public:
     void setCancelHandler(std::function<void()> handler) override;
 
 private:
+    void addEscape();
+
     QPointer<QProgressDialog> m_pDialog;
+    // On the window the box stands over; it goes with the work.
+    QPointer<QShortcut> m_pEscape;
     qint64 m_step = 1;
     QMetaObject::Connection m_cancelConnection;
 };

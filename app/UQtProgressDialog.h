@@ -3,9 +3,9 @@
 
 #include <QProgressDialog>
 
-// A progress box that takes the keys when it appears: it blocks no window,
-// so nothing else would give it them, and Escape must reach its Abort
-// wherever the user typed last.
+// A progress box that asks for the keys when it appears: it blocks no
+// window, so nothing else would give it them. A window manager may refuse
+// them; Escape aborts the work all the same (UQtProgress).
 class UQtProgressDialog : public QProgressDialog
 {
 public:

@@ -1,13 +1,10 @@
-// Opens generated packages with the program's reader and prints the time and
-// the peak memory of each: 65,536 one-byte members in about 10 MB, 65,536
-// members with the shortest names, one member of 256 MiB, and 1 GiB in four
-// such members; and what the member table alone takes. Each package is opened in a
-// child process of its own, so that its peak is its own; the child opens it
-// twice, the second time replacing the first extraction. Times are on the
-// clock and, after a slash, of the processor.
+// Opens generated packages with the program's reader, each in a child
+// process of its own, so that its peak memory is its own (what it prints:
+// its --help, in main).
 //
 //   bench_archive                     generate, open and print
 //   bench_archive --open <package>    (the child) open one package
+#include "BenchArguments.h"
 #include "UArchive.h"
 #include "UArchiveHeader.h"
 #include "UArchiveWriter.h"
@@ -249,5 +246,16 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--open"))
         return openInChild(arguments.at(2));
+    BenchArguments benchArguments(QStringLiteral("bench_archive"), QStringLiteral(R"(
+Generates four packages and opens each with the program's reader, twice, in
+a child process of its own (bench_archive --open PACKAGE): 65,536 one-byte
+members in about 10 MB, 65,536 members with the shortest names, one member
+of 256 MiB, and 1 GiB in four such members. Prints per package its size in
+MB, the resident memory its member table alone takes in MB, the first and
+the second open (which replaces the first extraction) in ms on the clock /
+of the processor, and the child's peak resident memory in MiB, its peak
+before the first open in brackets. Each package and its extraction (up to
+1 GiB) are written in the temporary folder.)"));
+    benchArguments.readOrExit(argc, argv);
     return generateAndOpen(application.applicationFilePath());
 }

@@ -1,10 +1,5 @@
-// Reads generated designs of growing size and prints the reading time per
-// node, to show that reading stays linear in the size of the design: a
-// first read, a second read of the same design into the tree the first one
-// left (every node matched with its counterpart), one device of that many
-// blocks read once and twice, and one panel list whose targets are that
-// many parameter sets. The last line of each case divides the time per node
-// at the largest size by that at the first.
+// Reads generated designs of growing size, to show that reading stays
+// linear in the size of the design (what it prints: its --help, in main).
 //
 // The time is the reading thread's CPU time, which on a shared machine is
 // far steadier than the wall clock; the reader runs on that one thread.
@@ -14,10 +9,11 @@
 // machine falls on all sizes alike and no size gets more tries at a lucky
 // reading than another. Per size the fastest round counts.
 //
-//   bench_designreader [--rounds N] [nodes ...]   (default: 5 rounds;
-//                                                   1000 10000 100000)
+// The devices get the base links: a protocol that reaches nothing, so that
+// what is timed is the design layer's own work.
+#include "BaseDeviceLinks.h"
+#include "BenchArguments.h"
 #include "HRoot.h"
-#include "ProgramDeviceLinks.h"
 #include "UDesignGenerator.h"
 #include "ULoggedProgress.h"
 #include "UPrompts.h"
@@ -139,8 +135,8 @@ bool runCase(const Case& run, const std::vector<int>& sizes, int rounds, const Q
         Size size;
         size.nodes = nodes;
         size.path = folder.filePath(QStringLiteral("design-%1-%2.mvt").arg(int(run.shape)).arg(nodes));
-        size.reads = std::max(1, largest / std::max(1, nodes));
-        if (nodes < 1 || !UDesignGenerator::write(size.path, nodes, run.shape)) {
+        size.reads = std::max(1, largest / nodes);
+        if (!UDesignGenerator::write(size.path, nodes, run.shape)) {
             QTextStream(stderr) << "cannot write a design of " << nodes << " nodes\n";
             return false;
         }
@@ -160,7 +156,8 @@ bool runCase(const Case& run, const std::vector<int>& sizes, int rounds, const Q
     if (measured.size() > 1) {
         const double first = measured.front().bestMs * 1000.0 / measured.front().nodes;
         const double last = measured.back().bestMs * 1000.0 / measured.back().nodes;
-        out << "time per node, largest size / first size: " << QString::number(last / first, 'f', 2) << "\n";
+        out << "time per node at " << measured.back().nodes << " nodes / at " << measured.front().nodes
+            << " nodes: " << QString::number(last / first, 'f', 2) << "\n";
     }
     out.flush();
     return true;
@@ -170,26 +167,30 @@ bool runCase(const Case& run, const std::vector<int>& sizes, int rounds, const Q
 
 int main(int argc, char** argv)
 {
+    BenchArguments arguments(QStringLiteral("bench_designreader"), QStringLiteral(R"(
+Reads generated designs of each size with the program's design reader and
+prints, per case, the CPU time of one read (ms) and per node (us), and the
+time per node at the last size divided by that at the first: near 1 when
+reading is linear in the size. The cases: a first read; a second read into
+the tree the first left; one device of that many blocks, read once and
+twice; one panel list of that many targets, read once and twice. Each
+round reads every size with about as many nodes; per size the fastest round
+counts.)"));
+    arguments.addOption(QStringLiteral("rounds"), QStringLiteral("rounds of reads; per size the fastest counts"), 5);
+    arguments.setNumbers(QStringLiteral("nodes"), QStringLiteral("sizes of the designs, in nodes"),
+                         { 1000, 10000, 100000 });
+    arguments.readOrExit(argc, argv);
+
     QCoreApplication application(argc, argv);
     qInstallMessageHandler(quietDebug);
     PrintedPrompts prompts;
     UPrompts::setInstance(&prompts);
-    // The devices get their protocols as in the program; nothing is sent
-    // before a device goes online.
-    sra::test::ProgramDeviceLinks links;
+    sra::test::BaseDeviceLinks links;
     UDeviceLinks::setInstance(&links);
 
-    std::vector<int> sizes;
-    int rounds = 5;
-    const QStringList arguments = application.arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--rounds") && i + 1 < arguments.size())
-            rounds = std::max(1, arguments.at(++i).toInt());
-        else
-            sizes.push_back(arguments.at(i).toInt());
-    }
-    if (sizes.empty())
-        sizes = { 1000, 10000, 100000 };
+    const QList<int> given = arguments.numbers();
+    const std::vector<int> sizes(given.begin(), given.end());
+    const int rounds = arguments.option(QStringLiteral("rounds"));
 
     QTemporaryDir folder;
     QTextStream out(stdout);

@@ -1,5 +1,6 @@
-// Device links on loopback, as the GUI thread feels them. Each section
-// prints its own figures; main() runs them in turn.
+// Device links on loopback, as the GUI thread feels them (what it prints:
+// its --help, in main). Each section prints its own figures; main() runs
+// them in turn.
 //
 // Going online: a package of 1, 20 and 100 processors and a GWX amplifier
 // behind them is opened in the main window and taken online with its Go
@@ -11,6 +12,8 @@
 // measures its longest stall from the click over the connect time-outs and
 // retries of the bad half that follow; the time until the good half is
 // Running (answered) is printed beside it.
+#include "BenchArguments.h"
+#include "BenchPlatform.h"
 #include "DeferredDeletes.h"
 #include "FakeProcessorFarm.h"
 #include "HChassis.h"
@@ -256,8 +259,24 @@ int benchPackageSend(QTextStream& out)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchArguments arguments(QStringLiteral("bench_links"), QStringLiteral(R"(
+Device links on loopback, as the GUI thread feels them, in two sections.
+Going online: a package of 1, 20 and 100 processors and a GWX amplifier is
+opened in the main window and taken online with its Go Online action, three
+rounds each, each with a fresh settings file; half the processors never
+complete the TCP handshake, the other half answer. Prints per size, as
+medians of the rounds in ms: the Go Online click itself, the time until the
+answering half is Running, and the longest stall of the GUI thread (the
+largest gap between ticks of a 1 ms timer on it) over the connect time-outs
+and retries that follow, the longest of all rounds in brackets; then the
+goal: the median stall under 50 ms at 20 and 100 devices, met or MISSED.
+Package send: 64 MiB to a receiver on loopback that stops reading for 5 s
+after 8 MiB, with the progress box up. Prints whether it was sent and the
+bytes received, the longest GUI-thread stall and when it ended, the longest
+once the box is up and connected (after the first 200 ms), and how long the
+send took in s. Draws offscreen unless QT_QPA_PLATFORM names a platform.)"));
+    arguments.readOrExit(argc, argv);
+    BenchPlatform::offscreenUnlessNamed();
     sra::test::TestEnvironment environment;
     // The main window, and the package send's progress box: a widget
     // application.

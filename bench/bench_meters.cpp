@@ -1,11 +1,7 @@
-// Meters under load, in an offscreen window:
-//  1. eight GWX amplifiers on loopback WebSockets each push 25 meter frames
-//     a second to 64 bar meters for 30 s;
-//  2. twenty processor meters poll a processor on loopback at "4x/s" for
-//     30 s.
-// The devices run on a thread of their own, so that what is measured is the
-// GUI thread's work: its CPU time in % of one core, the frames it took in
-// and the meter requests the processor answered, per second.
+// Meters under load, in an offscreen window (what it prints: its --help, in
+// main). The devices run on a thread of their own, so that what is
+// measured is the GUI thread's work.
+#include "BenchArguments.h"
 #include "FakeProcessor.h"
 #include "FakeWebSocketPeer.h"
 #include "GwxModelRepository.h"
@@ -46,10 +42,6 @@ constexpr int kAmplifiers = 8;
 constexpr int kMetersPerAmplifier = 8;
 constexpr int kFramesPerSecond = 25;
 constexpr int kProcessorMeters = 20;
-// SRA_BENCH_SECONDS shortens or lengthens each run.
-const int kRunMs = qEnvironmentVariableIntValue("SRA_BENCH_SECONDS") > 0
-        ? qEnvironmentVariableIntValue("SRA_BENCH_SECONDS") * 1000
-        : 30000;
 
 double threadCpuSeconds()
 {
@@ -166,6 +158,19 @@ void detachAll(const std::vector<std::unique_ptr<MeterChannel>>& channels)
 
 int main(int argc, char* argv[])
 {
+    BenchArguments arguments(QStringLiteral("bench_meters"), QStringLiteral(R"(
+Meters under load, drawn in an offscreen window with the software renderer:
+first eight GWX amplifiers on loopback WebSockets each push 25 meter frames
+a second to 64 bar meters; then twenty processor meters poll a processor on
+loopback at "4x/s". The devices run on a thread of their own. Prints, for
+each run, the GUI thread's CPU time in % of one core and the rate in 1/s of
+the frames the amplifiers' meters took in, or of the meter requests that
+reached the processor beside the rate asked for (4 a second and the
+visibility ticks: 5 a second per meter).)"));
+    arguments.setNumbers(QStringLiteral("seconds"), QStringLiteral("length of each run, in s"), { 30 },
+                         BenchArguments::Count::One);
+    arguments.readOrExit(argc, argv);
+    const int runMs = arguments.numbers().constFirst() * 1000;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication application(argc, argv);
@@ -225,10 +230,10 @@ int main(int argc, char* argv[])
     }
     onThreadOf(devices.context, [&] { devices.pFrameClock->start(); });
     runFor(1000);
-    const Figures gwx = measure(kRunMs, [&] { return framesTaken; });
+    const Figures gwx = measure(runMs, [&] { return framesTaken; });
     onThreadOf(devices.context, [&] { devices.pFrameClock->stop(); });
     out << "GWX: " << kAmplifiers << " amplifiers x " << kFramesPerSecond << " frames/s to "
-        << kAmplifiers * kMetersPerAmplifier << " bar meters, " << kRunMs / 1000 << " s\n"
+        << kAmplifiers * kMetersPerAmplifier << " bar meters, " << runMs / 1000 << " s\n"
         << "  GUI thread CPU: " << QString::number(gwx.cpuPercent, 'f', 1) << " % of one core\n"
         << "  frames taken: " << QString::number(gwx.perSecond, 'f', 1) << " /s (meter requests: 0)\n";
     out.flush();
@@ -267,8 +272,8 @@ int main(int argc, char* argv[])
         });
         return total;
     };
-    const Figures processor = measure(kRunMs, answered);
-    out << "Processor: " << kProcessorMeters << " meters at 4x/s, " << kRunMs / 1000 << " s\n"
+    const Figures processor = measure(runMs, answered);
+    out << "Processor: " << kProcessorMeters << " meters at 4x/s, " << runMs / 1000 << " s\n"
         << "  GUI thread CPU: " << QString::number(processor.cpuPercent, 'f', 1) << " % of one core\n"
         << "  meter requests reaching the processor: " << QString::number(processor.perSecond, 'f', 1)
         << " /s (asked for: " << kProcessorMeters * 5 << " /s with the visibility ticks)\n";

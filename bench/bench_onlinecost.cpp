@@ -1,15 +1,9 @@
-// What being online costs the program: the demo package opened in the real
-// desktop view and taken online against the fake processor on loopback, in
-// polling mode and in subscription mode, and a package of 50 processors of
-// 10 faders each; for each, the program's CPU over a minute (as a share of
-// one core), its thread count, the commands the processors received per
-// second, the CPU of each kind of thread and the timers that fire on the GUI
-// thread per second, by owner. The fake processors run on a
-// thread of their own ("fakes") whose CPU is not the program's and is taken
-// out. The first row is the demo package offline, for comparison.
-//
-//   bench_onlinecost [seconds]      (60 by default)
+// What being online costs the program (what it prints: its --help, in
+// main). The fake processors run on a thread of their own ("fakes") whose
+// CPU is not the program's and is taken out.
 
+#include "BenchArguments.h"
+#include "BenchPlatform.h"
 #include "CCanvas.h"
 #include "DeferredDeletes.h"
 #include "DesktopView.h"
@@ -99,6 +93,8 @@ void measure(const Case& test, int seconds)
     CCanvas canvas;
     sra::test::DesktopView desktop(QSize(282, 502));
     MModel& model = *desktop.model();
+    // Sized as the main window sizes it, by the view's screen.
+    canvas.overrideLogicalDpi(desktop.view()->logicalDpi());
     model.setCanvas(&canvas);
     if (!model.openFile(package) || !prompts.shown.isEmpty())
         qFatal("the package was refused: %s",
@@ -167,13 +163,27 @@ void measure(const Case& test, int seconds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchArguments arguments(QStringLiteral("bench_onlinecost"), QStringLiteral(R"(
+What being online costs the program: the demo package opened in the desktop
+view, offline (for comparison), then online against a fake processor on
+loopback in polling mode and in subscription mode, and a package of 50
+processors of 10 faders each online in polling mode. Each case settles for
+3 s, then runs for the given time. Prints per case: the program's CPU in %
+of one core (the fake processors' thread left out), its thread count (the
+fakes' left out), the commands the processors received per second, each
+kind of thread's CPU in % of one core by thread name, busiest first, and
+on the next line the timers that fired on the GUI thread per second, by
+owner, most first. Draws offscreen unless QT_QPA_PLATFORM names a
+platform.)"));
+    arguments.setNumbers(QStringLiteral("seconds"), QStringLiteral("length of each case, in s"), { 60 },
+                         BenchArguments::Count::One);
+    arguments.readOrExit(argc, argv);
+    BenchPlatform::offscreenUnlessNamed();
     sra::test::TestEnvironment environment;
     QApplication application(argc, argv);
     environment.activate();
     QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false"));
-    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
+    const int seconds = arguments.numbers().constFirst();
 
     out() << "Online cost over " << seconds << " s (CPU in % of one core, the fake processors' thread left out)\n";
     out() << qSetFieldWidth(28) << Qt::left << "case" << Qt::right << qSetFieldWidth(9) << "CPU %" << "threads"

@@ -1,12 +1,9 @@
 // Start-up to the first frame: the program (bench_startup_program, which
 // starts as the program's main does) against a bare Qt Quick window
-// (bench_startup_bare), started in turns as new processes, N pairs (25 by
-// default). Each time counts from the moment the process is started to the
-// first frame it reports. Prints the medians, their ratio and the ratio of
-// the resident memory at the first frame. Runs on the platform the
-// environment names (xcb under Xvfb, or offscreen when none is set).
-//
-//   bench_startup [pairs]
+// (bench_startup_bare), started in turns as new processes (what it prints:
+// its --help, in main).
+
+#include "BenchArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,12 +58,44 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// The platform both start on: the one the environment names; else xcb on
+// the display, or offscreen without one, which is said, with why.
+void choosePlatform(QProcessEnvironment& environment)
+{
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        return;
+    const bool display = environment.contains(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       display ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    if (display) {
+        QTextStream(stderr) << "QT_QPA_PLATFORM is not set: starting on xcb, on display "
+                            << environment.value(QStringLiteral("DISPLAY")) << ".\n";
+    } else {
+        QTextStream(stderr) << "QT_QPA_PLATFORM and DISPLAY are not set: starting offscreen, where no window "
+                               "system takes part; run under Xvfb to count it.\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    BenchArguments arguments(QStringLiteral("bench_startup"), QStringLiteral(R"(
+Starts the program (bench_startup_program, started as the program's main
+starts it, up to the first frame of its panel view) and a bare Qt Quick
+window (bench_startup_bare) in turns, each as a new process, one of each
+first uncounted. Each time counts from the process started to the first
+frame it reports. Prints the median time in ms and the median resident
+memory at the first frame in MB of each, then the program's time and
+memory over the bare window's (ratios; the median of the pairs' own time
+ratios beside). Runs on the platform QT_QPA_PLATFORM names; without it on
+xcb when DISPLAY is set, else offscreen, and says so on stderr.)"));
+    arguments.setNumbers(QStringLiteral("pairs"), QStringLiteral("pairs of starts"), { 25 },
+                         BenchArguments::Count::One);
+    arguments.readOrExit(argc, argv);
+
     QCoreApplication application(argc, argv);
-    const int pairs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 25;
+    const int pairs = arguments.numbers().constFirst();
     const QString folder = QCoreApplication::applicationDirPath();
     const QString bare = folder + QStringLiteral("/bench_startup_bare");
     const QString program = folder + QStringLiteral("/bench_startup_program");
@@ -78,10 +107,7 @@ int main(int argc, char** argv)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           environment.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb")
-                                                                           : QStringLiteral("offscreen"));
+    choosePlatform(environment);
 
     // One of each first, not counted: the disk cache warms.
     startOnce(bare, environment);

@@ -1,6 +1,6 @@
-// A bare Qt Quick window: one rectangle in a QQuickView. Prints the
-// microseconds from the start of main to its first frame and its resident
-// bytes then, and quits. Run by bench_startup as the yardstick.
+// The yardstick bench_startup starts beside the program (what it prints:
+// its --help, in main).
+#include "BenchArguments.h"
 #include "ProcessUsage.h"
 
 #include <QElapsedTimer>
@@ -12,6 +12,12 @@ int main(int argc, char** argv)
 {
     QElapsedTimer clock;
     clock.start();
+    BenchArguments arguments(QStringLiteral("bench_startup_bare"), QStringLiteral(R"(
+A bare Qt Quick window (one rectangle in a QQuickView, 282 x 502): the
+yardstick bench_startup starts beside the program. Prints the microseconds
+from the start of main to its first frame and its resident bytes then, on
+one line, and quits.)"));
+    arguments.readOrExit(argc, argv);
     QGuiApplication application(argc, argv);
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);

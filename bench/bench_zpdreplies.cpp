@@ -1,5 +1,7 @@
-// Routes 1,000,000 replies and notifications through the processor
-// protocol to transforms registered under their keys, and prints the rate.
+// Routes replies and notifications through the processor protocol to the
+// transforms registered under their keys (what it prints: its --help, in
+// main).
+#include "BenchArguments.h"
 #include "CAttributes.h"
 #include "HNode.h"
 #include "PZPDProtocol.h"
@@ -32,6 +34,14 @@ struct Bound
 
 int main(int argc, char* argv[])
 {
+    BenchArguments arguments(QStringLiteral("bench_zpdreplies"), QStringLiteral(R"(
+Hands 1,000,000 reply lines of 64 parameters (half levels by name, half
+group values by number), as a processor answers or pushes them, to the
+processor protocol, which routes each to the transform registered under
+its key. Prints the time on the clock, the lines routed per second and how
+many reached their transform (all of them, or the bench fails with exit
+code 1).)"));
+    arguments.readOrExit(argc, argv);
     QCoreApplication application(argc, argv);
     constexpr int kParameters = 64;
     constexpr int kReplies = 1000000;

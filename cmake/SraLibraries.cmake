@@ -57,6 +57,26 @@ sra_library(devicestatus DEPS core design document comms amplifier QT Core Gui Q
 sra_library(app          DEPS core design document comms amplifier widgets rooms devicestatus
                          QT Core Gui Widgets Qml Quick Network)
 
+# Runs a check of the sources at configure time and again, before the target
+# NAME builds, whenever one of the files it DEPENDS on changes; a failure
+# stops the configuration or the build.
+# sra_add_source_check(NAME COMMENT text FAILURE text COMMAND command... DEPENDS file...)
+function(sra_add_source_check name)
+    cmake_parse_arguments(arg "" "COMMENT;FAILURE" "COMMAND;DEPENDS" ${ARGN})
+    execute_process(COMMAND ${arg_COMMAND} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${arg_FAILURE}")
+    endif()
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.checked
+        COMMAND ${arg_COMMAND}
+        COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/${name}.checked
+        DEPENDS ${arg_DEPENDS}
+        COMMENT "${arg_COMMENT}"
+        VERBATIM)
+    add_custom_target(${name}_run DEPENDS ${PROJECT_BINARY_DIR}/${name}.checked)
+    add_dependencies(${name} ${name}_run)
+endfunction()
+
 # The layer check: the table of who may include whom, read by a script that
 # runs at configure time and, before any of the checked code compiles, again
 # whenever a source changes. A table line "unit: units" names what a unit may
@@ -65,20 +85,12 @@ sra_library(app          DEPS core design document comms amplifier widgets rooms
 function(sra_add_layer_check name table_lines sources)
     set(table ${PROJECT_BINARY_DIR}/${name}.txt)
     file(WRITE ${table} "${table_lines}")
-    set(check_command ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTABLE=${table}
-        -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
-    execute_process(COMMAND ${check_command} RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "A file includes a header of a library it does not link (see above).")
-    endif()
-    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.checked
-        COMMAND ${check_command}
-        COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/${name}.checked
+    sra_add_source_check(${name}
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTABLE=${table}
+                -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
         DEPENDS ${sources} ${table} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
         COMMENT "Checking that every file includes only what its library links (${name})"
-        VERBATIM)
-    add_custom_target(${name}_run DEPENDS ${PROJECT_BINARY_DIR}/${name}.checked)
-    add_dependencies(${name} ${name}_run)
+        FAILURE "A file includes a header of a library it does not link (see above).")
 endfunction()
 
 set(SRA_LAYER_LINES "")
@@ -93,8 +105,11 @@ sra_add_layer_check(sra_layer_check "${SRA_LAYER_LINES}" "${layer_sources}")
 
 # The program links the shell and the compiled-in resources (object files,
 # so that they are always kept); the tests link the resources beside the
-# libraries they test when they need them.
+# libraries they test when they need them. An object library's files reach
+# a link only through a name that links it directly, so this one forwards
+# them by $<TARGET_OBJECTS>; it names the library too, which makes every
+# generator build the objects before a target links them.
 add_library(sra_resources_linked INTERFACE)
-target_link_libraries(sra_resources_linked INTERFACE $<TARGET_OBJECTS:sra_resources> Qt6::Qml)
+target_link_libraries(sra_resources_linked INTERFACE sra_resources $<TARGET_OBJECTS:sra_resources>)
 add_library(sra_all INTERFACE)
 target_link_libraries(sra_all INTERFACE app sra_resources_linked)

@@ -72,8 +72,7 @@ set(sra_demo_dir ${PROJECT_BINARY_DIR}/demo)
 set(sra_demo_package ${sra_demo_dir}/Demo.cpz)
 add_custom_command(OUTPUT ${sra_demo_package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${sra_demo_dir}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:sra-cpz> pack ${PROJECT_SOURCE_DIR}/examples/demo ${sra_demo_package}
+    COMMAND $<TARGET_FILE:sra-cpz> pack ${PROJECT_SOURCE_DIR}/examples/demo ${sra_demo_package}
     DEPENDS ${sra_demo_files}
             ${PROJECT_SOURCE_DIR}/tools/cpz/main.cpp
             ${PROJECT_SOURCE_DIR}/tools/cpz/UArchiveWriter.cpp

@@ -17,6 +17,9 @@ packages=(
     # so texts take the room their designer gave them.
     fonts-dejavu-core fonts-urw-base35
     iputils-ping
+    # The tests of what a window manager decides run on an X server of
+    # their own, driven by X's own input.
+    xvfb openbox xdotool
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -142,10 +142,15 @@ void ITcpClientThread::checkReplyTime()
     const QueuedMessage timedOut = currentMessage();
     const QPointer<ITcpClientThread> self(this);
     failCurrentMessage();
-    if (self && protocol())
+    if (!self)
+        return;
+    const bool givenUp = dispatchState() == Idle;
+    if (protocol())
         protocol()->onReplyTimeout(QString::fromUtf8(timedOut.expectedReply));
     if (self)
         emit replyTimedOut(timedOut);
+    if (self && givenUp)
+        emit requestGivenUp(timedOut);
 }
 
 // In subscription mode every line answers: the prefix is not checked; but an

@@ -34,6 +34,9 @@ signals:
     // The reply to the message did not come within its time (after the
     // protocol was told).
     void replyTimedOut(const ITcpClientThread::QueuedMessage& message);
+    // The reply to the message's last write did not come in time either: the
+    // message is given up unanswered (after replyTimedOut).
+    void requestGivenUp(const ITcpClientThread::QueuedMessage& message);
     // The client writes payload at once and says how many bytes went out.
     void sendMessage(const QByteArray& payload, uint& written);
 

@@ -21,6 +21,7 @@ constexpr int SendErrorWrap = 13;
 
 IUDPClient::IUDPClient()
     : m_pDispatcher(new IUDPClientThread(this))
+    , m_silenceLog(lcComms)
 {
     connect(this, &IUDPClient::startMessageProcessing, m_pDispatcher, &IUDPClientThread::onStartMessageProcessing);
     connect(this, &IUDPClient::quitMessageProcessing, m_pDispatcher, &IUDPClientThread::onQuitMessageProcessing);
@@ -78,6 +79,8 @@ bool IUDPClient::close()
     releaseSocket();
     m_silenceTimer.stop();
     m_liveness = Liveness::NoneYet;
+    // Opened again, an array still silent is told anew.
+    m_silenceLog = ULinkTroubleLog(lcComms);
     updateConnected();
     return true;
 }
@@ -203,6 +206,7 @@ void IUDPClient::noteLife()
     ++m_lifeCount;
     m_silenceTimer.stop();
     m_liveness = Liveness::Heard;
+    m_silenceLog.recover(deviceText() + QStringLiteral(" answers again"));
     updateConnected();
 }
 
@@ -210,8 +214,9 @@ void IUDPClient::onSilenceBoundPassed()
 {
     if (!isOpen())
         return;
-    qCWarning(lcComms).noquote() << "No answer from" << m_address.toString() + QLatin1String(":")
-                                 << QStringLiteral("nothing received for %1 ms").arg(m_silenceTimer.interval());
+    m_silenceLog.report(QStringLiteral("silent"), QStringLiteral("No answer from %1: nothing received for %2 ms")
+                                                      .arg(deviceText())
+                                                      .arg(m_silenceTimer.interval()));
     m_liveness = Liveness::Silent;
     updateConnected();
 }
@@ -260,6 +265,11 @@ void IUDPClient::dataReady()
             return;
         handOnReply(reply);
     }
+}
+
+QString IUDPClient::deviceText() const
+{
+    return m_address.toString() + QLatin1Char(':') + QString::number(m_port);
 }
 
 bool IUDPClient::isFromDevice(const QNetworkDatagram& datagram) const

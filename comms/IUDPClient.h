@@ -2,6 +2,7 @@
 #define IUDPCLIENT_H
 
 #include "IInterface.h"
+#include "ULinkTroubleLog.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
@@ -89,6 +90,7 @@ private slots:
 
 private:
     bool isFromDevice(const QNetworkDatagram& datagram) const;
+    QString deviceText() const;
     void handOnReply(QByteArray reply);
     void releaseSocket();
     void updateConnected();
@@ -110,6 +112,9 @@ private:
     QTimer m_silenceTimer;
     bool m_reportsConnection = false;
     quint64 m_lifeCount = 0;
+    // The array's silence is told when it begins and when it ends, not at
+    // every request it leaves unanswered.
+    ULinkTroubleLog m_silenceLog;
 };
 
 #endif // IUDPCLIENT_H

@@ -9,6 +9,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Trimmed, with a carriage return left at its end dropped.
@@ -29,13 +32,34 @@ QList<QByteArray> commandsOf(const QByteArray& payload)
     return commands;
 }
 
-bool startsWithAnyOf(const QByteArray& line, const QList<QByteArray>& keys)
+// Drops a leading "ACK" or "NACK" and the blanks after it; true for a
+// refusal.
+bool stripAcknowledgement(QByteArray& line)
 {
-    for (const QByteArray& key : keys) {
-        if (line.startsWith(cleaned(key)))
-            return true;
+    bool refused = false;
+    if (line.startsWith("ACK")) {
+        line.remove(0, 3);
+    } else if (line.startsWith("NACK")) {
+        line.remove(0, 4);
+        refused = true;
     }
-    return false;
+    line = line.trimmed();
+    return refused;
+}
+
+// The request line a reply line answers: its own place first, else the
+// first one not yet answered that it begins with; -1 for none.
+qsizetype requestLineAnswered(const QByteArray& line, qsizetype place, const QList<QByteArray>& keys,
+                              const QList<bool>& answered)
+{
+    auto answers = [&](qsizetype i) { return !answered.at(i) && !keys.at(i).isEmpty() && line.startsWith(keys.at(i)); };
+    if (place < keys.size() && answers(place))
+        return place;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (answers(i))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -95,9 +119,11 @@ bool IUDPClientThread::sendNextMessage()
     m_request = currentMessage();
     m_unansweredWrites = 0;
     m_busyPauses = 0;
-    m_pausedForBusy = false;
+    m_freshWriteDue = false;
     m_writesUsedUp = false;
+    m_silentAtFirstWrite = m_pClient->isSilent();
     m_inFlight.start();
+    m_sinceFreshWrite.start();
     m_lifeAtFirstWrite = m_pClient->lifeCount();
     sendCurrentMessage();
     return true;
@@ -107,7 +133,7 @@ bool IUDPClientThread::writeCurrentMessage()
 {
     qint64 written = -1;
     m_pClient->writeDatagram(m_request.payload, written);
-    m_nextWriteAt.setRemainingTime(m_request.replyTimeMs);
+    m_nextWriteAt.setRemainingTime(rewriteAfterMs());
     return written >= m_request.payload.size();
 }
 
@@ -130,10 +156,17 @@ void IUDPClientThread::stepWhileWaiting()
     takeReplies(serial);
     if (!isStillWaiting(serial))
         return;
-    if (m_writesUsedUp)
+    if (m_writesUsedUp || turnedSilent())
         giveUpWhenDue();
     else
         writeAgainWhenDue();
+}
+
+// The array was heard when the request went out, and has been silent for
+// the silence bound since: it is gone, however many writes are left.
+bool IUDPClientThread::turnedSilent() const
+{
+    return m_pClient->isSilent() && !m_silentAtFirstWrite;
 }
 
 // Every reply waiting is judged: a busy one may be followed by the late
@@ -154,6 +187,10 @@ void IUDPClientThread::takeReplies(quint64 serial)
             if (isStillWaiting(serial))
                 becomeIdle();
             return;
+        case Verdict::PartlyAnswered:
+            if (isStillWaiting(serial))
+                askRestAgain();
+            break;
         case Verdict::Busy:
             if (isStillWaiting(serial))
                 pauseForBusy();
@@ -166,59 +203,111 @@ void IUDPClientThread::takeReplies(quint64 serial)
 
 IUDPClientThread::Verdict IUDPClientThread::classifyReply(const QByteArray& received)
 {
-    const QByteArray reply = cleaned(received);
     const QByteArray expected = cleaned(m_request.expectedReply);
-    const QList<QByteArray> replyLines = reply.split('\r');
-    const QList<QByteArray> expectedLines = expected.split('\r');
-    const bool lineByLine = m_request.kind == IInterface::MultiLineReply && replyLines.size() == expectedLines.size();
-
+    const QList<QByteArray> replyLines = cleaned(received).split('\r');
+    if (m_request.kind == IInterface::MultiLineReply)
+        return classifyCombinedReply(replyLines, expected.split('\r'));
     // The lines are judged first, and only a reply that holds together is
     // handed on: a busy or foreign reply must not answer a record that a
     // later write will answer again.
     QList<Line> lines;
-    QList<qsizetype> busyLines;
-    bool fitsRequest = false;
-    for (qsizetype i = 0; i < replyLines.size(); ++i) {
-        QByteArray line = replyLines.at(i).trimmed();
-        if (line.startsWith(busyLine())) {
-            if (!lineByLine)
-                return Verdict::Busy;
-            busyLines.append(i);
-            continue;
-        }
-        bool refused = false;
-        if (line.startsWith("ACK")) {
-            line.remove(0, 3);
-        } else if (line.startsWith("NACK")) {
-            line.remove(0, 4);
-            refused = true;
-        }
-        line = line.trimmed();
-        const QByteArray key = lineByLine ? cleaned(expectedLines.at(i)) : expected;
-        const bool matches = line.startsWith(key);
-        if (!lineByLine && !matches)
+    for (const QByteArray& replyLine : replyLines) {
+        QByteArray line = replyLine.trimmed();
+        if (line.startsWith(busyLine()))
+            return Verdict::Busy;
+        const bool refused = stripAcknowledgement(line);
+        if (!line.startsWith(expected))
             return Verdict::Foreign;
-        fitsRequest = fitsRequest || matches || startsWithAnyOf(line, expectedLines);
         if (!line.isEmpty())
-            lines.append({ line, replyTextFor(refused, matches, key) });
+            lines.append({ line, replyTextFor(refused, true, expected) });
     }
-    if (busyLines.size() == replyLines.size())
+    noteReplyTime();
+    handOn(lines);
+    return Verdict::Answered;
+}
+
+// Places each reply line on the request line it answers, marking those.
+QList<IUDPClientThread::PlacedLine> IUDPClientThread::placeLines(const QList<QByteArray>& replyLines,
+                                                                 const QList<QByteArray>& keys, QList<bool>& answered)
+{
+    QList<PlacedLine> placed;
+    for (qsizetype i = 0; i < replyLines.size(); ++i) {
+        PlacedLine line;
+        line.text = replyLines.at(i).trimmed();
+        line.busy = line.text.startsWith(busyLine());
+        if (!line.busy) {
+            line.refused = stripAcknowledgement(line.text);
+            line.answers = requestLineAnswered(line.text, i, keys, answered);
+        }
+        if (line.answers >= 0)
+            answered[line.answers] = true;
+        placed.append(line);
+    }
+    return placed;
+}
+
+// Each line answers the request line it begins with, wherever it stands.
+// The request lines left unanswered (busy, missing, or an empty line) are
+// asked again.
+IUDPClientThread::Verdict IUDPClientThread::classifyCombinedReply(const QList<QByteArray>& replyLines,
+                                                                  const QList<QByteArray>& expectedLines)
+{
+    QList<QByteArray> keys;
+    for (const QByteArray& expectedLine : expectedLines)
+        keys.append(cleaned(expectedLine));
+    QList<bool> answered(keys.size(), false);
+    const QList<PlacedLine> placed = placeLines(replyLines, keys, answered);
+    const qsizetype busyLines =
+        std::count_if(placed.cbegin(), placed.cend(), [](const PlacedLine& line) { return line.busy; });
+    if (busyLines == placed.size())
         return Verdict::Busy;
-    if (!fitsRequest) {
-        qCDebug(lcComms) << "UDPClient::   Reply for no request in flight dropped:" << ULogExcerpt::of(reply);
+    if (!answered.contains(true)) {
+        qCDebug(lcComms) << "UDPClient::   Reply for no request in flight dropped:"
+                         << ULogExcerpt::of(replyLines.join('\r'));
         return Verdict::Foreign;
     }
-    if (busyLines.isEmpty()) {
+    const QList<Line> lines = linesToHandOn(placed, keys, answered);
+    QList<qsizetype> unanswered;
+    for (qsizetype i = 0; i < answered.size(); ++i) {
+        if (!answered.at(i))
+            unanswered.append(i);
+    }
+    if (unanswered.isEmpty()) {
+        noteReplyTime();
         handOn(lines);
         return Verdict::Answered;
     }
-    // The busy lines alone are asked again, once the others are handed on.
-    if (keepOnlyLines(busyLines))
-        handOn(lines);
-    return Verdict::Busy;
+    // Unless the request can be cut down to its unanswered lines, it is
+    // asked again whole, and nothing of this reply is used.
+    if (!keepOnlyLines(unanswered))
+        return busyLines > 0 ? Verdict::Busy : Verdict::Foreign;
+    noteReplyTime();
+    handOn(lines);
+    return busyLines > 0 ? Verdict::Busy : Verdict::PartlyAnswered;
 }
 
-// Keeps of the request only the commands of these reply lines; false, and
+// The placed lines with their reply texts. With as many lines as asked, a
+// line that answers none is told as not fitting its own place, which then
+// counts as answered.
+QList<IUDPClientThread::Line> IUDPClientThread::linesToHandOn(const QList<PlacedLine>& placed,
+                                                              const QList<QByteArray>& keys,
+                                                              QList<bool>& answered) const
+{
+    const bool inStep = placed.size() == keys.size();
+    QList<Line> lines;
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const PlacedLine& line = placed.at(i);
+        if (line.answers >= 0) {
+            lines.append({ line.text, replyTextFor(line.refused, true, keys.at(line.answers)) });
+        } else if (inStep && !line.busy && !line.text.isEmpty() && !answered.at(i)) {
+            answered[i] = true;
+            lines.append({ line.text, replyTextFor(line.refused, false, keys.at(i)) });
+        }
+    }
+    return lines;
+}
+
+// Keeps of the request only the commands of these request lines; false, and
 // the request kept whole, when its commands and reply lines do not pair up.
 bool IUDPClientThread::keepOnlyLines(const QList<qsizetype>& lineIndexes)
 {
@@ -271,17 +360,52 @@ void IUDPClientThread::pauseForBusy()
     }
     // A busy answer to an earlier write is asked again too.
     m_writesUsedUp = false;
-    m_pausedForBusy = true;
+    m_freshWriteDue = true;
     m_nextWriteAt.setRemainingTime(BusyFirstPauseMs << m_busyPauses);
     ++m_busyPauses;
+}
+
+// The array answered some lines of a combined request: the rest is a
+// request of its own, written at once with all its writes ahead of it.
+void IUDPClientThread::askRestAgain()
+{
+    m_unansweredWrites = 0;
+    m_writesUsedUp = false;
+    m_freshWriteDue = true;
+    m_nextWriteAt.setRemainingTime(0);
+    m_inFlight.start();
+    m_lifeAtFirstWrite = m_pClient->lifeCount();
+}
+
+// The time since the write a reply answers at the latest: an upper bound
+// of the array's reply time. It follows a slower array at once and a faster
+// one by halves, so one quick answer does not undo it.
+void IUDPClientThread::noteReplyTime()
+{
+    const int sample = static_cast<int>(qMin<qint64>(m_sinceFreshWrite.elapsed(), std::numeric_limits<int>::max()));
+    m_replyTimeEstimateMs = sample >= m_replyTimeEstimateMs ? sample : (m_replyTimeEstimateMs + sample) / 2;
+}
+
+// A request's reply time, or longer for an array that answers late: about
+// its reply time and a half, at most half the silence bound, so that a
+// datagram lost on the way is still written again before the array could
+// be called silent. An array judged silent has no pace to keep.
+int IUDPClientThread::rewriteAfterMs() const
+{
+    const int replyTimeMs = m_request.replyTimeMs;
+    if (m_pClient->isSilent())
+        return replyTimeMs;
+    const qint64 paced = qint64(m_replyTimeEstimateMs) * PaceMarginPercent / 100;
+    return static_cast<int>(qMax<qint64>(replyTimeMs, qMin<qint64>(paced, m_pClient->silenceBoundMs() / 2)));
 }
 
 void IUDPClientThread::writeAgainWhenDue()
 {
     if (!m_nextWriteAt.hasExpired())
         return;
-    if (m_pausedForBusy) {
-        m_pausedForBusy = false;
+    if (m_freshWriteDue) {
+        m_freshWriteDue = false;
+        m_sinceFreshWrite.start();
         sendCurrentMessage();
         return;
     }

@@ -17,14 +17,18 @@ class IUDPClient;
 //
 // A request unanswered within its reply time is written again, four writes
 // in all; a reply to any of them, however late, answers it while it is in
-// flight. "NACK BUSY" is written again after a pause that doubles each time,
-// for a second and a half in all; the lines of a combined reply that were
-// answered are handed on, and only the busy ones asked again. A reply that
-// fits no line of the request (a late one to an earlier request) is
-// dropped. The protocol is told of a request given up: with the
-// network-error marker once the array was silent for the client's silence
-// bound, with the refusal marker when it stayed busy, and with the unknown
-// marker when it kept talking without answering within that bound.
+// flight. Once the array has answered late, a write waits about as long as
+// the array took to answer before it is written again (at most half the
+// client's silence bound), so that a slow array is asked once per request.
+// "NACK BUSY" is written again after a pause that doubles each time, for a
+// second and a half in all. Each line of a combined reply answers the
+// request line it begins with: the answered lines are handed on, and only
+// the busy or missing ones asked again. A reply that fits no line of the
+// request (a late one to an earlier request) is dropped. The protocol is
+// told of a request given up: with the network-error marker once the array
+// was silent for the client's silence bound, with the refusal marker when it
+// stayed busy, and with the unknown marker when it kept talking without
+// answering within that bound.
 class IUDPClientThread : public IRequestDispatcher
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
     // Busy, a request is asked again after 100, 200, 400 and 800 ms.
     static constexpr int BusyFirstPauseMs = 100;
     static constexpr int BusyPauses = 4;
+    // A slow array's request is written again after half as long again as
+    // the array took to answer.
+    static constexpr int PaceMarginPercent = 150;
 
     explicit IUDPClientThread(IUDPClient* pClient);
     ~IUDPClientThread() override;
@@ -56,6 +63,8 @@ protected:
 private:
     enum class Verdict {
         Answered,
+        // Some lines answered, the others missing: they are asked again.
+        PartlyAnswered,
         Busy,
         Foreign
     };
@@ -64,16 +73,34 @@ private:
         QByteArray text;
         QString replyText;
     };
+    // One line of a combined reply, and the request line it answers (-1:
+    // none).
+    struct PlacedLine
+    {
+        QByteArray text;
+        bool busy = false;
+        bool refused = false;
+        qsizetype answers = -1;
+    };
 
     static Rules transportRules();
     bool sendNextMessage();
     void takeReplies(quint64 serial);
     Verdict classifyReply(const QByteArray& received);
+    static QList<PlacedLine> placeLines(const QList<QByteArray>& replyLines, const QList<QByteArray>& keys,
+                                        QList<bool>& answered);
+    Verdict classifyCombinedReply(const QList<QByteArray>& replyLines, const QList<QByteArray>& expectedLines);
+    QList<Line> linesToHandOn(const QList<PlacedLine>& placed, const QList<QByteArray>& keys,
+                              QList<bool>& answered) const;
     bool keepOnlyLines(const QList<qsizetype>& lineIndexes);
     void handOn(const QList<Line>& lines);
     QString replyTextFor(bool refused, bool matches, const QByteArray& key) const;
     bool isStillWaiting(quint64 serial) const;
     void pauseForBusy();
+    void askRestAgain();
+    void noteReplyTime();
+    int rewriteAfterMs() const;
+    bool turnedSilent() const;
     void writeAgainWhenDue();
     void giveUpWhenDue();
     void giveUp(const QByteArray& line, const QString& marker);
@@ -86,12 +113,19 @@ private:
     // loses the lines answered while others were busy.
     QueuedMessage m_request;
     QElapsedTimer m_inFlight;
+    // Since the write that a reply now would answer at the latest: the
+    // first of the request, or the first after a busy pause or a partial
+    // answer.
+    QElapsedTimer m_sinceFreshWrite;
     QDeadlineTimer m_nextWriteAt;
     int m_unansweredWrites = 0;
     int m_busyPauses = 0;
-    bool m_pausedForBusy = false;
+    // The next write is asked for, not a retry of an unanswered one.
+    bool m_freshWriteDue = false;
     bool m_writesUsedUp = false;
+    bool m_silentAtFirstWrite = false;
     quint64 m_lifeAtFirstWrite = 0;
+    int m_replyTimeEstimateMs = 0;
 };
 
 #endif // IUDPCLIENTTHREAD_H

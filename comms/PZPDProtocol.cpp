@@ -367,6 +367,8 @@ void PZPDProtocol::sendText(const QString& text, int kind, const QString& expect
 {
     if (!m_pInterface)
         return;
+    if (kind == IInterface::PrefixReply)
+        m_subscriptionManager.probeWait().noteAsked(keyOfReplyPrefix(expectedReply));
     const QByteArray bytes = text.toUtf8();
     const QByteArray expected = expectedReply.toUtf8();
     m_pInterface->send(bytes.constData(), static_cast<int>(bytes.size()), kind, expected.constData(), replyTimeMs,
@@ -381,7 +383,7 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
     if (SMSubscriptionManager::isProbeAnswer(text)) {
         // Only the answer to this connection's probe decides; the same
         // words at any other time are no answer to anything.
-        if (m_subscriptionManager.endProbeWait())
+        if (m_subscriptionManager.probeWait().end())
             settleSubscriptions(saysYes(text));
         return false;
     }
@@ -389,7 +391,7 @@ bool PZPDProtocol::onDataReceived(const QByteArray& line, const QString&)
     if (key.isEmpty())
         return false;
     // Answering what was asked after the probe, the device has passed it over.
-    if (m_subscriptionManager.endProbeWait())
+    if (m_subscriptionManager.probeWait().noteLine(key) && m_subscriptionManager.probeWait().end())
         settleSubscriptions(false);
     if (takeSubscriptionAnswer(key, text))
         return false;
@@ -425,6 +427,7 @@ void PZPDProtocol::shareSetValue(const QString& replyText)
     if (key.isEmpty())
         return;
     m_staleReplies.onSet(key);
+    m_subscriptionManager.probeWait().noteSet(key);
     routeLine(replyText.toUtf8());
 }
 
@@ -563,17 +566,13 @@ void PZPDProtocol::parseMeterReply(const QByteArray& line, TTransform* pTransfor
         pTransform->setReplyValue(value);
 }
 
-// An unanswered subscription counts as refused; the probe is never timed
-// out (its answer is taken whenever it comes).
+// The request is written again, or given up; either way its answer may
+// still come. A subscription counts as refused only once it is given up
+// (the subscription manager hears of that from the link); the probe is
+// never timed out (its answer is taken whenever it comes).
 void PZPDProtocol::onReplyTimeout(const QString& expectedReply)
 {
     m_staleReplies.onTimedOut(keyOfReplyPrefix(expectedReply));
-    const QLatin1String accepted(",yes");
-    if (!expectedReply.endsWith(accepted))
-        return;
-    const QString unanswered = expectedReply.chopped(accepted.size());
-    if (SMSubscriptionManager::isSubscriptionKey(unanswered))
-        m_subscriptionManager.refuseSubscription(unanswered);
 }
 
 // The key of a get whose reply begins with the prefix.

@@ -45,8 +45,10 @@ QString SMSubscriptionManager::keyOf(const QString& command, int type)
 void SMSubscriptionManager::setClient(IInterface* pTransport)
 {
     ITcpClient* pClient = qobject_cast<ITcpClient*>(pTransport);
-    if (m_pClient && m_pClient != pClient)
+    if (m_pClient && m_pClient != pClient) {
         disconnect(m_pClient.data(), nullptr, this, nullptr);
+        disconnect(m_pClient->dispatcher(), nullptr, this, nullptr);
+    }
     m_pClient = pClient;
     addSubscription(kProbeKey, ProbeType, nullptr, QString());
     if (!m_pClient)
@@ -56,6 +58,8 @@ void SMSubscriptionManager::setClient(IInterface* pTransport)
     // connection would send its own probe.
     connect(m_pClient, &ITcpClient::connectionActive, this, &SMSubscriptionManager::onConnectionMade,
             Qt::UniqueConnection);
+    connect(m_pClient->dispatcher(), &ITcpClientThread::requestGivenUp, this,
+            &SMSubscriptionManager::onRequestGivenUp, Qt::UniqueConnection);
 }
 
 void SMSubscriptionManager::onConnectionMade()
@@ -63,7 +67,7 @@ void SMSubscriptionManager::onConnectionMade()
     unsubscribeAll(false);
     m_active = false;
     m_probeAsked = false;
-    m_probeAwaited = false;
+    m_probeWait.end();
     onConnectionActive();
 }
 
@@ -74,7 +78,7 @@ void SMSubscriptionManager::onConnectionActive()
     if (!m_pClient || !m_pClient->isLinkUp() || m_pClient->isSubscriptionStateKnown() || m_probeAsked)
         return;
     m_probeAsked = true;
-    m_probeAwaited = true;
+    m_probeWait.start();
     m_pClient->send("SUB\r", 4, IInterface::NoReply, "", kReplyTimeMs);
 }
 
@@ -94,9 +98,28 @@ void SMSubscriptionManager::takeSubscriptionAnswer(const QString& subscriptionKe
         for (const AskedSubscription& asked : passedOver)
             refuseSubscription(asked.key);
     }
-    if (accepted)
-        m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
-    else
+    if (!accepted) {
+        refuseSubscription(subscriptionKey);
+        return;
+    }
+    m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    // A late yes to one of its writes: the device pushes the key's changes
+    // after all.
+    if (m_polledKeys.remove(subscribedKeyOf(subscriptionKey)))
+        qCDebug(lcComms).noquote() << "Subscription accepted late, no longer polled:" << subscriptionKey;
+}
+
+// Only a subscription still waiting for its answer: one the device has
+// answered is not undone by a later write of it that went unanswered.
+void SMSubscriptionManager::onRequestGivenUp(const ITcpClientThread::QueuedMessage& message)
+{
+    const QByteArray accepted = ",yes";
+    if (!message.expectedReply.endsWith(accepted))
+        return;
+    const QString subscriptionKey = QString::fromUtf8(message.expectedReply.chopped(accepted.size()));
+    const bool unanswered = std::any_of(m_askedSubscriptions.cbegin(), m_askedSubscriptions.cend(),
+                                        [&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
+    if (unanswered)
         refuseSubscription(subscriptionKey);
 }
 
@@ -111,15 +134,23 @@ void SMSubscriptionManager::refuseOverdueSubscriptions()
 void SMSubscriptionManager::refuseSubscription(const QString& subscriptionKey)
 {
     m_askedSubscriptions.removeIf([&](const AskedSubscription& asked) { return asked.key == subscriptionKey; });
-    if (!m_subscriptions.contains(subscriptionKey))
+    // Its records stay, so that a late yes is still heard.
+    if (!m_subscriptions.contains(subscriptionKey) || isRefused(subscriptionKey))
         return;
     qCDebug(lcComms).noquote() << "Subscription refused or unanswered, polled instead:" << subscriptionKey;
-    const QList<RoutingInfo*> records = m_subscriptions.values(subscriptionKey);
-    qDeleteAll(records);
-    m_subscriptions.remove(subscriptionKey);
+    m_polledKeys.insert(subscribedKeyOf(subscriptionKey));
+}
+
+QString SMSubscriptionManager::subscribedKeyOf(const QString& subscriptionKey)
+{
     QString key = subscriptionKey.mid(5);
     key.chop(1);
-    m_polledKeys.insert(key == QLatin1String("GS") ? QStringLiteral("S") : key);
+    return key == QLatin1String("GS") ? QStringLiteral("S") : key;
+}
+
+bool SMSubscriptionManager::isRefused(const QString& subscriptionKey) const
+{
+    return isSubscriptionKey(subscriptionKey) && m_polledKeys.contains(subscribedKeyOf(subscriptionKey));
 }
 
 bool SMSubscriptionManager::isProbeAnswer(const QString& text)
@@ -206,18 +237,19 @@ QString SMSubscriptionManager::subscriptionKeyOf(const QString& command, const Q
     return QStringLiteral("SUB \"") + key + QLatin1Char('"');
 }
 
+// A refused subscription has nothing to undo.
 void SMSubscriptionManager::unsubscribeAll(bool sendUnsubscribe)
 {
-    m_polledKeys.clear();
     m_askedSubscriptions.clear();
     while (!m_subscriptions.isEmpty()) {
         const QString key = m_subscriptions.firstKey();
         const QList<RoutingInfo*> records = m_subscriptions.values(key);
-        if (m_pClient && sendUnsubscribe)
+        if (m_pClient && sendUnsubscribe && !isRefused(key))
             this->sendUnsubscribe(key, records.first());
         qDeleteAll(records);
         m_subscriptions.remove(key);
     }
+    m_polledKeys.clear();
 }
 
 void SMSubscriptionManager::sendUnsubscribe(const QString& key, const RoutingInfo* pFirst)

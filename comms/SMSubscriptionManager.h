@@ -1,6 +1,9 @@
 #ifndef SMSUBSCRIPTIONMANAGER_H
 #define SMSUBSCRIPTIONMANAGER_H
 
+#include "ITcpClientThread.h"
+#include "SMProbeWait.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMultiMap>
@@ -9,8 +12,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <utility>
 
 class IInterface;
 class ITcpClient;
@@ -26,13 +27,13 @@ class TTransform;
 // registration first. Records of destroyed transforms are skipped and
 // dropped, never handed out.
 // The probe awaits its answer however late it comes, until the device
-// answers a request asked after it: a device answers in order, so one that
-// has gone past the probe leaves it unanswered. Only the probe's own answer
+// answers a request asked after it (SMProbeWait). Only the probe's own answer
 // counts; a "SUB,yes" at any other time changes nothing. A key whose
-// subscription the device refused is polled for the rest of the connection;
-// so is one whose subscription it passed over (it answered a subscription
-// asked later) or left unanswered for as long as the link waits for a
-// device.
+// subscription the device refused is polled; so is one whose subscription it
+// passed over (it answered a subscription asked later) or left unanswered
+// until the link gave its request up or for as long as the link waits for a
+// device. A late "yes" to any write of the subscription subscribes the key
+// after all: it is polled no more.
 class SMSubscriptionManager : public QObject
 {
     Q_OBJECT
@@ -47,18 +48,15 @@ public:
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }
 
-    // The device's answer to the probe is awaited on this connection.
-    bool isProbeAwaited() const { return m_probeAwaited; }
-    // The probe's answer came, or the device answered a request asked after
-    // the probe (so the answer will not come): true when the probe awaited
-    // it, which it no longer does.
-    bool endProbeWait() { return std::exchange(m_probeAwaited, false); }
+    // The wait for the device's answer to this connection's probe.
+    SMProbeWait& probeWait() { return m_probeWait; }
     // A subscription (SUB "key") was asked for.
     void noteSubscriptionAsked(const QString& subscriptionKey);
     // The device answered it; those asked before it and still unanswered it
     // has passed over.
     void takeSubscriptionAnswer(const QString& subscriptionKey, bool accepted);
-    // The device refused the subscription: its key is polled from now on.
+    // The device refused the subscription: its key is polled until the
+    // device says yes to it after all.
     void refuseSubscription(const QString& subscriptionKey);
     void refuseOverdueSubscriptions();
 
@@ -86,6 +84,8 @@ public slots:
     void onConnectionActive();
     // A new connection: nothing of the one before holds on it.
     void onConnectionMade();
+    // The link wrote the message as often as it writes one, unanswered.
+    void onRequestGivenUp(const ITcpClientThread::QueuedMessage& message);
 
 private:
     QString subscriptionKeyOf(const QString& command, const QString& key) const;
@@ -94,12 +94,15 @@ private:
     void insertRecord(const QString& key, int type, TTransform* pTarget, const QString& text);
     void sendUnsubscribe(const QString& key, const RoutingInfo* pFirst);
     QString keyOfReplyWithoutValue(const QString& text) const;
+    // The key that SUB "key" subscribes.
+    static QString subscribedKeyOf(const QString& subscriptionKey);
+    bool isRefused(const QString& subscriptionKey) const;
 
     QMultiMap<QString, RoutingInfo*> m_subscriptions;
     QPointer<ITcpClient> m_pClient;
     bool m_active = false;
     bool m_probeAsked = false;
-    bool m_probeAwaited = false;
+    SMProbeWait m_probeWait;
     // Keys whose subscription was refused.
     QSet<QString> m_polledKeys;
     struct AskedSubscription

@@ -55,15 +55,7 @@ HChassis::~HChassis()
 {
     m_proxyMonitor.stop();
     m_pAmplifier.reset();
-    // Freed now, not later: a deferred delete never runs once the event loop
-    // has ended, and the transport keeps a link back to this node. Nothing
-    // they signal while going down may reach a tree that is being torn down.
-    if (m_pInterface) {
-        disconnect(m_pInterface.get(), &IInterface::interfaceStateChanged, nullptr, nullptr);
-        disconnect(m_pInterface.get(), &IInterface::connectionClose, nullptr, nullptr);
-        m_pInterface->setChassis(nullptr);
-        m_pInterface.reset();
-    }
+    dropInterface();
     if (m_pOwnProtocol) {
         disconnect(m_pOwnProtocol.get(), &PProtocol::onlineStateChanged, nullptr, nullptr);
         if (protocol() == m_pOwnProtocol.get())
@@ -372,6 +364,34 @@ void HChassis::setupInterface()
     m_pInterface = std::move(made);
 }
 
+void HChassis::lendInterface()
+{
+    if (m_pInterface)
+        return;
+    setupInterface();
+    m_interfaceLent = m_pInterface != nullptr;
+}
+
+void HChassis::returnInterface()
+{
+    if (m_interfaceLent)
+        dropInterface();
+}
+
+// Freed now, not later: a deferred delete never runs once the event loop
+// has ended, and the transport keeps a link back to this node. Nothing it
+// signals while going down may reach a tree that is being torn down.
+void HChassis::dropInterface()
+{
+    m_interfaceLent = false;
+    if (!m_pInterface)
+        return;
+    disconnect(m_pInterface.get(), &IInterface::interfaceStateChanged, nullptr, nullptr);
+    disconnect(m_pInterface.get(), &IInterface::connectionClose, nullptr, nullptr);
+    m_pInterface->setChassis(nullptr);
+    m_pInterface.reset();
+}
+
 bool HChassis::designHasGwx() const
 {
     const HNode* top = this;
@@ -464,6 +484,8 @@ bool HChassis::isUsedByPanel() const
 
 void HChassis::setOnline(bool online)
 {
+    // Online, the transport is the device's own, lent or not.
+    m_interfaceLent = false;
     if (!m_pInterface)
         setupInterface();
     if (isGwx()) {

@@ -74,6 +74,12 @@ public:
     // Makes and wires the transport once; for an amplifier of the GWX
     // family it also decides which proxy reaches it.
     void setupInterface();
+    // A query of the status dashboard before the device ever went online
+    // borrows the transport going online would make. Given back, it goes
+    // again unless the device went online meanwhile: the device is left as
+    // the dashboard found it, without a transport.
+    void lendInterface();
+    void returnInterface();
     void setOnline(bool online);
     // The GWX amplifier is reached through the proxy on this PC, whose
     // address the user may change while the program runs.
@@ -123,9 +129,12 @@ private:
     bool designHasGwx() const;
     void resetProxySettings() const;
     ProxyChoice decideProxy();
+    void dropInterface();
 
     // Made when the device first goes online.
     std::unique_ptr<IInterface> m_pInterface;
+    // The transport was made for a dashboard's query alone.
+    bool m_interfaceLent = false;
     // The protocol made with the node; a protocol handed down by a parent
     // is not the chassis's own.
     std::unique_ptr<PProtocol> m_pOwnProtocol;

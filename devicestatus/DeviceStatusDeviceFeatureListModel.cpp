@@ -2,6 +2,7 @@
 
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusNetworkState.h"
 
 DeviceStatusDeviceFeatureListModel::DeviceStatusDeviceFeatureListModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -142,6 +143,8 @@ QVariant DeviceStatusDeviceFeatureListModel::data(const QModelIndex& index, int 
         return pRow->errorCode;
     case ErrorDisplayValueRole:
         return pRow->errorText;
+    case IndicatorShadeRole:
+        return DeviceStatusNetworkState::indicatorColour(pRow->indicator);
     default:
         return QVariant();
     }
@@ -151,7 +154,8 @@ QHash<int, QByteArray> DeviceStatusDeviceFeatureListModel::roleNames() const
 {
     return { { DisplayTypeRole, "displayType" },   { DisplayNameRole, "displayName" },
              { DisplayValueRole, "displayValue" }, { IndicatorColorRole, "indicatorColor" },
-             { ErrorCodeRole, "errorCode" },       { ErrorDisplayValueRole, "errorDisplayValue" } };
+             { ErrorCodeRole, "errorCode" },       { ErrorDisplayValueRole, "errorDisplayValue" },
+             { IndicatorShadeRole, "indicatorShade" } };
 }
 
 QString DeviceStatusDeviceFeatureListModel::displayTypeName(int rowType)

@@ -23,7 +23,9 @@ public:
         DisplayValueRole,
         IndicatorColorRole,
         ErrorCodeRole,
-        ErrorDisplayValueRole
+        ErrorDisplayValueRole,
+        // The colour the indicator is drawn in.
+        IndicatorShadeRole
     };
 
     explicit DeviceStatusDeviceFeatureListModel(QObject* parent = nullptr);

@@ -30,7 +30,7 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
     case DisplayTitleRole:
         return device.title();
     case NetworkStateRole:
-        return Device::networkStateText(state);
+        return device.shownNetworkStateText();
     case EnumNetworkStateRole:
         return state;
     case IsExpandedRole:
@@ -42,7 +42,7 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
     case IpAddressRole:
         return device.ipAddress();
     case StatusMessageRole:
-        return Device::statusMessage(state);
+        return device.shownStatusMessage();
     case DeviceStatusImageRole:
         return Device::statusImage(state);
     case ObjectRole:
@@ -53,6 +53,8 @@ QVariant DeviceStatusDeviceListModel::deviceData(const DeviceStatusInterfaceObje
         if (device.shownModuleCount() >= 1)
             return QStringLiteral("Module Count: ") + QString::number(device.shownModuleCount());
         return QString();
+    case NetworkStatusTextColorRole:
+        return Device::networkStateTextColor(state);
     default:
         return QVariant();
     }
@@ -71,7 +73,8 @@ QHash<int, QByteArray> DeviceStatusDeviceListModel::roleNames() const
              { DeviceStatusImageRole, "deviceStatusImageForSplitView" },
              { ObjectRole, "object" },
              { NetworkStatusColorRole, "networkStatusColor" },
-             { SecondaryTextRole, "secondaryText" } };
+             { SecondaryTextRole, "secondaryText" },
+             { NetworkStatusTextColorRole, "networkStatusTextColor" } };
 }
 
 void DeviceStatusDeviceListModel::toggleExpanded(const QModelIndex& index)

@@ -27,7 +27,9 @@ public:
         DeviceStatusImageRole,
         ObjectRole,
         NetworkStatusColorRole,
-        SecondaryTextRole
+        SecondaryTextRole,
+        // The colour of the text on the state's badge.
+        NetworkStatusTextColorRole
     };
 
     explicit DeviceStatusDeviceListModel(QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "DeviceStatusFamily.h"
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
+#include "DeviceStatusNetworkState.h"
 #include "HChassis.h"
 #include "PProtocol.h"
 #include "SraLog.h"
@@ -15,39 +16,6 @@
 namespace {
 
 using Row = DeviceStatusInterfaceFeatureDisplayObject;
-
-struct StateEntry
-{
-    const char* text;
-    const char* colour;
-    const char* message;
-    const char* image;
-};
-
-const StateEntry& stateEntry(int state)
-{
-    static const StateEntry entries[] = {
-        { "Connecting", "#63c0df", "Please wait while we gather information from the device",
-          "qrc:/images/loadingInfo.png" },
-        { "Restart Required", "#eaeaea",
-          "Unable to connect to the device, please try restarting the array. If the issue persists, please "
-          "check power and data interconnect cables and network settings.",
-          "qrc:/images/warning.png" },
-        { "Device Unreachable", "#eaeaea",
-          "Unable to connect to the device. Please check network settings or try again later",
-          "qrc:/images/warning.png" },
-        { "Fault Detected", "#cf000f", "", "" },
-        { "Warning Detected", "#f0541e", "", "" },
-        { "Standby", "#f5c122", "", "" },
-        { "Unknown Status", "#7975a9", "Unknown Error occurred. Please try refreshing and try again later",
-          "qrc:/images/errorRetrievingInfo.png" },
-        { "Connected", "#009944", "", "" },
-    };
-    static const StateEntry unknown = { "Unknown Error", "#7975a9", "", "" };
-    if (state < 0 || state >= static_cast<int>(std::size(entries)))
-        return unknown;
-    return entries[state];
-}
 
 } // namespace
 
@@ -100,6 +68,7 @@ void DeviceStatusInterfaceObject::clearCycle()
     ++m_cycle;
     m_isCycleRunning = false;
     m_state = Connecting;
+    m_wording = Wording();
     m_faultRowAdded = false;
     m_readyReported = false;
     clearFamilyCycle();
@@ -131,6 +100,7 @@ void DeviceStatusInterfaceObject::showCycle()
     const QList<Row*> replaced = m_shownRows;
     m_hasPicture = true;
     m_shownState = m_state;
+    m_shownWording = m_wording;
     m_shownRows = m_featureRows;
     m_shownModuleCount = moduleCount();
     emit featureRowsChanged();
@@ -145,6 +115,7 @@ void DeviceStatusInterfaceObject::dropPicture()
     const QList<Row*> shown = m_shownRows;
     m_hasPicture = false;
     m_shownState = Connecting;
+    m_shownWording = Wording();
     m_shownRows.clear();
     m_shownModuleCount = 0;
     for (Row* pRow : shown) {
@@ -225,22 +196,49 @@ void DeviceStatusInterfaceObject::raiseNetworkState(int newState)
 
 QString DeviceStatusInterfaceObject::networkStateText(int state)
 {
-    return QString::fromLatin1(stateEntry(state).text);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).text);
 }
 
 QString DeviceStatusInterfaceObject::networkStateColor(int state)
 {
-    return QString::fromLatin1(stateEntry(state).colour);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).colour);
+}
+
+QString DeviceStatusInterfaceObject::networkStateTextColor(int state)
+{
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).textColour);
 }
 
 QString DeviceStatusInterfaceObject::statusMessage(int state)
 {
-    return QString::fromLatin1(stateEntry(state).message);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).message);
 }
 
 QString DeviceStatusInterfaceObject::statusImage(int state)
 {
-    return QString::fromLatin1(stateEntry(state).image);
+    return QString::fromLatin1(DeviceStatusNetworkState::of(state).image);
+}
+
+int DeviceStatusInterfaceObject::severityRank(int state)
+{
+    return state == PartlyKnown ? 2 * UnknownStatus + 1 : 2 * state;
+}
+
+DeviceStatusInterfaceObject::Wording DeviceStatusInterfaceObject::wording() const
+{
+    return m_hasPicture ? m_shownWording : m_wording;
+}
+
+QString DeviceStatusInterfaceObject::shownNetworkStateText() const
+{
+    const QString text = wording().stateText;
+    return text.isEmpty() ? networkStateText(shownNetworkState()) : text;
+}
+
+QString DeviceStatusInterfaceObject::shownStatusMessage() const
+{
+    const QString message = wording().statusMessage;
+    return message.isEmpty() ? statusMessage(shownNetworkState()) : message;
 }
 
 int DeviceStatusInterfaceObject::networkStateForError(const QString& body)

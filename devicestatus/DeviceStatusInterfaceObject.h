@@ -35,7 +35,9 @@ public:
         WarningDetected = 4,
         Standby = 5,
         UnknownStatus = 6,
-        Connected = 7
+        Connected = 7,
+        // It answered, but part of what tells its health is missing.
+        PartlyKnown = 8
     };
 
     // The query types (the protocols' command ids) the cycles use.
@@ -94,8 +96,13 @@ public:
     QString statusImage() const { return statusImage(m_state); }
     static QString networkStateText(int state);
     static QString networkStateColor(int state);
+    static QString networkStateTextColor(int state);
     static QString statusMessage(int state);
     static QString statusImage(int state);
+
+    // Where a state's cards stand, most severe first: a device partly known
+    // comes just before the connected ones.
+    static int severityRank(int state);
 
     static int networkStateForError(const QString& body);
     static QString valueAfterPrefix(const QString& text, const QString& prefix);
@@ -117,6 +124,10 @@ public:
     // What the card shows: the last complete cycle while a later one runs,
     // else the cycle as it comes (the first one, or after resetData).
     int shownNetworkState() const { return m_hasPicture ? m_shownState : m_state; }
+    // The card's words for its state and its help message: the state's own
+    // unless the cycle said more (what is missing, that the device is busy).
+    QString shownNetworkStateText() const;
+    QString shownStatusMessage() const;
     QList<DeviceStatusInterfaceFeatureDisplayObject*> shownFeatureRows() const;
     int shownModuleCount() const { return m_hasPicture ? m_shownModuleCount : moduleCount(); }
     // A cycle runs behind a card that still shows the previous one.
@@ -163,10 +174,21 @@ protected:
     TStatusQuery* makeQuery(int queryType, const QString& argument = QString());
     void sendTransform(TStatusQuery* pQuery);
     void setNetworkState(int state) { m_state = state; }
+    void setStateText(const QString& text) { m_wording.stateText = text; }
+    void setStatusMessage(const QString& message) { m_wording.statusMessage = message; }
     bool isReadyReported() const { return m_readyReported; }
     void reportReady();
 
 private:
+    // What a cycle says of its state beyond the state's own texts; empty
+    // for those.
+    struct Wording
+    {
+        QString stateText;
+        QString statusMessage;
+    };
+    Wording wording() const;
+
     void reportReadyLater();
     void clearCycle();
     void showCycle();
@@ -183,6 +205,7 @@ private:
     QPointer<HChassis> m_pChassis;
     QList<DeviceStatusInterfaceFeatureDisplayObject*> m_featureRows;
     int m_state = Connecting;
+    Wording m_wording;
     int m_deviceType = OtherDevice;
     bool m_faultRowAdded = false;
     bool m_readyReported = false;
@@ -191,6 +214,7 @@ private:
     // The last complete cycle, shown while the next one runs.
     bool m_hasPicture = false;
     int m_shownState = Connecting;
+    Wording m_shownWording;
     QList<DeviceStatusInterfaceFeatureDisplayObject*> m_shownRows;
     int m_shownModuleCount = 0;
 };

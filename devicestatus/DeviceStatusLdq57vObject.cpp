@@ -31,6 +31,41 @@ QString presetWordOf(const QString& value)
     return word;
 }
 
+// The gaps in what is known of an array's health, the most telling first.
+const QStringList& healthGapTexts()
+{
+    // Short enough for the state badge of a card at 72 dpi.
+    static const QStringList texts = {
+        QStringLiteral("Faults unknown"), QStringLiteral("Warnings unknown"), QStringLiteral("Temp. unknown"),
+        QStringLiteral("Levels unknown"), QStringLiteral("Standby unknown"),  QStringLiteral("Preset unknown"),
+    };
+    return texts;
+}
+
+// The gap a failed query leaves, as an index of healthGapTexts; -1 for a
+// query whose answer cannot change the card's state.
+int healthGapOf(int queryType)
+{
+    using Device = DeviceStatusInterfaceObject;
+    if ((queryType >= 9 && queryType <= 11) || (queryType >= 15 && queryType <= 17))
+        return 0;
+    if (queryType >= 12 && queryType <= 14)
+        return 1;
+    if (queryType >= 21 && queryType <= 32)
+        return 2;
+    switch (queryType) {
+    case Device::AudioLevelQuery:
+        return 3;
+    case Device::StandbyStateQuery:
+        return 4;
+    case Device::CurrentPresetQuery:
+    case Device::PresetDataQuery:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 DeviceStatusLdq57vObject::DeviceStatusLdq57vObject(QObject* parent)
@@ -62,6 +97,7 @@ void DeviceStatusLdq57vObject::clearFamilyCycle()
     m_beamPresetErrorReported = false;
     m_moduleMismatchReported = false;
     m_followUpsSent = false;
+    m_healthGap = -1;
     m_firmwareVersion.clear();
     for (DeviceStatusInterfaceLDQ57VModuleObject* pModule : qAsConst(m_modules)) {
         pModule->resetData();
@@ -81,7 +117,7 @@ void DeviceStatusLdq57vObject::openArrayLink()
     if (!pArray)
         return;
     if (HChassis* pChassis = chassis())
-        pChassis->setupInterface();
+        pChassis->lendInterface();
     pArray->openLinkForQueries();
 }
 
@@ -89,6 +125,8 @@ void DeviceStatusLdq57vObject::releaseLinks()
 {
     if (auto* pArray = qobject_cast<PLDQ57VProtocol*>(channel()))
         pArray->closeQueryLink();
+    if (HChassis* pChassis = chassis())
+        pChassis->returnInterface();
 }
 
 void DeviceStatusLdq57vObject::handleReply(TText* pReply)
@@ -107,8 +145,10 @@ void DeviceStatusLdq57vObject::handleReply(TText* pReply)
     default:
         break;
     }
-    if (!body.isEmpty())
+    if (!body.isEmpty()) {
         UUnansweredQuery::addRow(this, *pReply);
+        noteHealthGap(pReply->getQueryType());
+    }
     switch (pReply->getQueryType()) {
     case CurrentPresetQuery:
         handleCurrentPreset(value, body);
@@ -148,7 +188,16 @@ void DeviceStatusLdq57vObject::handleArrayStatus(const TText& reply)
         return;
     }
     setNetworkState(networkStateForError(body));
+    if (UUnansweredQuery::stayedBusy(body, line))
+        setStatusMessage(QStringLiteral("The array is busy; refresh to ask again"));
     reportReady();
+}
+
+void DeviceStatusLdq57vObject::noteHealthGap(int queryType)
+{
+    const int gap = healthGapOf(queryType);
+    if (gap >= 0 && (m_healthGap < 0 || gap < m_healthGap))
+        m_healthGap = gap;
 }
 
 void DeviceStatusLdq57vObject::startModules(int count)
@@ -252,8 +301,12 @@ void DeviceStatusLdq57vObject::finishCycle()
 {
     if (isReadyReported())
         return;
-    if (networkState() == Connecting)
+    if (networkState() == Connecting && m_healthGap >= 0) {
+        setNetworkState(PartlyKnown);
+        setStateText(healthGapTexts().at(m_healthGap));
+    } else if (networkState() == Connecting) {
         setNetworkState(Connected);
+    }
     if (!hasFaultRow())
         addIndicatorRow(QStringLiteral("Fault"), Row::Green, 13);
     qCDebug(lcStatus).noquote() << "DEBUG: All data got for " + title() + " and IP: " + ipAddress();
@@ -327,8 +380,13 @@ void DeviceStatusLdq57vObject::addAudioLevelRows(const QString& value)
 void DeviceStatusLdq57vObject::parseLdq57vModuleReplies()
 {
     UModuleHealthDecoder decoder(this);
-    for (const DeviceStatusInterfaceLDQ57VModuleObject* pModule : qAsConst(m_modules))
+    for (const DeviceStatusInterfaceLDQ57VModuleObject* pModule : qAsConst(m_modules)) {
         decoder.takeReplies(pModule->moduleNumber(), pModule->transforms());
+        for (const TStatusQuery* pReply : pModule->transforms()) {
+            if (!pReply->getReplyBody().isEmpty())
+                noteHealthGap(pReply->getQueryType());
+        }
+    }
     decoder.addSummaryRows();
     m_firmwareVersion = decoder.firmwareVersion();
     m_shortFollowUp = decoder.isFirmwareOld();

@@ -11,7 +11,10 @@ class DeviceStatusInterfaceLDQ57VModuleObject;
 // The card of an LDQ57V loudspeaker array. The status query tells the
 // module count; each module then runs its own queries, after which the
 // follow-up queries (a shorter set for old firmware) and the preset check
-// of every module complete the cycle. Rows are listed by their order.
+// of every module complete the cycle. Rows are listed by their order. An
+// array is "Connected" only when everything that tells its health was
+// answered; when part of it stays missing and nothing worse is known, it is
+// "Partly Known", its card naming what is missing.
 class DeviceStatusLdq57vObject : public DeviceStatusInterfaceObject
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ private:
     // Offline, an array is asked over a link opened for the dashboard.
     void openArrayLink();
     void handleArrayStatus(const TText& reply);
+    void noteHealthGap(int queryType);
     void startModules(int count);
     void sendFollowUps();
     void handleCurrentPreset(const QString& line, const QString& body);
@@ -71,6 +75,9 @@ private:
     bool m_beamPresetErrorReported = false;
     bool m_moduleMismatchReported = false;
     bool m_followUpsSent = false;
+    // The most telling gap in what is known of the array's health; -1 for
+    // none.
+    int m_healthGap = -1;
     QString m_firmwareVersion;
 };
 

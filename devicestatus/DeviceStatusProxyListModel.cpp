@@ -80,8 +80,8 @@ bool DeviceStatusProxyListModel::filterAcceptsRow(int sourceRow, const QModelInd
 
 bool DeviceStatusProxyListModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return left.data(DeviceStatusDeviceListModel::EnumNetworkStateRole).toInt()
-        < right.data(DeviceStatusDeviceListModel::EnumNetworkStateRole).toInt();
+    return Device::severityRank(left.data(DeviceStatusDeviceListModel::EnumNetworkStateRole).toInt())
+        < Device::severityRank(right.data(DeviceStatusDeviceListModel::EnumNetworkStateRole).toInt());
 }
 
 void DeviceStatusProxyListModel::filterByFamily(const QString& typeName, bool isSelected)

@@ -49,6 +49,8 @@ bool isWarningQuery(int type) { return type >= 12 && type <= 14; }
 bool isDriverFaultQuery(int type) { return type >= 15 && type <= 17; }
 bool isFirmwareQuery(int type) { return type >= 18 && type <= 20; }
 bool isTemperatureQuery(int type) { return type >= 21 && type <= 32; }
+int temperatureModule(int type) { return (type - 21) / 4 + 1; }
+int temperatureSensor(int type) { return (type - 21) % 4 + 1; }
 
 QString firstWord(const QString& value)
 {
@@ -65,11 +67,15 @@ UModuleHealthDecoder::UModuleHealthDecoder(DeviceStatusInterfaceObject* pDevice)
 
 void UModuleHealthDecoder::takeReplies(int moduleNumber, const QList<TStatusQuery*>& replies)
 {
-    if (moduleNumber >= 1 && moduleNumber <= 3)
-        m_modulePresent[moduleNumber - 1] = true;
     for (const TStatusQuery* pReply : replies) {
+        const int queryType = pReply->getQueryType();
+        if (!pReply->getReplyBody().isEmpty() && isTemperatureQuery(queryType)) {
+            // Told with the sensors that answered, once all are in.
+            m_failedSensors[temperatureModule(queryType) - 1].append(pReply);
+            continue;
+        }
         if (!pReply->getReplyBody().isEmpty()) {
-            takeFailure(moduleNumber, pReply->getQueryType());
+            takeFailure(queryType);
             UUnansweredQuery::addRow(m_pDevice, *pReply);
             continue;
         }
@@ -105,7 +111,7 @@ void UModuleHealthDecoder::takeReply(int moduleNumber, int queryType, const QStr
 
 // What a query that failed leaves unknown gets no green row: its own row
 // says it is missing.
-void UModuleHealthDecoder::takeFailure(int moduleNumber, int queryType)
+void UModuleHealthDecoder::takeFailure(int queryType)
 {
     if (isFaultQuery(queryType))
         m_pDevice->setFaultRowAdded();
@@ -115,8 +121,6 @@ void UModuleHealthDecoder::takeFailure(int moduleNumber, int queryType)
         m_driverFault = true;
     else if (isFirmwareQuery(queryType))
         m_firmwareMissing = true;
-    else if (isTemperatureQuery(queryType) && moduleNumber >= 1 && moduleNumber <= 3)
-        m_temperatureMissing[moduleNumber - 1] = true;
 }
 
 void UModuleHealthDecoder::takeFirmware(int queryType, const QString& value)
@@ -132,24 +136,19 @@ void UModuleHealthDecoder::takeFirmware(int queryType, const QString& value)
 
 void UModuleHealthDecoder::takeTemperature(int queryType, const QString& value)
 {
+    const int module = temperatureModule(queryType);
+    ++m_sensorsAnswered[module - 1];
     bool isNumber = false;
     const int celsius = value.toInt(&isNumber);
     if (!isNumber)
         return;
-    int& maximum = m_maxTemperature[(queryType - 21) / 4];
+    int& maximum = m_maxTemperature[module - 1];
     maximum = qMax(maximum, celsius);
 }
 
 void UModuleHealthDecoder::addSummaryRows()
 {
-    if (m_maxTemperature[0] != 0) {
-        for (int module = 1; module <= 3; ++module) {
-            if (!m_modulePresent[module - 1] || m_temperatureMissing[module - 1])
-                continue;
-            m_pDevice->addTextRow(QStringLiteral("Module %1 Temperature").arg(module),
-                                  Device::temperatureText(m_maxTemperature[module - 1]), 8 + module);
-        }
-    }
+    addTemperatureRows();
     addTemperatureAlarms();
     if (!m_warningRowAdded)
         m_pDevice->addIndicatorRow(QStringLiteral("Warning"), Row::Green, 15);
@@ -162,6 +161,49 @@ void UModuleHealthDecoder::addSummaryRows()
                               QStringLiteral("Firmaware update recommended"), 0);
     else
         m_pDevice->addTextRow(QStringLiteral("Firmware Version"), m_firmwareVersion, 0);
+}
+
+// Rows are shown once a temperature was read; a first module that answered
+// and read nothing but 0 shows none.
+bool UModuleHealthDecoder::temperaturesRead() const
+{
+    if (m_sensorsAnswered[0] > 0)
+        return m_maxTemperature[0] != 0;
+    return m_sensorsAnswered[1] > 0 || m_sensorsAnswered[2] > 0;
+}
+
+void UModuleHealthDecoder::addTemperatureRows()
+{
+    for (int module = 1; module <= 3; ++module) {
+        const QList<const TStatusQuery*>& failed = m_failedSensors[module - 1];
+        if (m_sensorsAnswered[module - 1] == 0) {
+            // Nothing to show but what is missing.
+            if (!failed.isEmpty())
+                UUnansweredQuery::addRow(m_pDevice, *failed.first());
+            continue;
+        }
+        if (!temperaturesRead())
+            continue;
+        const QString name = QStringLiteral("Module %1 Temperature").arg(module);
+        const QString value = Device::temperatureText(m_maxTemperature[module - 1]);
+        if (failed.isEmpty()) {
+            m_pDevice->addTextRow(name, value, 8 + module);
+            continue;
+        }
+        m_pDevice->addCodeRow(name, value, missingSensorsText(failed), 8 + module);
+    }
+}
+
+// "Sensors 2, 4 not available: " and why the first of them is missing.
+QString UModuleHealthDecoder::missingSensorsText(const QList<const TStatusQuery*>& failed)
+{
+    QStringList sensors;
+    for (const TStatusQuery* pFailed : failed)
+        sensors.append(QString::number(temperatureSensor(pFailed->getQueryType())));
+    QString reason = UUnansweredQuery::reason(failed.first()->getReplyBody(), failed.first()->replyLine());
+    reason[0] = reason.at(0).toLower();
+    return (sensors.size() == 1 ? QStringLiteral("Sensor ") : QStringLiteral("Sensors "))
+        + sensors.join(QStringLiteral(", ")) + QStringLiteral(" not available: ") + reason;
 }
 
 void UModuleHealthDecoder::addTemperatureAlarms()

@@ -10,7 +10,8 @@ class TStatusQuery;
 // Turns the module answers of a loudspeaker array into the card's fault,
 // warning, driver, temperature and firmware rows, raising the device's
 // state as it goes. One decoder per cycle: feed every module's answers,
-// then add the summary rows.
+// then add the summary rows. A module's temperature is the highest of the
+// sensors that answered; its row names the sensors that did not.
 class UModuleHealthDecoder
 {
 public:
@@ -35,22 +36,24 @@ public:
 
 private:
     void takeReply(int moduleNumber, int queryType, const QString& value);
-    void takeFailure(int moduleNumber, int queryType);
+    void takeFailure(int queryType);
     void takeFirmware(int queryType, const QString& value);
     void takeTemperature(int queryType, const QString& value);
+    bool temperaturesRead() const;
+    void addTemperatureRows();
+    static QString missingSensorsText(const QList<const TStatusQuery*>& failed);
     void addTemperatureAlarms();
 
     DeviceStatusInterfaceObject* m_pDevice;
     int m_maxTemperature[3] = { 0, 0, 0 };
-    // The modules whose replies were taken: only they get rows.
-    bool m_modulePresent[3] = { false, false, false };
     bool m_warningRowAdded = false;
     bool m_driverFault = false;
     bool m_temperatureFaultReported = false;
     bool m_temperatureWarningReported = false;
     bool m_firmwareOld = false;
     bool m_firmwareMissing = false;
-    bool m_temperatureMissing[3] = { false, false, false };
+    int m_sensorsAnswered[3] = { 0, 0, 0 };
+    QList<const TStatusQuery*> m_failedSensors[3];
     QString m_firmwareVersion;
 };
 

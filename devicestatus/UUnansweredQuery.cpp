@@ -79,12 +79,16 @@ UUnansweredQuery::Item UUnansweredQuery::itemFor(int queryType, const QString& a
 
 QString UUnansweredQuery::reason(const QString& body, const QString& line)
 {
-    if (body.startsWith(IDS_NACK_RECEIVED)) {
-        if (line.startsWith(QLatin1String("NACK BUSY")))
-            return QStringLiteral("The array stayed busy; refresh to ask again");
+    if (stayedBusy(body, line))
+        return QStringLiteral("The array stayed busy; refresh to ask again");
+    if (body.startsWith(IDS_NACK_RECEIVED))
         return QStringLiteral("The array refused this query");
-    }
     if (body.startsWith(IDS_UNKNOWN_RECEIVED))
         return QStringLiteral("The array's answer did not fit this query; refresh to ask again");
     return QStringLiteral("The array sent nothing for this query; refresh to ask again");
+}
+
+bool UUnansweredQuery::stayedBusy(const QString& body, const QString& line)
+{
+    return body.startsWith(IDS_NACK_RECEIVED) && line.startsWith(QLatin1String("NACK BUSY"));
 }

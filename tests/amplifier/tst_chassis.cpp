@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
@@ -171,6 +172,8 @@ private slots:
     void modelCheck_data();
     void modelCheck();
     void loudspeakerArrayTransport();
+    void lentTransportGoesBackUnlessOnline_data();
+    void lentTransportGoesBackUnlessOnline();
     void transportIsWiredBothWays();
     void proxyDecision_data();
     void proxyDecision();
@@ -396,6 +399,44 @@ void TestChassis::loudspeakerArrayTransport()
     QCOMPARE(array.getInterface()->typeName(), QString("UDPClient Interface"));
     QCOMPARE(array.connectionPort(), QString("49494"));
     QCOMPARE(array.protocol()->getInterface(), array.getInterface());
+}
+
+void TestChassis::lentTransportGoesBackUnlessOnline_data()
+{
+    QTest::addColumn<bool>("ownBefore");
+    QTest::addColumn<bool>("onlineMeanwhile");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("given back offline") << false << false << false;
+    QTest::newRow("went online meanwhile") << false << true << true;
+    QTest::newRow("had its own before") << true << false << true;
+}
+
+// A transport lent to the dashboard before the device ever went online goes
+// when it is given back; one the device went online with, or had before, stays.
+void TestChassis::lentTransportGoesBackUnlessOnline()
+{
+    QFETCH(bool, ownBefore);
+    QFETCH(bool, onlineMeanwhile);
+    QFETCH(bool, kept);
+    HChassis array("Zel");
+    parseProperty(array, "title", "LDQ57V");
+    parseProperty(array, "ipAddress", "127.0.0.7");
+    QVERIFY(array.completeParse());
+    if (ownBefore)
+        array.setupInterface();
+    array.lendInterface();
+    const QPointer<IInterface> pLent = array.getInterface();
+    QVERIFY(pLent);
+    QCOMPARE(array.protocol()->getInterface(), pLent.data());
+    if (onlineMeanwhile)
+        array.setOnline(true);
+
+    array.returnInterface();
+    QCOMPARE(!pLent.isNull(), kept);
+    QCOMPARE(array.getInterface(), pLent.data());
+    QCOMPARE(array.protocol()->getInterface(), pLent.data());
+    array.returnInterface();
+    QCOMPARE(!pLent.isNull(), kept);
 }
 
 void TestChassis::transportIsWiredBothWays()

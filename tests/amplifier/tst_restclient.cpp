@@ -2,6 +2,8 @@
 #include "IRestAPIClient.h"
 #include "LoopbackPorts.h"
 #include "Sentinels.h"
+#include "StalledClient.h"
+#include "StreamingHttpPeer.h"
 #include "TestEnvironment.h"
 #include "WarningLog.h"
 #include "coreString.h"
@@ -12,6 +14,8 @@
 using sra::test::closedLoopbackPort;
 using sra::test::FakeHttpPeer;
 using sra::test::restRoundTrip;
+using sra::test::StreamingHttpPeer;
+using sra::test::takenByStalledClient;
 using sra::test::WarningLog;
 
 namespace {
@@ -59,8 +63,8 @@ private slots:
     void concurrentFailuresAreEachReported();
     void silentDeviceFailsAfterTheTransferTimeout();
     void destroyingTheClientDropsRequestsInFlight();
-    void oversizedReplyIsDroppedAsItArrives_data();
-    void oversizedReplyIsDroppedAsItArrives();
+    void replyIsBoundedWhereItIsRead_data();
+    void replyIsBoundedWhereItIsRead();
 
 private:
     FakeHttpPeer* m_pPeer = nullptr;
@@ -132,6 +136,11 @@ void TestRestClient::replyOutcome_data()
     QTest::newRow("empty body") << 200 << QByteArray() << false << parsing;
     QTest::newRow("server error") << 500 << QByteArray("{}") << false << network;
     QTest::newRow("refused login") << 401 << QByteArray("{}") << false << network;
+    // Read whole, then judged for what it is.
+    const qint64 bound = IRestAPIClient::kMaxReplyBytes;
+    QTest::newRow("body at the size bound") << 200 << QByteArray(bound - 2, ' ') + "[]" << false << parsing;
+    QTest::newRow("body a byte over the size bound")
+        << 200 << QByteArray(bound - 1, ' ') + "{}" << false << IRestAPIClient::tooLargeFailure();
 }
 
 void TestRestClient::replyOutcome()
@@ -224,43 +233,65 @@ void TestRestClient::destroyingTheClientDropsRequestsInFlight()
     QCOMPARE(outcome.calls(), 0);
 }
 
-void TestRestClient::oversizedReplyIsDroppedAsItArrives_data()
+void TestRestClient::replyIsBoundedWhereItIsRead_data()
 {
     QTest::addColumn<qint64>("length");
-    QTest::addColumn<bool>("announced");
-    const qint64 mebibyte = 1024 * 1024;
-    QTest::newRow("128 MiB, its length announced") << 128 * mebibyte << true;
-    QTest::newRow("128 MiB, ended by closing") << 128 * mebibyte << false;
-    QTest::newRow("a byte over the bound") << IRestAPIClient::kMaxReplyBytes + 1 << false;
+    QTest::addColumn<StreamingHttpPeer::BodyEnd>("end");
+    QTest::addColumn<QString>("warning");
+
+    using End = StreamingHttpPeer::BodyEnd;
+    const QString cut = QStringLiteral("/am too large (over 4194304 bytes); dropped.");
+    const struct
+    {
+        const char* name;
+        qint64 length;
+    } sizes[] = {{"128 MiB", qint64(128) << 20}, {"1 GiB", qint64(1) << 30}};
+    for (const auto& size : sizes) {
+        QTest::addRow("%s, its length announced", size.name)
+            << size.length << End::Announced
+            << QStringLiteral("/am too large (%1 bytes announced); dropped.").arg(size.length);
+        QTest::addRow("%s, chunked", size.name) << size.length << End::Chunked << cut;
+        QTest::addRow("%s, ended by closing", size.name) << size.length << End::ByClosing << cut;
+    }
+    QTest::newRow("a byte over the bound, chunked") << IRestAPIClient::kMaxReplyBytes + 1 << End::Chunked << cut;
 }
 
-// The client stops taking the body once it passes the bound: one failure
-// and one warning for the request, and the next request is answered.
-void TestRestClient::oversizedReplyIsDroppedAsItArrives()
+// Whatever the load, a device that answers more than the bound makes the
+// program hold at most about twice the bound: while the client's thread is
+// stalled its network thread takes at most the bound ahead of it, and the
+// client takes the body up to the bound. The request gets one failure and
+// one warning, and the next is answered.
+void TestRestClient::replyIsBoundedWhereItIsRead()
 {
     QFETCH(qint64, length);
-    QFETCH(bool, announced);
-    WarningLog log;
-    m_pPeer->setStreamedResponse(length, announced);
+    QFETCH(StreamingHttpPeer::BodyEnd, end);
+    QFETCH(QString, warning);
+
+    StreamingHttpPeer device(length, end);
     IRestAPIClient client;
+    WarningLog log;
     QSignalSpy failed(&client, &IRestAPIClient::apiCallFailed);
     Outcome outcome;
-    client.post(m_pPeer->address(), sampleRequest(), outcome.onSuccess(), outcome.onFailure());
-    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 20000);
-    QCOMPARE(outcome.failures, QStringList{IDS_UNKNOWN_RECEIVED});
-    QTRY_VERIFY(m_pPeer->streamStopped());
-    // The reply's buffer and what the sockets hold between the two.
-    const qint64 slack = 8 * 1024 * 1024;
-    QVERIFY2(m_pPeer->streamedBytes() < 2 * IRestAPIClient::kMaxReplyBytes + slack,
-             qPrintable(QString::number(m_pPeer->streamedBytes())));
+    Outcome sentinel;
+    client.post(device.address(), sampleRequest(), outcome.onSuccess(), outcome.onFailure());
+    client.post(device.address(), QJsonDocument(QJsonObject{{"clientId", "sentinel"}}), sentinel.onSuccess(),
+                sentinel.onFailure());
+    QTRY_COMPARE(device.requestCount(), 2);
 
-    m_pPeer->setStreamedResponse(0, false);
+    const qint64 taken = takenByStalledClient(device, IRestAPIClient::kMaxReplyBytes);
+    QVERIFY2(taken >= 0 && taken <= IRestAPIClient::kMaxReplyBytes,
+             qPrintable(QStringLiteral("taken ahead of the client: %1 bytes").arg(taken)));
+
+    device.endSentinel();
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.calls(), 1, 30000);
+    QCOMPARE(outcome.failures, QStringList{IRestAPIClient::tooLargeFailure()});
+    QTRY_COMPARE(sentinel.successes.size(), 1);
     QVERIFY(restRoundTrip(m_pPeer->address(), &client));
     QCOMPARE(outcome.calls(), 1);
     QCOMPARE(failed.count(), 1);
     const QStringList warnings = log.warnings();
     QCOMPARE(warnings.size(), 2);
-    QVERIFY2(warnings.at(0).endsWith(QStringLiteral("/am over 4194304 bytes dropped.")), qPrintable(warnings.at(0)));
+    QVERIFY2(warnings.at(0).endsWith(warning), qPrintable(warnings.at(0)));
     QVERIFY2(warnings.at(1).endsWith(QStringLiteral("/am answers again.")), qPrintable(warnings.at(1)));
 }
 

@@ -59,6 +59,8 @@ private slots:
     void openPacketTimingIsBounded_data();
     void openPacketTimingIsBounded();
     void openingNeverAnsweredIsTriedAgain();
+    void messageAtTheBoundIsRead_data();
+    void messageAtTheBoundIsRead();
     void oversizedMessageIsDroppedUnread_data();
     void oversizedMessageIsDroppedUnread();
     void oversizedMessagesOnEveryConnectionWarnOnce();
@@ -421,6 +423,29 @@ void TestWebSocketClient::openingNeverAnsweredIsTriedAgain()
     QVERIFY(peer.waitForRequests(3));
     QCOMPARE(peer.requests().at(2).path, QByteArray("/socket.io"));
     QVERIFY(client.isKeptOpen());
+}
+
+void TestWebSocketClient::messageAtTheBoundIsRead_data()
+{
+    QTest::addColumn<qint64>("frameBytes");
+    QTest::newRow("in one frame") << qint64(0);
+    QTest::newRow("in frames of 64 KiB") << 64 * kKiB;
+}
+
+// The socket's read buffer leaves room for the largest frame the client
+// takes: one that needed more would never be read.
+void TestWebSocketClient::messageAtTheBoundIsRead()
+{
+    QFETCH(qint64, frameBytes);
+    IWebSocketClient client;
+    QList<qint64> sizes;
+    client.setModelMessageHandler([&](const QString& text) { sizes << text.size(); });
+    client.open(m_pPeer->address());
+    QVERIFY(m_pPeer->waitForOpenConnection(1));
+
+    QVERIFY(m_pPeer->streamText(IWebSocketClient::kMaxMessageBytes, frameBytes));
+    QTRY_COMPARE(sizes, QList<qint64>{IWebSocketClient::kMaxMessageBytes});
+    QCOMPARE(m_pPeer->connectionCount(), 1);
 }
 
 void TestWebSocketClient::oversizedMessageIsDroppedUnread_data()

@@ -7,6 +7,7 @@
 #include "HChassis.h"
 #include "IInterface.h"
 #include "MModel.h"
+#include "MQmlInterface.h"
 #include "PProtocol.h"
 #include "Sentinels.h"
 #include "TestEnvironment.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -193,8 +195,29 @@ void TestDashboardMenu::setupMenuOpensTheDashboardOverTheCanvas()
     QVERIFY(VModeManager::instance()->modalObject() != pRootView);
 }
 
-// Offline, the dashboard's status query opens the amplifier's WebSocket at
-// the design's address for itself, and the dashboard closes it again.
+namespace {
+// The text of the message box "Network Status..." of the setup menu, as the
+// desktop screen asks for it through the bridge.
+QString networkStatusBox(DesktopView& desktop)
+{
+    QString shown;
+    QTimer::singleShot(0, desktop.view(), [&shown] {
+        if (QObject* pBox = VModeManager::instance()->modalObject()) {
+            shown = pBox->property("text").toString();
+            VModeManager::instance()->cancelModal();
+        }
+    });
+    if (!desktop.bridge()->postCommand(QStringLiteral("system"), QStringLiteral("Network Status...")))
+        return QStringLiteral("(not posted)");
+    return shown;
+}
+} // namespace
+
+// Offline, the dashboard's status queries open the amplifier's WebSocket at
+// the design's address and a link to the array for themselves, and the
+// dashboard closes them again: before going online the network status knows
+// of no device, however often the dashboard was open; online it names the
+// array.
 void TestDashboardMenu::dashboardBeforeGoingOnline()
 {
     FakeLoudspeakerArray array;
@@ -210,6 +233,9 @@ void TestDashboardMenu::dashboardBeforeGoingOnline()
     HChassis* pAmplifier = sra::test::findDevice(model, QStringLiteral("Zone Amp"));
     QVERIFY(pAmplifier && pAmplifier->webSocketClient());
     IWebSocketClient* pSocket = pAmplifier->webSocketClient();
+    HChassis* pArray = sra::test::findDevice(model, QStringLiteral("Array West"));
+    const QString nothingKnown = QStringLiteral("No network information available.");
+    QCOMPARE(networkStatusBox(desktop), nothingKnown);
     QVERIFY(!pSocket->isKeptOpen());
 
     QVERIFY(model.onSetupMenuItem(QStringLiteral("Device Status")));
@@ -219,7 +245,7 @@ void TestDashboardMenu::dashboardBeforeGoingOnline()
     // The array's real status too, asked over a link made for the query.
     QTRY_COMPARE_WITH_TIMEOUT(cardsOf(pRootView), (Cards { { "Array West", "Connected" } }), cycleWaitMs);
     QVERIFY(array.datagrams().contains("ARRAY\r"));
-    IInterface* pArrayLink = sra::test::findDevice(model, QStringLiteral("Array West"))->getInterface();
+    const QPointer<IInterface> pArrayLink = pArray->getInterface();
     QVERIFY(pArrayLink && pArrayLink->isConnected());
     desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("gwxFilter")));
     // The amplifier's real status, not "Unknown Status".
@@ -234,8 +260,30 @@ void TestDashboardMenu::dashboardBeforeGoingOnline()
     QCOMPARE(amplifier.socketPeer.closeCodes(), QList<int> { 1000 });
     QVERIFY(!pSocket->isKeptOpen());
     QVERIFY(!pSocket->retryTimer()->isActive());
-    QVERIFY(!pArrayLink->isConnected());
+    // The link made for the query goes with the dashboard.
+    QVERIFY(!pArrayLink);
+    QVERIFY(!pArray->getInterface());
+    QCOMPARE(networkStatusBox(desktop), nothingKnown);
+
+    // Again, from the tool bar's dashboard icon.
+    desktop.bridge()->onDeviceStatusDashboardOpen();
+    pRootView = desktop.item(QStringLiteral("deviceStatusRootView"));
+    QVERIFY(pRootView);
+    QTRY_COMPARE_WITH_TIMEOUT(cardsOf(pRootView), (Cards { { "Array West", "Connected" } }), cycleWaitMs);
+    QVERIFY(desktop.settle());
+    desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("closeButton")));
+    QTRY_VERIFY(!desktop.item(QStringLiteral("deviceStatusRootView")));
+    QCOMPARE(networkStatusBox(desktop), nothingKnown);
+
+    model.setOnline(true);
+    model.rebuildConnections();
+    QTRY_VERIFY(!model.isStartingDevices());
+    const QString online = networkStatusBox(desktop);
+    QVERIFY2(online.startsWith(QStringLiteral("Array West - ")), qPrintable(online));
+    model.setOnline(false);
 }
+
+
 
 // A processor, an array and an amplifier, all on loopback and healthy, and
 // the demo panel with the array and the amplifier in its design, open on
@@ -387,9 +435,10 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh_data()
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("suffix");
     QTest::newRow("large window") << QSize(1024, 768) << 96 << QString();
-    // The program's canvases for a 6 in portrait screen.
+    // The program's canvases for a 6 in screen.
     QTest::newRow("6 in canvas at 96 dpi") << QSize(282, 502) << 96 << QStringLiteral("-282x502");
     QTest::newRow("6 in canvas at 72 dpi") << QSize(211, 376) << 72 << QStringLiteral("-211x376");
+    QTest::newRow("6 in canvas at 72 dpi, landscape") << QSize(376, 211) << 72 << QStringLiteral("-376x211");
 }
 
 namespace {
@@ -436,12 +485,18 @@ void TestDashboardMenu::dashboardPictureDuringAutoRefresh()
     // what comes after them.
     QTRY_VERIFY_WITH_TIMEOUT(!pController->isReloading(), cycleWaitMs);
     QVERIFY(rig.desktop.settle());
-    rig.desktop.click(DesktopView::itemBelow(pRootView, QStringLiteral("pollingSwitch")));
+    QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
+    QQuickItem* pSwitch = DesktopView::itemBelow(pRootView, QStringLiteral("pollingSwitch"));
+    // On a small window the switch scrolls with the cards, above them.
+    if (DesktopView::itemBelow(pList, QStringLiteral("pollingSwitch")) == pSwitch) {
+        scrollToShow(pList, pSwitch);
+        QVERIFY(rig.desktop.settle());
+    }
+    rig.desktop.click(pSwitch);
     QTRY_VERIFY(pController->getCurrentPollingSwitchState());
     QSignalSpy refreshed(pController, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
     QTRY_VERIFY_WITH_TIMEOUT(refreshed.count() >= 1, cycleWaitMs);
     QVERIFY(rig.desktop.settle());
-    QQuickItem* pList = DesktopView::itemBelow(pRootView, QStringLiteral("deviceCards"));
     QQuickItem* pArrow = DesktopView::itemBelow(pList, QStringLiteral("expandButton"));
     QVERIFY(pArrow);
     // On a small window the family chart comes first: the card is below it.

@@ -1,47 +1,30 @@
-#include "ActionByText.h"
 #include "DeferredDeletes.h"
-#include "FakeTcpPeer.h"
-#include "FileMenuOpen.h"
-#include "HallPackage.h"
-#include "MModel.h"
 #include "MainWindow.h"
-#include "ScriptedPrompts.h"
+#include "StalledSend.h"
 #include "TestEnvironment.h"
 #include "UProgress.h"
-#include "UQtProgress.h"
 #include "UQtPrompts.h"
 #include "VQmlFrame.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
-QProgressDialog* progressDialog()
-{
-    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-        if (auto* pDialog = qobject_cast<QProgressDialog*>(pWidget))
-            return pDialog;
-    }
-    return nullptr;
-}
-
-// The user, scripted but for the progress box, which is the program's own.
-class PromptsWithTheProgressBox : public sra::test::ScriptedPrompts
+// A window's widget that notes the keys pressed in it.
+class KeyLog : public QWidget
 {
 public:
-    std::unique_ptr<UProgress> progress(QWidget* parent, const QString& label, const QString& cancelText,
-                                        qint64 maximum) override
-    {
-        return std::make_unique<UQtProgress>(parent, label, cancelText, maximum);
-    }
+    KeyLog() { setFocusPolicy(Qt::StrongFocus); }
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
 };
 
 } // namespace
@@ -54,6 +37,7 @@ class TestProgressBox : public QObject
 private slots:
     void showsTheWorkAndLetsTheUserAbort_data();
     void showsTheWorkAndLetsTheUserAbort();
+    void escapeAbortsTheWorkOnlyWhileItRuns();
     void escapeOnTheBoxAbortsTheSend();
 };
 
@@ -79,7 +63,7 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     std::unique_ptr<UProgress> pProgress = prompts.progress(nullptr, "Sending to Mobile Device...", "Abort", maximum);
     pProgress->setValue(value);
 
-    QPointer<QProgressDialog> pDialog = progressDialog();
+    QPointer<QProgressDialog> pDialog = sra::test::progressDialog();
     QVERIFY(pDialog);
     QCOMPARE(pDialog->labelText(), QString("Sending to Mobile Device..."));
     // It blocks no window: the program can still be left.
@@ -111,61 +95,57 @@ void TestProgressBox::showsTheWorkAndLetsTheUserAbort()
     QVERIFY(!pDialog);
 }
 
+// Escape in the window below the box aborts the work, once, and is the
+// window's own again when the work is over; the next work's box takes it
+// as the first's did.
+void TestProgressBox::escapeAbortsTheWorkOnlyWhileItRuns()
+{
+    UQtPrompts prompts;
+    QMainWindow window;
+    auto* pKeyLog = new KeyLog;
+    window.setCentralWidget(pKeyLog);
+    pKeyLog->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int work = 1; work <= 2; ++work) {
+        const std::unique_ptr<UProgress> pProgress
+            = prompts.progress(&window, "Sending to Mobile Device...", "Abort", 100);
+        int cancelCalls = 0;
+        pProgress->setCancelHandler([&cancelCalls] { ++cancelCalls; });
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(cancelCalls, 1);
+        QVERIFY(pProgress->wasCanceled());
+    }
+    QVERIFY(pKeyLog->keys.isEmpty());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(pKeyLog->keys, QList<int>{ Qt::Key_Escape });
+}
+
 // File > Open, then Send, to a mobile device that takes nothing: the box
 // that appears has the keys, so the Escape the user presses reaches it,
 // wherever the focus was, and ends the send.
 void TestProgressBox::escapeOnTheBoxAbortsTheSend()
 {
-    PromptsWithTheProgressBox prompts;
-    const QString package = QDir(sra::test::TestEnvironment::current()->workFolder()).filePath("hall.cpz");
-    QVERIFY(sra::test::HallPackage::write(package));
-    prompts.fileNames.enqueue(package);
+    sra::test::PromptsWithTheProgressBox prompts;
+    sra::test::StalledSend send(prompts);
     {
         MainWindow window;
-        QVERIFY(sra::test::openThroughTheFileMenu(window));
-        QCOMPARE(prompts.count("warning"), 0);
+        QVERIFY(send.open(window));
         // The user worked on the panel last: the keys are the view's.
         window.view()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window.view()));
-        // The file on disk is what goes: one far larger than the sockets'
-        // buffers, so that the send stays under way.
-        const QByteArray bytes(32 * 1024 * 1024, '\r');
-        QFile file(package);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
-        file.close();
-        sra::test::FakeTcpPeer phone;
-        QVERIFY(phone.listen());
-        phone.stopReading();
-        MModel& model = *window.model();
-        model.setTransferPort(phone.port());
-        model.setTransferStallLimitMs(600000);
-        prompts.addresses.enqueue(QHostAddress(QStringLiteral("127.0.0.1")));
         bool hadTheKeys = false;
         bool escaped = false;
-        QTimer::singleShot(0, &window, [&hadTheKeys, &escaped, &model] {
-            if (QTest::qWaitFor([] { return progressDialog() && progressDialog()->isVisible(); })) {
-                hadTheKeys = QTest::qWaitFor(
-                    [] { return QGuiApplication::focusWindow() == progressDialog()->windowHandle(); });
-                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
-                escaped = progressDialog()->wasCanceled();
-            }
-            // Else the user leaves, so that the test ends.
-            if (!escaped)
-                model.abandonSend();
+        send.run(window, [&hadTheKeys, &escaped] {
+            hadTheKeys = QTest::qWaitFor(
+                [] { return QGuiApplication::focusWindow() == sra::test::progressDialog()->windowHandle(); });
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+            escaped = sra::test::progressDialog()->wasCanceled();
         });
-
-        sra::test::actionByText(window, QStringLiteral("&Send to Mobile Device..."))->trigger();
 
         QVERIFY(hadTheKeys);
         QVERIFY(escaped);
-        QVERIFY(!model.isSending());
-        QCOMPARE(prompts.count("warning"), 1);
-        QCOMPARE(prompts.shown.constLast().text,
-                 QStringLiteral("The package was not sent to 127.0.0.1.\n\nSending was aborted."));
-        QVERIFY(!progressDialog());
-        phone.resumeReading();
-        QVERIFY(phone.waitForDisconnected());
-        QVERIFY(phone.received().size() < bytes.size());
+        send.verifyAborted(window);
     }
     sra::test::runDeferredDeletes();
 }

@@ -2,12 +2,16 @@
 #include "SraLog.h"
 #include "TestEnvironment.h"
 #include "VQmlFrame.h"
+#include "WarningNetOptOut.h"
 
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
 #include <memory>
+
+using sra::test::WarningNetOptOut;
 
 namespace {
 
@@ -18,7 +22,13 @@ enum class Plant {
     ExpectedMisspeltBridgeWrite,
     MisspeltBridgeNameBound,
     ConsoleWarn,
+    ConsoleWarnInOwnCategory,
+    ConsoleWarnSwitchedOffByRules,
+    ConsoleWarnSwitchedOffByName,
+    ConsoleError,
+    ExpectedConsoleError,
     ScriptError,
+    ScriptFileError,
     WarningOfAnotherKind,
     ConsoleWarnAsTestObjectGoes,
 };
@@ -39,13 +49,20 @@ const Case cases[] = {
     { "misspelt bridge name expected by the test", Plant::ExpectedMisspeltBridgeWrite, Verdict::Passes },
     { "misspelt bridge name bound in a QML file", Plant::MisspeltBridgeNameBound, Verdict::TestFails },
     { "console.warn", Plant::ConsoleWarn, Verdict::TestFails },
+    { "console.warn in a category of our own", Plant::ConsoleWarnInOwnCategory, Verdict::TestFails },
+    { "console.warn after filter rules switch warnings off", Plant::ConsoleWarnSwitchedOffByRules, Verdict::TestFails },
+    { "console.warn switched off with the net taken off by name", Plant::ConsoleWarnSwitchedOffByName, Verdict::Passes },
+    { "console.error", Plant::ConsoleError, Verdict::TestFails },
+    { "console.error expected by the test", Plant::ExpectedConsoleError, Verdict::Passes },
     { "script error", Plant::ScriptError, Verdict::TestFails },
+    { "type error in a script file", Plant::ScriptFileError, Verdict::TestFails },
     { "warning of another kind", Plant::WarningOfAnotherKind, Verdict::Passes },
     { "console.warn as the test object goes", Plant::ConsoleWarnAsTestObjectGoes, Verdict::RunFailsAtExit },
 };
 
 const char* const childVariable = "SRA_WARNINGNET_CHILD";
 const QString misspeltWrite = QStringLiteral("The QML bridge has no property pageCont; the write is dropped.");
+const QByteArray consoleWarn = "import QtQuick\nItem { Component.onCompleted: console.warn('planted') }\n";
 
 } // namespace
 
@@ -64,6 +81,8 @@ private slots:
     void childRunEnds();
     void planted_data();
     void planted();
+    void handlerCheck_data();
+    void handlerCheck();
 
 private:
     std::unique_ptr<QObject> createFromQml(QQmlEngine& engine, const QByteArray& qml) const;
@@ -130,11 +149,41 @@ void TestWarningNet::planted()
         QVERIFY(createFromQml(*view.engine(), "import QtQuick\nItem { property color shade: intrf.acentColor }\n"));
         break;
     case Plant::ConsoleWarn:
-        QVERIFY(createFromQml(*view.engine(), "import QtQuick\nItem { Component.onCompleted: console.warn('planted') }\n"));
+        QVERIFY(createFromQml(*view.engine(), consoleWarn));
+        break;
+    case Plant::ConsoleWarnInOwnCategory:
+        QVERIFY(createFromQml(*view.engine(), "import QtQuick\nItem {\n"
+                                              "    LoggingCategory { id: screens; name: 'sra.screens' }\n"
+                                              "    Component.onCompleted: console.warn(screens, 'planted')\n}\n"));
+        break;
+    case Plant::ConsoleWarnSwitchedOffByRules:
+        QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false\n*.critical=false"));
+        QVERIFY(createFromQml(*view.engine(), consoleWarn));
+        break;
+    case Plant::ConsoleWarnSwitchedOffByName: {
+        const WarningNetOptOut optOut("the row shows that filter rules switch warnings off then");
+        QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+        QVERIFY(createFromQml(*view.engine(), consoleWarn));
+        break;
+    }
+    case Plant::ExpectedConsoleError:
+        QTest::ignoreMessage(QtCriticalMsg, "planted");
+        Q_FALLTHROUGH();
+    case Plant::ConsoleError:
+        QVERIFY(createFromQml(*view.engine(), "import QtQuick\nItem { Component.onCompleted: console.error('planted') }\n"));
         break;
     case Plant::ScriptError:
         QVERIFY(createFromQml(*view.engine(), "import QtQuick\nItem { Component.onCompleted: intrf.noSuchCall() }\n"));
         break;
+    case Plant::ScriptFileError: {
+        QFile script(QStringLiteral("planted.js"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("function nameOf(item) { return item.missing.name; }\n");
+        script.close();
+        QVERIFY(createFromQml(*view.engine(), "import QtQuick\nimport 'planted.js' as Planted\n"
+                                              "Item { Component.onCompleted: Planted.nameOf(this) }\n"));
+        break;
+    }
     case Plant::WarningOfAnotherKind:
         qCWarning(lcApp) << "A socket error, which is no QML warning.";
         break;
@@ -144,6 +193,42 @@ void TestWarningNet::planted()
         QVERIFY(m_pLastObject);
         break;
     }
+}
+
+// The build's check that no test takes the net off by a message handler or
+// a logging filter of its own without naming a WarningNetOptOut.
+void TestWarningNet::handlerCheck_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("refused");
+    const QByteArray handler = "    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});\n";
+    QTest::newRow("message handler that passes nothing on") << handler << true;
+    QTest::newRow("logging filter of its own") << QByteArray("    QLoggingCategory::installFilter (&quiet);\n") << true;
+    QTest::newRow("message handler beside a named opt-out")
+        << "    const WarningNetOptOut optOut(\"the test counts every message\");\n" + handler << false;
+    QTest::newRow("messages recorded with the warning log") << QByteArray("    const WarningLog log;\n") << false;
+}
+
+void TestWarningNet::handlerCheck()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, refused);
+    const QString tests = QDir::current().filePath(QStringLiteral("checked-tests"));
+    QVERIFY(QDir().mkpath(tests + QStringLiteral("/app")));
+    QFile test(tests + QStringLiteral("/app/tst_planted.cpp"));
+    QVERIFY(test.open(QIODevice::WriteOnly));
+    test.write("void TestPlanted::run()\n{\n" + source + "}\n");
+    test.close();
+
+    QProcess check;
+    check.start(QStringLiteral(SRA_CMAKE_COMMAND),
+                { QStringLiteral("-DFOLDER=") + tests,
+                  QStringLiteral("-P"), QStringLiteral(SRA_SOURCE_DIR "/cmake/CheckMessageHandlers.cmake") });
+    QVERIFY(check.waitForFinished(-1));
+    const QString errors = QString::fromLocal8Bit(check.readAllStandardError());
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    QVERIFY2((check.exitCode() != 0) == refused, qPrintable(errors));
+    QCOMPARE(errors.contains(test.fileName()), refused);
 }
 
 std::unique_ptr<QObject> TestWarningNet::createFromQml(QQmlEngine& engine, const QByteArray& qml) const

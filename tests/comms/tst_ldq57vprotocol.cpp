@@ -200,8 +200,8 @@ void TestLdq57vProtocol::combinedRequest_data()
 
     const QStringList lines { "STATUS 1 1 1", "DRIVERFAULTS 1 1", "FW VERSION 1 1" };
     QTest::newRow("answered") << Behaviour::Answer << QStringList { NoBody, NoBody, NoBody } << lines << 1;
-    // Reversed, the middle line stays in its place.
-    QTest::newRow("lines swapped") << Behaviour::AnswerLinesReversed << QStringList { Unknown, NoBody, Unknown } << lines
+    // Each line answers the request it names, wherever it stands.
+    QTest::newRow("lines swapped") << Behaviour::AnswerLinesReversed << QStringList { NoBody, NoBody, NoBody } << lines
                                    << 1;
     QTest::newRow("refused") << Behaviour::Refuse << QStringList { Refused, Refused, Refused }
                              << QStringList { "STATUS 1 1", "DRIVERFAULTS 1", "FW VERSION 1" } << 1;

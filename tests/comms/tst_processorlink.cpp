@@ -32,6 +32,41 @@ QByteArray subscriptionOf(const QByteArray& address)
     return "SUB \"" + address + '"';
 }
 
+// A processor that subscribes, holds the Level parameter and answers
+// everything that late; listening.
+bool listenAsSubscribingProcessor(sra::test::FakeProcessor& processor, int replyDelayMs)
+{
+    processor.setSubscriptionsSupported(true);
+    processor.setValue(kLevel, "-12.0");
+    processor.setReplyDelayMs(replyDelayMs);
+    return processor.listen();
+}
+
+// A link that connects again at once and asks its processor nothing of its
+// own (no keep-alive within a test): every "SUB" is a probe, and only the
+// link's writes give a request up.
+void quieten(sra::test::ProcessorLink& link)
+{
+    link.client.setRetryIntervalMs(50);
+    link.client.setSilenceBoundMs(600000);
+}
+
+// Lets the panel poll three more times, then sets the sentinel and waits
+// until the processor has that set: whatever those polls wrote before it has
+// reached the processor too.
+bool pollRoundsReachProcessor(const Polling& polling, sra::test::ProcessorLink& link,
+                              const sra::test::FakeProcessor& processor, Parameter& sentinel)
+{
+    const int rounds = polling.rounds() + 3;
+    if (!QTest::qWaitFor([&] { return polling.rounds() >= rounds; }, kSlowWaitMs))
+        return false;
+    sentinel.transform.value = QString::number(rounds);
+    if (!link.protocol.setParameterValue(&sentinel.transform))
+        return false;
+    const QByteArray set = "SA \"" + sentinel.node.label().toUtf8() + "\">1=" + QByteArray::number(rounds);
+    return QTest::qWaitFor([&] { return processor.count(set) > 0; }, kSlowWaitMs);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(sra::test::FakeProcessor::Refusal)
@@ -53,6 +88,10 @@ private slots:
     void hungSubscribedProcessorIsLetGo();
     void refusedSubscriptionIsPolled_data();
     void refusedSubscriptionIsPolled();
+    void subscriptionIsDecidedByItsAnswer_data();
+    void subscriptionIsDecidedByItsAnswer();
+    void heldSetAnsweredBeforeTheProbeLeavesItsAnswerToDecide_data();
+    void heldSetAnsweredBeforeTheProbeLeavesItsAnswerToDecide();
     void unaskedProbeAnswerLeavesPolling();
 };
 
@@ -263,14 +302,9 @@ void TestProcessorLink::probeAnswerDecidesWhateverItsDelay()
 {
     QFETCH(int, replyDelayMs);
     sra::test::FakeProcessor processor;
-    processor.setSubscriptionsSupported(true);
-    processor.setValue(kLevel, "-12.0");
-    processor.setReplyDelayMs(replyDelayMs);
-    QVERIFY(processor.listen());
+    QVERIFY(listenAsSubscribingProcessor(processor, replyDelayMs));
     sra::test::ProcessorLink link;
-    link.client.setRetryIntervalMs(50);
-    // No keep-alive within the test: every "SUB" is a probe.
-    link.client.setSilenceBoundMs(600000);
+    quieten(link);
     QVERIFY(link.open(processor.port()));
     Parameter level(QStringLiteral("Level"));
     Polling polling(link.protocol, { &level });
@@ -368,6 +402,116 @@ void TestProcessorLink::refusedSubscriptionIsPolled()
     QVERIFY(link.protocol.isSubscriptionMode());
     QVERIFY(!processor.subscriptions().contains(kLevel));
     QCOMPARE(processor.peer().acceptedCount(), 1);
+}
+
+// A subscription answered later than the link waits for a reply is written
+// again; the processor says yes to each write, and the first yes subscribes
+// the parameter, whenever it comes: the processor pushes its changes and the
+// panel's polls ask it nothing. Only an answer other than yes, or none to any
+// of the writes, leaves it polled.
+void TestProcessorLink::subscriptionIsDecidedByItsAnswer_data()
+{
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("polled");
+
+    QTest::newRow("yes, 300 ms late") << 300 << "yes" << false;
+    QTest::newRow("yes, 600 ms late") << 600 << "yes" << false;
+    QTest::newRow("no") << 0 << "no" << true;
+    QTest::newRow("none, given up") << 0 << "none" << true;
+}
+
+void TestProcessorLink::subscriptionIsDecidedByItsAnswer()
+{
+    QFETCH(int, replyDelayMs);
+    QFETCH(QString, answer);
+    QFETCH(bool, polled);
+    sra::test::FakeProcessor processor;
+    if (answer == QLatin1String("no"))
+        processor.refuseSubscriptionOf(kLevel, sra::test::FakeProcessor::Refusal::No);
+    else if (answer == QLatin1String("none"))
+        processor.refuseSubscriptionOf(kLevel, sra::test::FakeProcessor::Refusal::Silence);
+    QVERIFY(listenAsSubscribingProcessor(processor, replyDelayMs));
+    sra::test::ProcessorLink link;
+    quieten(link);
+    QVERIFY(link.open(processor.port()));
+    // Asked for once the link subscribes, the parameter's subscription is
+    // alone on the wire: no other line can pass for its answer.
+    QTRY_VERIFY_WITH_TIMEOUT(link.protocol.isSubscriptionMode(), kSlowWaitMs);
+    Parameter level(QStringLiteral("Level"));
+    Parameter sentinel(QStringLiteral("Sentinel"));
+    Polling polling(link.protocol, { &level });
+    QTRY_VERIFY_WITH_TIMEOUT(processor.count(subscriptionOf(kLevel)) > 0, kSlowWaitMs);
+    processor.pushValue(kLevel, "-6.0");
+    QTRY_VERIFY_WITH_TIMEOUT(level.transform.replies.endsWith("-6.0"), kSlowWaitMs);
+
+    QVERIFY(pollRoundsReachProcessor(polling, link, processor, sentinel));
+    const int gets = processor.count(kLevel);
+    QVERIFY(pollRoundsReachProcessor(polling, link, processor, sentinel));
+
+    QCOMPARE(processor.count(kLevel) > gets, polled);
+    QVERIFY(link.protocol.isSubscriptionMode());
+    QCOMPARE(processor.count("SUB"), 1);
+}
+
+// A set made while the processor was away goes out first when it is back,
+// ahead of the subscription probe, and a processor that pushes the
+// parameter answers it with the value line before it answers the probe.
+// That line answers nothing asked after the probe: the probe's yes decides,
+// and the parameter is subscribed, not polled. The window forgets a link's
+// subscriptions when its device goes, and the set then awaits its
+// acknowledgement.
+void TestProcessorLink::heldSetAnsweredBeforeTheProbeLeavesItsAnswerToDecide_data()
+{
+    QTest::addColumn<bool>("forgetSubscriptions");
+    QTest::addColumn<int>("replyDelayMs");
+
+    QTest::newRow("set awaiting no reply") << false << 0;
+    QTest::newRow("set awaiting its acknowledgement") << true << 0;
+    QTest::newRow("set awaiting no reply, answered 300 ms late") << false << 300;
+    QTest::newRow("set awaiting its acknowledgement, answered 300 ms late") << true << 300;
+}
+
+void TestProcessorLink::heldSetAnsweredBeforeTheProbeLeavesItsAnswerToDecide()
+{
+    QFETCH(bool, forgetSubscriptions);
+    QFETCH(int, replyDelayMs);
+    sra::test::FakeProcessor processor;
+    QVERIFY(listenAsSubscribingProcessor(processor, replyDelayMs));
+    sra::test::ProcessorLink link;
+    quieten(link);
+    if (forgetSubscriptions) {
+        connect(&link.client, &IInterface::interfaceStateChanged, this, [&link](bool connected) {
+            if (!connected)
+                link.client.resetSubscriptionState();
+        });
+    }
+    QVERIFY(link.open(processor.port()));
+    Parameter level(QStringLiteral("Level"));
+    Parameter sentinel(QStringLiteral("Sentinel"));
+    Polling polling(link.protocol, { &level });
+    QTRY_VERIFY_WITH_TIMEOUT(processor.subscriptions().contains(kLevel), kSlowWaitMs);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+    processor.peer().stopListening();
+    processor.peer().disconnectPeer();
+    QTRY_COMPARE(link.client.state(), int(IInterface::Reconnecting));
+    level.transform.value = QStringLiteral("-3.0");
+    QVERIFY(link.protocol.setParameterValue(&level.transform));
+    QCOMPARE(link.client.heldSetCount(), 1);
+    QVERIFY(processor.peer().listenAgain());
+
+    QTRY_VERIFY_WITH_TIMEOUT(processor.messagesOfConnection(2).contains(subscriptionOf(kLevel)), kSlowWaitMs);
+    QVERIFY(link.protocol.isSubscriptionMode());
+    QVERIFY(pollRoundsReachProcessor(polling, link, processor, sentinel));
+    const int gets = processor.count(kLevel);
+    QVERIFY(pollRoundsReachProcessor(polling, link, processor, sentinel));
+    QCOMPARE(processor.count(kLevel), gets);
+    const QList<QByteArray> messages = processor.messagesOfConnection(2);
+    QCOMPARE(messages.first(), QByteArray("SA \"Level\">1=-3.0"));
+    QCOMPARE(messages.count("SUB"), 1);
+    processor.pushValue(kLevel, "-9.0");
+    QTRY_VERIFY_WITH_TIMEOUT(level.transform.replies.endsWith("-9.0"), kSlowWaitMs);
 }
 
 // A processor without subscriptions leaves the probe unanswered and answers

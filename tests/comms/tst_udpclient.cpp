@@ -164,10 +164,14 @@ void TestUdpClient::replyClassification_data()
         << combined << both << bothExpected << Steps { Behaviour::Answer } << QByteArray() << 0
         << Lines { "STATUS 1 1 1", "DRIVERFAULTS 1 1" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
         << repeated(both, 1) << false;
-    QTest::newRow("combined, lines swapped")
+    QTest::newRow("combined, lines swapped: each answers its own")
         << combined << both << bothExpected << Steps { Behaviour::AnswerLinesReversed } << QByteArray() << 0
-        << Lines { "DRIVERFAULTS 1 1", "STATUS 1 1 1" }
-        << QStringList { unknown + "STATUS 1 1", unknown + "DRIVERFAULTS 1" } << repeated(both, 1) << false;
+        << Lines { "DRIVERFAULTS 1 1", "STATUS 1 1 1" } << QStringList { "DRIVERFAULTS 1", "STATUS 1 1" }
+        << repeated(both, 1) << false;
+    QTest::newRow("combined, a line that fits none: told in its place")
+        << combined << both << bothExpected << Steps { Behaviour::Raw } << QByteArray("ACK STATUS 1 1 7\rACK GCP 1\r")
+        << 0 << Lines { "STATUS 1 1 7", "GCP 1" } << QStringList { "STATUS 1 1", unknown + "DRIVERFAULTS 1" }
+        << repeated(both, 1) << false;
     QTest::newRow("combined, one line refused")
         << combined << both << bothExpected << Steps { Behaviour::Raw }
         << QByteArray("ACK STATUS 1 1 7\rNACK DRIVERFAULTS 1\r") << 0 << Lines { "STATUS 1 1 7", "DRIVERFAULTS 1" }
@@ -176,9 +180,20 @@ void TestUdpClient::replyClassification_data()
         << combined << both << bothExpected << Steps { Behaviour::Raw } << QByteArray("ACK STATUS 1 1 7\rNACK BUSY\r")
         << 0 << Lines { "STATUS 1 1 7", "DRIVERFAULTS 1 1" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
         << Lines { both, Faults } << false;
-    QTest::newRow("combined, a line too many")
-        << combined << both << bothExpected << raw4 << QByteArray("ACK STATUS 1 1 7\rACK DRIVERFAULTS 1 0\rACK GCP 1\r")
-        << 0 << timeoutLine << QStringList { unknown + bothExpected } << repeated(both, 4) << false;
+    QTest::newRow("combined, a line too many: the others used")
+        << combined << both << bothExpected << Steps { Behaviour::Raw }
+        << QByteArray("ACK STATUS 1 1 7\rACK DRIVERFAULTS 1 0\rACK GCP 1\r") << 0
+        << Lines { "STATUS 1 1 7", "DRIVERFAULTS 1 0" } << QStringList { "STATUS 1 1", "DRIVERFAULTS 1" }
+        << repeated(both, 1) << false;
+    QTest::newRow("combined, a line left out: that line alone asked again")
+        << combined << both << bothExpected << Steps { Behaviour::Raw } << QByteArray("ACK DRIVERFAULTS 1 3\r") << 0
+        << Lines { "DRIVERFAULTS 1 3", "STATUS 1 1 1" } << QStringList { "DRIVERFAULTS 1", "STATUS 1 1" }
+        << Lines { both, Status } << false;
+    QTest::newRow("combined, a line left out and one busy: both asked again")
+        << combined << Status + Faults + Sentinel << bothExpected + SentinelPrefix + '\r' << Steps { Behaviour::Raw }
+        << QByteArray("NACK BUSY\rACK GCP 2\r") << 0 << Lines { "GCP 2", "STATUS 1 1 1", "DRIVERFAULTS 1 1" }
+        << QStringList { SentinelPrefix, StatusPrefix, FaultsPrefix } << Lines { Status + Faults + Sentinel, both }
+        << false;
     QTest::newRow("combined, busy") << combined << both << bothExpected << Steps(5, Behaviour::Busy) << QByteArray()
                                     << 0 << busyLine << QStringList { nack + bothExpected } << repeated(both, 5)
                                     << false;

@@ -340,7 +340,9 @@ void TestZpdProtocol::channelLabelNamesTheObjectOfStructSeven()
 }
 
 // The probe awaits its answer whatever its delay, until the device answers
-// a request asked after it; only that answer decides, once per connection.
+// a request asked after it (a value nobody asked for, or the echo of a set
+// that went out before the probe, answers none); only that answer decides,
+// once per connection.
 void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -356,6 +358,12 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited_data()
         << QStringList{ "GA\"Level 1\">3=-1.0", "SUB,yes" } << false << true;
     QTest::newRow("yes after no") << QStringList{ "SUB,no", "SUB,yes" } << false << true;
     QTest::newRow("yes after a line that answers nothing") << QStringList{ "HELLO", "SUB,yes" } << true << true;
+    QTest::newRow("yes after a value nothing asked for")
+        << QStringList{ "GA\"Level 2\">3=-1.0", "SUB,yes" } << true << true;
+    QTest::newRow("yes after the echo of a set made before the probe")
+        << QStringList{ "set", "new connection", "GA\"Level 1\">3=-1.0", "SUB,yes" } << true << true;
+    QTest::newRow("yes after the echo of a set made after the probe")
+        << QStringList{ "set", "GA\"Level 1\">3=-1.0", "SUB,yes" } << false << true;
     QTest::newRow("yes, then the probe of a new connection unanswered")
         << QStringList{ "SUB,yes", "new connection" } << false << false;
     QTest::newRow("a new connection answers yes")
@@ -377,6 +385,9 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited()
         protocol.getParameterValue(&level.transform);
         if (step == QLatin1String("timeout")) {
             protocol.onReplyTimeout(QStringLiteral("SUB"));
+        } else if (step == QLatin1String("set")) {
+            level.transform.dataText = QStringLiteral("-1.0");
+            protocol.setParameterValue(&level.transform);
         } else if (step == QLatin1String("new connection")) {
             // What the client forgets of the connection before.
             client.stateKnown = false;
@@ -397,23 +408,28 @@ void TestZpdProtocol::probeAnswerCountsOnlyWhileAwaited()
     QCOMPARE(sent.mid(sent.lastIndexOf("SUB\r")).contains("SUB \"GA\"Level 1\">3\"\r"), subscribed);
 }
 
-// A key whose subscription the device refuses, leaves unanswered or passes
-// over (it answers one asked later) hears nothing pushed: it is polled, one
-// request a poll as in polling mode, while the other keys subscribe.
+// A key whose subscription the device refuses, leaves unanswered until the
+// link gives it up, or passes over (it answers one asked later) hears
+// nothing pushed: it is polled, one request a poll as in polling mode, while
+// the other keys subscribe. A late yes to any write of it subscribes it.
 void TestZpdProtocol::refusedSubscriptionIsPolled_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("polled");
 
-    QTest::newRow("accepted") << "SUB \"GA\"Level 1\">3\",yes" << false;
-    QTest::newRow("refused") << "SUB \"GA\"Level 1\">3\",no" << true;
-    QTest::newRow("unanswered") << "timeout" << true;
-    QTest::newRow("passed over") << "SUB \"GA\"Level 2\">3\",yes" << true;
+    const QString yes = QStringLiteral("SUB \"GA\"Level 1\">3\",yes");
+    const QStringList givenUp = { "timeout", "timeout", "timeout", "given up" };
+    QTest::newRow("accepted") << QStringList{ yes } << false;
+    QTest::newRow("refused") << QStringList{ "SUB \"GA\"Level 1\">3\",no" } << true;
+    QTest::newRow("written again, then accepted") << QStringList{ "timeout", yes } << false;
+    QTest::newRow("given up unanswered") << givenUp << true;
+    QTest::newRow("given up, then accepted") << givenUp + QStringList{ yes } << false;
+    QTest::newRow("passed over") << QStringList{ "SUB \"GA\"Level 2\">3\",yes" } << true;
 }
 
 void TestZpdProtocol::refusedSubscriptionIsPolled()
 {
-    QFETCH(QString, answer);
+    QFETCH(QStringList, answers);
     QFETCH(bool, polled);
     Fixture fixture;
     Binding a(0, 3, 0);
@@ -423,10 +439,18 @@ void TestZpdProtocol::refusedSubscriptionIsPolled()
     fixture.enterSubscriptionMode();
     fixture.protocol.getParameterValue(&a.transform);
     fixture.protocol.getParameterValue(&other.transform);
-    if (answer == QLatin1String("timeout"))
-        fixture.protocol.onReplyTimeout(QStringLiteral("SUB \"GA\"Level 1\">3\",yes"));
-    else
-        fixture.reply(answer.toUtf8());
+    ITcpClientThread::QueuedMessage subscription;
+    subscription.kind = IInterface::PrefixReply;
+    subscription.payload = "SUB \"GA\"Level 1\">3\"\r";
+    subscription.expectedReply = "SUB \"GA\"Level 1\">3\",yes";
+    for (const QString& answer : std::as_const(answers)) {
+        if (answer == QLatin1String("timeout"))
+            fixture.protocol.onReplyTimeout(QString::fromUtf8(subscription.expectedReply));
+        else if (answer == QLatin1String("given up"))
+            emit fixture.client.dispatcher()->requestGivenUp(subscription);
+        else
+            fixture.reply(answer.toUtf8());
+    }
     fixture.client.sent.clear();
 
     for (int poll = 0; poll < 2; ++poll) {

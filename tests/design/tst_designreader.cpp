@@ -11,16 +11,20 @@
 #include "UDesignGenerator.h"
 #include "UDocumentLimit.h"
 #include "UProxySettings.h"
+#include "WarningLog.h"
 #include "XmlHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 
+#include <algorithm>
+
 using sra::test::dumpDesignTree;
 using sra::test::nestedElements;
 using sra::test::runWithStack;
 using sra::test::ScriptedPrompts;
+using sra::test::WarningLog;
 using sra::test::compareTree;
 using sra::test::readText;
 using Shape = UDesignGenerator::Shape;
@@ -94,32 +98,13 @@ void clearProxyStore()
     store.sync();
 }
 
-// Counts the parse-error lines while a read runs.
-class FatalErrorCounter
+// The parse-error lines a log holds.
+int fatalErrors(const WarningLog& log)
 {
-public:
-    FatalErrorCounter()
-    {
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&FatalErrorCounter::handle);
-        s_previous = m_previous;
-    }
-    ~FatalErrorCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg && message.startsWith(QLatin1String("Fatal error on line")))
-            ++s_count;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    QtMessageHandler m_previous = nullptr;
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_count = 0;
-};
+    const QStringList messages = log.messages();
+    return int(std::count_if(messages.cbegin(), messages.cend(),
+                             [](const QString& message) { return message.startsWith(QLatin1String("Fatal error on line")); }));
+}
 
 QByteArray designWithVersion(const QByteArray& projectAttributes)
 {
@@ -286,10 +271,10 @@ void TestDesignReader::versionGate()
 void TestDesignReader::truncatedFile()
 {
     HRoot root;
-    FatalErrorCounter errors;
+    const WarningLog log;
     QString text;
     QVERIFY(!root.loadDesignFile(fixture("truncated.mvt"), false, nullptr, &text));
-    QCOMPARE(errors.count(), 1);
+    QCOMPARE(fatalErrors(log), 1);
     QCOMPARE(root.childCount(), 0);
     QVERIFY2(text.contains(QDir::toNativeSeparators(fixture("truncated.mvt"))) && text.contains("Line "),
              qPrintable(text));
@@ -778,13 +763,13 @@ void TestDesignReader::deepNesting()
     const QString path = writeDesign("deep.mvt", xml);
 
     HRoot root;
-    FatalErrorCounter errors;
+    const WarningLog log;
     bool read = !readable;
     QString failure;
     runWithStack(1 << 20, [&] { read = root.loadDesignFile(path, false, nullptr, &failure); });
 
     QCOMPARE(read, readable);
-    QCOMPARE(errors.count(), readable ? 0 : 1);
+    QCOMPARE(fatalErrors(log), readable ? 0 : 1);
     if (readable)
         return;
     QCOMPARE(root.childCount(), 0);

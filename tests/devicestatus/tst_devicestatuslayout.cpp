@@ -1,4 +1,5 @@
 #include "ArrayHealthScript.h"
+#include "ColourContrast.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusObjectFactory.h"
@@ -14,6 +15,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <vector>
 
 using sra::test::ArrayHealthScript;
+using sra::test::ColourContrast;
 using sra::test::LayoutCheck;
 using Device = DeviceStatusInterfaceObject;
 
@@ -29,6 +32,14 @@ namespace {
 QList<QPair<const char*, QSize>> windowSizes()
 {
     return LayoutCheck::canvasSizes() << qMakePair("a desktop window", QSize(1024, 768));
+}
+
+// A row per window size, in the column "size".
+void addSizeRows()
+{
+    QTest::addColumn<QSize>("size");
+    for (const auto& size : windowSizes())
+        QTest::newRow(size.first) << size.second;
 }
 
 // Items the positioner lays out, which must not cover one another.
@@ -40,8 +51,9 @@ QList<QQuickItem*> visibleChildren(const QQuickItem* pItem)
             shown << pChild;
     return shown;
 }
-// The dashboard over a canvas of the given size, with three arrays (one
-// faulty, one unreachable) and a GWX amplifier with a fault.
+// The dashboard over a canvas of the given size, with six arrays (one
+// faulty, one unreachable, one warm, one in standby, one partly known) and a
+// GWX amplifier with a fault.
 struct Dashboard
 {
     // Declared first, gone last: the view's bindings read it to the end.
@@ -94,9 +106,19 @@ struct Dashboard
         faulty.values[10] = QStringLiteral("1105");
         ArrayHealthScript unreachable = ArrayHealthScript::healthy(1);
         unreachable.bodies[1] = QStringLiteral("IDS_NETWORK_ERROR");
+        ArrayHealthScript warm = ArrayHealthScript::healthy(2);
+        warm.values[22] = QStringLiteral("86");
+        ArrayHealthScript resting = ArrayHealthScript::healthy(1);
+        resting.values[Device::StandbyStateQuery] = QStringLiteral("1");
+        // Its warnings unanswered: the longest words a card has for a state.
+        ArrayHealthScript partlyKnown = ArrayHealthScript::healthy(2);
+        partlyKnown.bodies[13] = QStringLiteral("IDS_NETWORK_ERROR");
         addArray(QStringLiteral("Main Hall Left Array"), ArrayHealthScript::healthy(3), "127.0.0.11");
         addArray(QStringLiteral("Main Hall Right Array"), faulty, "127.0.0.12");
         addArray(QStringLiteral("Foyer Ceiling Array"), unreachable, "127.0.0.14");
+        addArray(QStringLiteral("Balcony Fill Array"), warm, "127.0.0.15");
+        addArray(QStringLiteral("Rear Delay Array"), resting, "127.0.0.16");
+        addArray(QStringLiteral("Balcony Array"), partlyKnown, "127.0.0.17");
         add(QStringLiteral("GWX"), QStringLiteral("Stage Amplifier Rack 2"), &amplifier.protocol,
             amplifier.httpPeer.address());
         QList<Device*> list;
@@ -161,6 +183,8 @@ class TestDeviceStatusLayout : public QObject
 private slots:
     void opensAtItsTop_data();
     void opensAtItsTop();
+    void cardsHaveTwoThirdsOfTheHeight_data();
+    void cardsHaveTwoThirdsOfTheHeight();
     void dashboardFitsTheWindow_data();
     void dashboardFitsTheWindow();
     void escapeClosesTheTopmost();
@@ -168,9 +192,7 @@ private slots:
 
 void TestDeviceStatusLayout::opensAtItsTop_data()
 {
-    QTest::addColumn<QSize>("size");
-    for (const auto& size : windowSizes())
-        QTest::newRow(size.first) << size.second;
+    addSizeRows();
 }
 
 // The first frame shows where to choose a family, and it stays in view while
@@ -197,6 +219,26 @@ void TestDeviceStatusLayout::opensAtItsTop()
     QVERIFY(dashboard.nextFrame());
     QCOMPARE(dashboard.familiesHidden(), QStringList());
     QTRY_COMPARE(dashboard.cards().size(), 1);
+}
+
+void TestDeviceStatusLayout::cardsHaveTwoThirdsOfTheHeight_data()
+{
+    addSizeRows();
+}
+
+// What stays in view above the cards takes at most a third of the window:
+// the rest of the header scrolls with them.
+void TestDeviceStatusLayout::cardsHaveTwoThirdsOfTheHeight()
+{
+    QFETCH(QSize, size);
+    Dashboard dashboard(size);
+    QVERIFY(dashboard.open());
+    QVERIFY(dashboard.nextFrame());
+    auto* pCards = dashboard.view()->findChild<QQuickItem*>(QStringLiteral("deviceCards"));
+    QVERIFY(pCards);
+    QCOMPARE(dashboard.view()->height(), qreal(size.height()));
+    QVERIFY2(pCards->height() >= size.height() * 2.0 / 3.0,
+             qPrintable(QStringLiteral("%1 of %2").arg(pCards->height()).arg(size.height())));
 }
 
 void TestDeviceStatusLayout::dashboardFitsTheWindow_data()
@@ -293,8 +335,16 @@ void TestDeviceStatusLayout::dashboardFitsTheWindow()
             QQuickItem* pCardTitleRow = pCard->findChild<QQuickItem*>(QStringLiteral("cardTitleRow"));
             QVERIFY(pCardTitleRow);
             check.checkNoOverlap(visibleChildren(pCardTitleRow), QStringLiteral("a card's title row"));
+            // Every card's state is read whole, scrolled into view or not.
+            LayoutCheck badge(QRectF(QPointF(0, 0), size));
+            badge.checkItems(pCard->findChild<QQuickItem*>(QStringLiteral("stateBadge")));
+            const QStringList badgeCut = badge.textFaults().filter(QRegularExpression("^text (cut|too small)"));
+            QVERIFY2(badgeCut.isEmpty(), qPrintable(LayoutCheck::report(badgeCut)));
         }
         QVERIFY2(check.faults().isEmpty(), qPrintable(part + LayoutCheck::report(check.faults())));
+        const QStringList faint = ColourContrast::faintTexts(
+            pView, pView->findChild<QQuickItem*>(QStringLiteral("pageBackground"))->property("color").value<QColor>());
+        QVERIFY2(faint.isEmpty(), qPrintable(part + LayoutCheck::report(faint)));
         if (folder.isEmpty())
             continue;
         QTRY_VERIFY(chartsDrawn());

@@ -1,6 +1,7 @@
 #include "ArrayHealthScript.h"
 #include "ArrayLink.h"
 #include "DesignProperty.h"
+#include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusObjectFactory.h"
 #include "FakeLoudspeakerArray.h"
@@ -57,6 +58,8 @@ private slots:
     void threeModuleArrayCycle();
     void arrayThatAnswersIsJudgedByItsAnswers_data();
     void arrayThatAnswersIsJudgedByItsAnswers();
+    void answersAreKeptLineByLine_data();
+    void answersAreKeptLineByLine();
     void arrayFaultsOverTheWire();
     void arrayBeforeGoingOnline_data();
     void arrayBeforeGoingOnline();
@@ -86,16 +89,75 @@ void TestDeviceStatusLoopback::threeModuleArrayCycle()
     QCOMPARE(sent.size(), 9);
 }
 
-// How the array takes the dashboard's datagrams in the table below.
+// How the array takes the dashboard's datagrams in the tables below.
 struct ArrayManner
 {
     QList<FakeLoudspeakerArray::Behaviour> script; // the first datagrams, one step each
     FakeLoudspeakerArray::Behaviour standing = FakeLoudspeakerArray::Behaviour::Answer;
     QByteArray busyPrefix; // this line of an answer is "NACK BUSY" ...
     int busyTimes = 0;     // ... so many times
+    QByteArray missingPrefix; // this line is left out of an answer ...
+    int missingTimes = 0;     // ... so many times
     int replyDelayMs = 0;
+
+    static ArrayManner leavingOut(const QByteArray& prefix, int times)
+    {
+        ArrayManner manner;
+        manner.missingPrefix = prefix;
+        manner.missingTimes = times;
+        return manner;
+    }
+
+    static ArrayManner busyOn(const QByteArray& prefix, int times)
+    {
+        ArrayManner manner;
+        manner.busyPrefix = prefix;
+        manner.busyTimes = times;
+        return manner;
+    }
+
+    void applyTo(FakeLoudspeakerArray& array) const
+    {
+        array.script(script);
+        array.setBehaviour(standing);
+        array.setBusyLine(busyPrefix, busyTimes);
+        array.setMissingLine(missingPrefix, missingTimes);
+        array.setReplyDelayMs(replyDelayMs);
+    }
 };
 Q_DECLARE_METATYPE(ArrayManner)
+
+// The rows of every item a three-module array that answered only its status
+// leaves unknown, as the card lists them.
+QStringList everythingButTheStatusMissing()
+{
+    QStringList rows;
+    const QList<QPair<QString, int>> items = {
+        { "Firmware Version", 0 },      { "Standby Status", 1 },        { "Auto-Standby", 2 },
+        { "Currently Active Preset", 3 }, { "Backup strategy Input Mode", 4 }, { "Active Input Priority", 5 },
+        { "Audio Level", 6 },           { "Module 1 Temperature", 9 },  { "Module 2 Temperature", 10 },
+        { "Module 3 Temperature", 11 },
+    };
+    for (const auto& item : items)
+        rows << QStringLiteral("3:%1|0|v=Not available|o%2").arg(item.first).arg(item.second);
+    for (const auto& kind : QList<QPair<QString, int>>{ { "Fault", 13 }, { "Warning", 15 }, { "Driver Fault", 17 } }) {
+        for (int module = 1; module <= 3; ++module)
+            rows << QStringLiteral("3:%1 at Module: %2|0|v=Not available|o%3")
+                        .arg(kind.first)
+                        .arg(module)
+                        .arg(kind.second);
+    }
+    return rows;
+}
+
+const DeviceStatusInterfaceFeatureDisplayObject* rowNamed(const Device& device, const QString& name)
+{
+    for (const auto* pRow : device.sortedFeatureRows()) {
+        if (pRow->name == name)
+            return pRow;
+    }
+    return nullptr;
+}
 
 void TestDeviceStatusLoopback::arrayThatAnswersIsJudgedByItsAnswers_data()
 {
@@ -103,73 +165,173 @@ void TestDeviceStatusLoopback::arrayThatAnswersIsJudgedByItsAnswers_data()
     QTest::addColumn<ArrayManner>("manner");
     QTest::addColumn<int>("silenceBoundMs");
     QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("cardText");      // the badge
+    QTest::addColumn<QString>("message");       // the card's help message
     QTest::addColumn<QStringList>("unavailable"); // rows of what is missing
+    QTest::addColumn<QString>("reason");        // said by each of them
+
+    const QString busyReason = "The array stayed busy; refresh to ask again";
+    const QString silentReason = "The array sent nothing for this query; refresh to ask again";
 
     ArrayManner busy;
     // More often than an unanswered request is written.
     busy.script = QList<Behaviour>(4, Behaviour::Busy);
-    QTest::newRow("busy four times") << busy << 5000 << "Connected" << QStringList();
-    ArrayManner busyLine;
-    busyLine.busyPrefix = "TEMPERATURE 2 3";
-    busyLine.busyTimes = 4;
-    QTest::newRow("one busy line among many") << busyLine << 5000 << "Connected" << QStringList();
+    QTest::newRow("busy four times") << busy << 5000 << "Connected" << "Connected" << "" << QStringList() << "";
+    QTest::newRow("one busy line among many") << ArrayManner::busyOn("TEMPERATURE 2 3", 4) << 5000 << "Connected"
+                                              << "Connected" << ""
+                                              << QStringList() << "";
     ArrayManner late600;
     late600.replyDelayMs = 600;
-    QTest::newRow("every reply 600 ms late") << late600 << 5000 << "Connected" << QStringList();
+    QTest::newRow("every reply 600 ms late") << late600 << 5000 << "Connected" << "Connected" << ""
+                                             << QStringList() << "";
     ArrayManner late1500;
     late1500.replyDelayMs = 1500;
-    QTest::newRow("every reply 1.5 s late") << late1500 << 5000 << "Connected" << QStringList();
+    QTest::newRow("every reply 1.5 s late") << late1500 << 5000 << "Connected" << "Connected" << ""
+                                            << QStringList() << "";
     ArrayManner silent;
     silent.standing = Behaviour::Silent;
-    QTest::newRow("silent") << silent << 1000 << "Device Unreachable" << QStringList();
+    QTest::newRow("silent") << silent << 1000 << "Device Unreachable" << "Device Unreachable"
+                            << "Unable to connect to the device. Please check network settings or try again later"
+                            << QStringList() << "";
+    ArrayManner busyStatus;
+    busyStatus.standing = Behaviour::Busy;
+    QTest::newRow("busy throughout") << busyStatus << 5000 << "Unknown Status" << "Unknown Status"
+                                     << "The array is busy; refresh to ask again" << QStringList() << "";
 
-    ArrayManner busyForGood;
-    busyForGood.busyPrefix = "GETSBST";
-    busyForGood.busyTimes = 100;
-    QTest::newRow("one query busy for good") << busyForGood << 5000 << "Connected"
-                                             << QStringList { "3:Standby Status|0|v=Not available|o1" };
+    ArrayManner healthSilent;
+    healthSilent.script = { Behaviour::Answer };
+    healthSilent.standing = Behaviour::Silent;
+    QTest::newRow("status answered, then silent") << healthSilent << 1000 << "Partly Known" << "Faults unknown" << ""
+                                                  << everythingButTheStatusMissing() << silentReason;
+    ArrayManner healthBusy;
+    healthBusy.script = { Behaviour::Answer };
+    healthBusy.standing = Behaviour::Busy;
+    QTest::newRow("status answered, then busy") << healthBusy << 5000 << "Partly Known" << "Faults unknown" << ""
+                                                << everythingButTheStatusMissing() << busyReason;
+    QTest::newRow("standby busy for good") << ArrayManner::busyOn("GETSBST", 100) << 5000 << "Partly Known"
+                                           << "Standby unknown" << ""
+                                           << QStringList { "3:Standby Status|0|v=Not available|o1" } << busyReason;
     // The status, three module sets and the follow-ups are answered; the
-    // description goes unanswered through all its writes.
+    // description goes unanswered through all its writes. It only informs:
+    // the array's health is known.
     ArrayManner descriptionSilent;
     descriptionSilent.script = QList<Behaviour>(5, Behaviour::Answer) + QList<Behaviour>(4, Behaviour::Silent);
-    QTest::newRow("one query never answered") << descriptionSilent << 1000 << "Connected"
-                                              << QStringList { "3:Currently Active Preset|0|v=Not available|o3" };
+    QTest::newRow("description never answered") << descriptionSilent << 1000 << "Connected" << "Connected" << ""
+                                                << QStringList { "3:Currently Active Preset|0|v=Not available|o3" }
+                                                << silentReason;
 }
 
 // An array that answers, however busy or late, shows its values; only one
 // that sent nothing for the silence bound is unreachable, and a query that
-// failed for good shows what is missing, never a restart.
+// failed for good shows what is missing, never a restart. The card is
+// green only when the array's health is known.
 void TestDeviceStatusLoopback::arrayThatAnswersIsJudgedByItsAnswers()
 {
     QFETCH(ArrayManner, manner);
     QFETCH(int, silenceBoundMs);
     QFETCH(QString, state);
+    QFETCH(QString, cardText);
+    QFETCH(QString, message);
     QFETCH(QStringList, unavailable);
+    QFETCH(QString, reason);
     ArrayLink link;
     link.client.setSilenceBoundMs(silenceBoundMs);
     ArrayHealthScript::healthy(3).applyTo(link.array);
-    link.array.script(manner.script);
-    link.array.setBehaviour(manner.standing);
-    link.array.setBusyLine(manner.busyPrefix, manner.busyTimes);
-    link.array.setReplyDelayMs(manner.replyDelayMs);
+    manner.applyTo(link.array);
     auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
 
     QVERIFY(runCycle(*pDevice));
 
     QCOMPARE(pDevice->networkStateText(), state);
-    QVERIFY(pDevice->statusMessage().isEmpty() == (state == "Connected"));
+    QCOMPARE(pDevice->shownNetworkStateText(), cardText);
+    QCOMPARE(pDevice->shownStatusMessage(), message);
     const QStringList rows = rowTexts(pDevice->sortedFeatureRows());
     QCOMPARE(unavailableRows(rows), unavailable);
-    if (state != "Connected") {
+    for (const auto* pRow : pDevice->sortedFeatureRows()) {
+        if (pRow->value == "Not available")
+            QCOMPARE(pRow->errorText, reason);
+    }
+    if (!message.isEmpty()) {
         QVERIFY(rows.isEmpty());
         return;
     }
     QCOMPARE(pDevice->moduleCount(), 3);
-    QVERIFY2(rows.contains("1:Firmware Version|0|v=1.56|o0"), qPrintable(rows.join(", ")));
-    QVERIFY(rows.contains("1:Module 2 Temperature|0|v=45C / 113F|o10"));
-    QVERIFY(rows.contains("0:Fault|4|o13"));
+    if (!unavailable.contains("3:Firmware Version|0|v=Not available|o0")) {
+        QVERIFY2(rows.contains("1:Firmware Version|0|v=1.56|o0"), qPrintable(rows.join(", ")));
+        QVERIFY(rows.contains("1:Module 2 Temperature|0|v=45C / 113F|o10"));
+        QVERIFY(rows.contains("0:Fault|4|o13"));
+    }
     if (unavailable.isEmpty())
         QVERIFY(rows.contains("1:Currently Active Preset|0|v=Speech|o3"));
+}
+
+void TestDeviceStatusLoopback::answersAreKeptLineByLine_data()
+{
+    QTest::addColumn<ArrayManner>("manner");
+    QTest::addColumn<QString>("cardText");
+    QTest::addColumn<QStringList>("rows");          // among the card's rows
+    QTest::addColumn<QString>("errorText");         // of the first of them
+    QTest::addColumn<QList<QByteArray>>("askedAgain"); // datagrams after the first of their request
+
+    QTest::newRow("a follow-up line left out once: asked again alone")
+        << ArrayManner::leavingOut("GINPUT", 1) << "Connected"
+        << QStringList { "1:Active Input Priority|0|v=Dante|o5", "1:Backup strategy Input Mode|0|v=FORCE|o4",
+                         "0:Standby Status|3|v=0|o1", "1:Auto-Standby|0|v=Disabled|o2" }
+        << "" << QList<QByteArray> { "GINPUT\r" };
+    QTest::newRow("a follow-up line always left out: the five others shown")
+        << ArrayManner::leavingOut("GINPUT", 100) << "Connected"
+        << QStringList { "3:Active Input Priority|0|v=Not available|o5", "1:Backup strategy Input Mode|0|v=FORCE|o4",
+                         "0:Standby Status|3|v=0|o1", "1:Auto-Standby|0|v=Disabled|o2", "0:Signal Presence|4|o6",
+                         "1:Currently Active Preset|0|v=Speech|o3" }
+        << "The array's answer did not fit this query; refresh to ask again" << QList<QByteArray>(4, "GINPUT\r");
+    QTest::newRow("one sensor of four busy: the three others shown")
+        << ArrayManner::busyOn("TEMPERATURE 1 2", 100) << "Temp. unknown"
+        << QStringList { "3:Module 1 Temperature|0|v=52C / 125.6F|o9", "1:Module 2 Temperature|0|v=45C / 113F|o10" }
+        << "Sensor 2 not available: the array stayed busy; refresh to ask again"
+        << QList<QByteArray>(4, "TEMPERATURE 1 2\r");
+}
+
+// Every answered line of a combined reply is used; only what is missing is
+// asked again.
+void TestDeviceStatusLoopback::answersAreKeptLineByLine()
+{
+    QFETCH(ArrayManner, manner);
+    QFETCH(QString, cardText);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, errorText);
+    QFETCH(QList<QByteArray>, askedAgain);
+    ArrayLink link;
+    link.client.setSilenceBoundMs(1000);
+    ArrayHealthScript script = ArrayHealthScript::healthy(3);
+    // The sensors of module 1 each read apart: the highest is the third.
+    script.values[21] = "41";
+    script.values[22] = "60";
+    script.values[23] = "52";
+    script.values[24] = "43";
+    script.applyTo(link.array);
+    manner.applyTo(link.array);
+    auto pDevice = makeDevice(QStringLiteral("LDQ57V"), &link.protocol);
+
+    QVERIFY(runCycle(*pDevice));
+
+    QCOMPARE(pDevice->shownNetworkStateText(), cardText);
+    const QStringList shown = rowTexts(pDevice->sortedFeatureRows());
+    for (const QString& row : rows)
+        QVERIFY2(shown.contains(row), qPrintable(row + " not in " + shown.join(", ")));
+    const auto* pFirst = rowNamed(*pDevice, rows.first().section('|', 0, 0).section(':', 1));
+    QVERIFY(pFirst);
+    QCOMPARE(pFirst->errorText, errorText);
+    // The request that lost a line, and then only that line's command.
+    const QList<QByteArray> sent = link.array.datagrams();
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < sent.size() && first < 0; ++i) {
+        if (sent.at(i).contains(manner.busyPrefix + manner.missingPrefix) && sent.at(i).count('\r') > 1)
+            first = i;
+    }
+    QVERIFY(first >= 0);
+    QCOMPARE(sent.mid(first + 1, askedAgain.size()), askedAgain);
+    const qsizetype next = first + 1 + askedAgain.size();
+    QVERIFY(sent.size() == next || !sent.at(next).startsWith(askedAgain.first()));
 }
 
 void TestDeviceStatusLoopback::arrayFaultsOverTheWire()

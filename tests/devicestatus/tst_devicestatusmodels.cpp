@@ -324,13 +324,14 @@ void TestDeviceStatusModels::deviceRoles()
     QVERIFY(index.data(ListModel::StatusMessageRole).toString().startsWith("Unable to connect"));
     QCOMPARE(index.data(ListModel::DeviceStatusImageRole).toString(), QString("qrc:/images/warning.png"));
     QCOMPARE(index.data(ListModel::ObjectRole).value<QObject*>(), pDevice);
-    QCOMPARE(index.data(ListModel::NetworkStatusColorRole).toString(), QString("#eaeaea"));
+    QCOMPARE(index.data(ListModel::NetworkStatusColorRole).toString(), QString("#6b7580"));
+    QCOMPARE(index.data(ListModel::NetworkStatusTextColorRole).toString(), QString("#ffffff"));
     auto* pChild = qobject_cast<FeatureModel*>(index.data(ListModel::ChildModelRole).value<QObject*>());
     QVERIFY(pChild);
     QCOMPARE(pChild->device(), pDevice);
     QCOMPARE(pChild->parent(), pDevice);
     QVERIFY(!model.index(1, 0).data(ListModel::DisplayTitleRole).isValid());
-    QCOMPARE(model.roleNames().size(), 12);
+    QCOMPARE(model.roleNames().size(), 13);
     QCOMPARE(model.roleNames().value(265), QByteArray("deviceStatusImageForSplitView"));
     QCOMPARE(model.roleNames().value(268), QByteArray("secondaryText"));
 }
@@ -432,12 +433,16 @@ void TestDeviceStatusModels::slices_data()
     QTest::addColumn<QString>("gwxCount");
     QTest::newRow("two connected, one fault")
         << QStringList{ "LDQ57V", "LDQ57V", "LDQ57V" } << QList<int>{ 7, 3, 7 }
-        << QStringList{ "Connected=2 #009944", "Fault Detected=1 #cf000f" } << QStringList{} << "3" << "0";
+        << QStringList{ "Connected=2 #00843d", "Fault Detected=1 #cf000f" } << QStringList{} << "3" << "0";
     QTest::newRow("amplifiers only") << QStringList{ "GWX", "GWX" } << QList<int>{ 5, 0 } << QStringList{}
-                                     << QStringList{ "Connecting=1 #63c0df", "Standby=1 #f5c122" } << "0" << "2";
+                                     << QStringList{ "Connecting=1 #0b7ca3", "Standby=1 #a87800" } << "0" << "2";
     QTest::newRow("connected before connecting")
         << QStringList{ "LDQ57V", "LDQ57V", "Other" } << QList<int>{ 0, 7, 7 }
-        << QStringList{ "Connected=1 #009944", "Connecting=1 #63c0df" } << QStringList{} << "2" << "0";
+        << QStringList{ "Connected=1 #00843d", "Connecting=1 #0b7ca3" } << QStringList{} << "2" << "0";
+    QTest::newRow("partly known apart from connected")
+        << QStringList{ "LDQ57V", "LDQ57V", "LDQ57V", "LDQ57V" } << QList<int>{ 8, 7, 3, 8 }
+        << QStringList{ "Connected=1 #00843d", "Fault Detected=1 #cf000f", "Partly Known=2 #9c3d8f" } << QStringList{}
+        << "4" << "0";
 }
 
 void TestDeviceStatusModels::slices()
@@ -486,14 +491,14 @@ void TestDeviceStatusModels::familiesListEveryFamilyInOrder()
     QCOMPARE(familySummaries(proxy, &slices),
              QStringList({ "ldq57v 2 found reboot", "gwx 1 found no reboot" }));
     QCOMPARE(slices, (QList<QStringList>{ sliceTexts(proxy.ldq57vSliceList()), sliceTexts(proxy.gwxSliceList()) }));
-    QCOMPARE(slices.at(1), QStringList({ "Standby=1 #f5c122" }));
+    QCOMPARE(slices.at(1), QStringList({ "Standby=1 #a87800" }));
 
     // A family gone from the list is absent, its chart empty.
     slices.clear();
     proxy.setDeviceObjects(arrays.list(), true);
     QCOMPARE(familySummaries(proxy, &slices),
              QStringList({ "ldq57v 1 found reboot", "gwx 0 absent no reboot" }));
-    QCOMPARE(slices, (QList<QStringList>{ { "Connected=1 #009944" }, {} }));
+    QCOMPARE(slices, (QList<QStringList>{ { "Connected=1 #00843d" }, {} }));
 
     // Each family's type name filters its cards.
     const QVariantMap amplifiers = proxy.families().at(1).toMap();
@@ -507,7 +512,9 @@ void TestDeviceStatusModels::severitySortAndFilters()
     Fleet fleet;
     fleet.add("LDQ57V", Device::Connected, "ok");
     fleet.add("LDQ57V", Device::Connecting, "asking");
+    fleet.add("LDQ57V", Device::PartlyKnown, "unsure");
     fleet.add("LDQ57V", Device::FaultDetected, "broken");
+    fleet.add("LDQ57V", Device::UnknownStatus, "puzzling");
     fleet.add("GWX", Device::UnknownStatus, "amp");
     ListModel list;
     DeviceStatusProxyListModel proxy;
@@ -515,7 +522,9 @@ void TestDeviceStatusModels::severitySortAndFilters()
     proxy.setDeviceObjects(fleet.list(), true);
     QCOMPARE(proxy.rowCount(), 0);
     proxy.filterByLDQ57V(true);
-    QCOMPARE(proxyTitles(proxy), QStringList({ "asking", "broken", "ok" }));
+    // An array whose health is partly known comes just before the
+    // connected ones.
+    QCOMPARE(proxyTitles(proxy), QStringList({ "asking", "broken", "puzzling", "unsure", "ok" }));
     proxy.filterByLDQ57V(false);
     QCOMPARE(proxy.rowCount(), 0);
 }

@@ -101,6 +101,7 @@ struct ArrayCase
     QStringList present;
     QStringList absent; // row names
     QList<int> sentTypes; // empty: not checked
+    QString cardText = QString(); // the card's words for the state; empty: the state's own
 };
 
 QList<int> fullCycleTypes(int modules)
@@ -170,39 +171,60 @@ const QList<ArrayCase>& arrayCases()
         { "status refused", 3, [](ArrayHealthScript& s) { s.bodies[1] = Refused; }, Device::UnknownStatus, {}, {},
           { 1 } },
         { "module network error", 3, [](ArrayHealthScript& s) { s.bodies[13] = NetworkError; },
-          Device::Connected, { "3:Warning at Module: 2|0|v=Not available|o15", "0:Fault|4|o13" }, { "Warning" },
-          {} },
-        { "module refused", 3, [](ArrayHealthScript& s) { s.bodies[13] = Refused; }, Device::Connected,
-          { "3:Warning at Module: 2|0|v=Not available|o15" }, { "Warning" }, {} },
+          Device::PartlyKnown, { "3:Warning at Module: 2|0|v=Not available|o15", "0:Fault|4|o13" }, { "Warning" },
+          {}, "Warnings unknown" },
+        { "module refused", 3, [](ArrayHealthScript& s) { s.bodies[13] = Refused; }, Device::PartlyKnown,
+          { "3:Warning at Module: 2|0|v=Not available|o15" }, { "Warning" }, {}, "Warnings unknown" },
         { "fault query fails: no green fault row", 3, [](ArrayHealthScript& s) { s.bodies[9] = Unanswered; },
-          Device::Connected, { "3:Fault at Module: 1|0|v=Not available|o13" }, { "Fault" }, {} },
-        { "driver fault query fails", 3, [](ArrayHealthScript& s) { s.bodies[17] = Refused; }, Device::Connected,
-          { "3:Driver Fault at Module: 3|0|v=Not available|o17" }, { "Driver Faults" }, {} },
-        { "firmware query fails", 3, [](ArrayHealthScript& s) { s.bodies[18] = NetworkError; },
+          Device::PartlyKnown, { "3:Fault at Module: 1|0|v=Not available|o13" }, { "Fault" }, {}, "Faults unknown" },
+        { "driver fault query fails", 3, [](ArrayHealthScript& s) { s.bodies[17] = Refused; }, Device::PartlyKnown,
+          { "3:Driver Fault at Module: 3|0|v=Not available|o17" }, { "Driver Faults" }, {}, "Faults unknown" },
+        { "faults and temperatures fail: the faults named", 3,
+          [](ArrayHealthScript& s) {
+              for (int type : { 29, 14, 11 })
+                  s.bodies[type] = NetworkError;
+          },
+          Device::PartlyKnown, { "3:Fault at Module: 3|0|v=Not available|o13" }, {}, {}, "Faults unknown" },
+        { "a fault known: shown before what is missing", 3,
+          [](ArrayHealthScript& s) { s.values[10] = "1101"; s.bodies[9] = NetworkError; }, Device::FaultDetected,
+          { "2:Fault at Module: 2|0|c=1101|o13", "3:Fault at Module: 1|0|v=Not available|o13" }, {}, {},
+          "Fault Detected" },
+        { "firmware query fails: what it tells is not health", 3,
+          [](ArrayHealthScript& s) { s.bodies[18] = NetworkError; },
           Device::Connected, { "3:Firmware Version|0|v=Not available|o0", "1:Active Input Priority|0|v=Dante|o5" },
           {}, {} },
-        { "temperatures of a module fail: one row for them", 3,
-          [](ArrayHealthScript& s) { s.bodies[25] = NetworkError; s.bodies[27] = Refused; }, Device::Connected,
-          { "3:Module 2 Temperature|0|v=Not available|o10", "1:Module 1 Temperature|0|v=45C / 113F|o9",
+        { "two sensors of a module fail: the others shown", 3,
+          [](ArrayHealthScript& s) { s.bodies[25] = NetworkError; s.bodies[27] = Refused; s.values[26] = "52"; },
+          Device::PartlyKnown,
+          { "3:Module 2 Temperature|0|v=52C / 125.6F|o10", "1:Module 1 Temperature|0|v=45C / 113F|o9",
             "1:Module 3 Temperature|0|v=45C / 113F|o11" },
-          {}, {} },
+          {}, {}, "Temp. unknown" },
+        { "every sensor of a module fails: one row for them", 3,
+          [](ArrayHealthScript& s) { for (int type = 21; type <= 24; ++type) s.bodies[type] = NetworkError; },
+          Device::PartlyKnown,
+          { "3:Module 1 Temperature|0|v=Not available|o9", "1:Module 2 Temperature|0|v=45C / 113F|o10",
+            "1:Module 3 Temperature|0|v=45C / 113F|o11" },
+          {}, {}, "Temp. unknown" },
         { "follow-up network error", 3, [](ArrayHealthScript& s) { s.bodies[2] = NetworkError; },
-          Device::Connected, { "3:Audio Level|0|v=Not available|o6" }, { "Signal Presence" }, {} },
+          Device::PartlyKnown, { "3:Audio Level|0|v=Not available|o6" }, { "Signal Presence" }, {}, "Levels unknown" },
+        { "standby state fails", 3, [](ArrayHealthScript& s) { s.bodies[6] = Unanswered; }, Device::PartlyKnown,
+          { "3:Standby Status|0|v=Not available|o1" }, {}, {}, "Standby unknown" },
         { "follow-up refused", 3, [](ArrayHealthScript& s) { s.bodies[7] = Refused; }, Device::Connected,
           { "3:Auto-Standby|0|v=Not available|o2" }, {}, {} },
-        { "preset query fails", 3, [](ArrayHealthScript& s) { s.bodies[8] = NetworkError; }, Device::Connected,
+        { "preset query fails", 3, [](ArrayHealthScript& s) { s.bodies[8] = NetworkError; }, Device::PartlyKnown,
           { "3:Currently Active Preset|0|v=Not available|o3" }, {},
           { 1, 9, 12, 15, 18, 21, 22, 23, 24, 10, 13, 16, 25, 26, 27, 28, 11, 14, 17, 29, 30, 31, 32, 4, 5, 2, 6, 7,
-            8 } },
+            8 },
+          "Preset unknown" },
         { "description fails", 3, [](ArrayHealthScript& s) { s.bodies[33] = NetworkError; },
           Device::Connected, { "3:Currently Active Preset|0|v=Not available|o3" }, {}, {} },
-        { "preset data fails", 3, [](ArrayHealthScript& s) { s.bodies[65] = Unanswered; }, Device::Connected,
+        { "preset data fails", 3, [](ArrayHealthScript& s) { s.bodies[65] = Unanswered; }, Device::PartlyKnown,
           { "3:Preset Check at Module: 1|0|v=Not available|o13", "3:Preset Check at Module: 3|0|v=Not available|o13" },
-          {}, {} },
+          {}, {}, "Preset unknown" },
         { "preset data fails, two modules: named by module", 2,
-          [](ArrayHealthScript& s) { s.bodies[65] = Unanswered; }, Device::Connected,
+          [](ArrayHealthScript& s) { s.bodies[65] = Unanswered; }, Device::PartlyKnown,
           { "3:Preset Check at Module: 1|0|v=Not available|o13", "3:Preset Check at Module: 2|0|v=Not available|o13" },
-          { "Preset Check at Module: 3" }, {} },
+          { "Preset Check at Module: 3" }, {}, "Preset unknown" },
         { "standby on", 3, [](ArrayHealthScript& s) { s.values[6] = "1"; }, Device::Standby,
           { "0:Standby Status|2|v=1|o1" }, {}, {} },
         { "clip", 3, [](ArrayHealthScript& s) { s.values[2] = "18 x"; }, Device::WarningDetected,
@@ -394,6 +416,11 @@ void TestDeviceStatusObjects::arrayCycle()
     ArrayRun run(script);
     QVERIFY(run.cycle());
     QCOMPARE(run.device.networkState(), c.state);
+    QCOMPARE(run.device.shownNetworkStateText(),
+             c.cardText.isEmpty() ? Device::networkStateText(c.state) : c.cardText);
+    // What is missing is told in the rows, which a help message would hide.
+    if (c.state == Device::PartlyKnown)
+        QVERIFY(run.device.shownStatusMessage().isEmpty());
     const QStringList rows = run.rows();
     for (const QString& row : c.present)
         QVERIFY2(rows.contains(row), qPrintable(row + " not in " + rows.join(", ")));
@@ -605,15 +632,16 @@ void TestDeviceStatusObjects::stateTables_data()
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("image");
     QTest::addColumn<bool>("hasMessage");
-    QTest::newRow("0") << 0 << "Connecting" << "#63c0df" << "qrc:/images/loadingInfo.png" << true;
-    QTest::newRow("1") << 1 << "Restart Required" << "#eaeaea" << "qrc:/images/warning.png" << true;
-    QTest::newRow("2") << 2 << "Device Unreachable" << "#eaeaea" << "qrc:/images/warning.png" << true;
+    QTest::newRow("0") << 0 << "Connecting" << "#0b7ca3" << "qrc:/images/loadingInfo.png" << true;
+    QTest::newRow("1") << 1 << "Restart Required" << "#434d57" << "qrc:/images/warning.png" << true;
+    QTest::newRow("2") << 2 << "Device Unreachable" << "#6b7580" << "qrc:/images/warning.png" << true;
     QTest::newRow("3") << 3 << "Fault Detected" << "#cf000f" << "" << false;
-    QTest::newRow("5") << 5 << "Standby" << "#f5c122" << "" << false;
-    QTest::newRow("6") << 6 << "Unknown Status" << "#7975a9" << "qrc:/images/errorRetrievingInfo.png" << true;
-    QTest::newRow("7") << 7 << "Connected" << "#009944" << "" << false;
-    QTest::newRow("8") << 8 << "Unknown Error" << "#7975a9" << "" << false;
-    QTest::newRow("-1") << -1 << "Unknown Error" << "#7975a9" << "" << false;
+    QTest::newRow("5") << 5 << "Standby" << "#a87800" << "" << false;
+    QTest::newRow("6") << 6 << "Unknown Status" << "#6a66a0" << "qrc:/images/errorRetrievingInfo.png" << true;
+    QTest::newRow("7") << 7 << "Connected" << "#00843d" << "" << false;
+    QTest::newRow("8") << 8 << "Partly Known" << "#9c3d8f" << "" << false;
+    QTest::newRow("9") << 9 << "Unknown Error" << "#6a66a0" << "" << false;
+    QTest::newRow("-1") << -1 << "Unknown Error" << "#6a66a0" << "" << false;
 }
 
 void TestDeviceStatusObjects::stateTables()

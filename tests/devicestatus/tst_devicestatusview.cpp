@@ -1,6 +1,9 @@
 #include "ArrayHealthScript.h"
+#include "ColourContrast.h"
 #include "DQmlDeviceStatusDialog.h"
+#include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "DeviceStatusNetworkState.h"
 #include "DeviceStatusObjectFactory.h"
 #include "FakeLoudspeakerArray.h"
 #include "GwxAmplifierLink.h"
@@ -16,12 +19,13 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTimer>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
 using sra::test::ArrayHealthScript;
+using sra::test::ColourContrast;
 using sra::test::ScriptedStatusProtocol;
 using Device = DeviceStatusInterfaceObject;
 using Dialog = DQmlDeviceStatusDialog;
@@ -58,12 +62,17 @@ struct Screen
 
     Device* add(const QString& type, const QString& title, PProtocol* pChannel, const QString& address)
     {
-        devices.emplace_back(DeviceStatusObjectFactory::create(type));
-        Device* pDevice = devices.back().get();
-        pDevice->setTitle(title);
-        pDevice->setIpAddress(address);
+        Device* pDevice = adopt(std::unique_ptr<Device>(DeviceStatusObjectFactory::create(type)), title, address);
         pDevice->setChannel(pChannel);
         return pDevice;
+    }
+
+    Device* adopt(std::unique_ptr<Device> pDevice, const QString& title, const QString& address)
+    {
+        devices.push_back(std::move(pDevice));
+        devices.back()->setTitle(title);
+        devices.back()->setIpAddress(address);
+        return devices.back().get();
     }
 
     Device* addScriptedArray(const QString& title, const ArrayHealthScript& script, const QString& address)
@@ -186,6 +195,72 @@ struct HeldArray
     }
 };
 
+// A card that ends each cycle in the state it was given, with an indicator
+// row for each of the indicators.
+class FixedStateDevice : public Device
+{
+public:
+    FixedStateDevice(int state, const QString& typeName, QList<int> indicators = {})
+        : m_state(state)
+        , m_indicators(std::move(indicators))
+    {
+        setDeviceType(typeName);
+    }
+
+protected:
+    bool startCycle() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            for (int indicator : qAsConst(m_indicators))
+                addIndicatorRow(QStringLiteral("Indicator %1").arg(indicator), indicator, indicator);
+            setNetworkState(m_state);
+            reportReady();
+        });
+        return true;
+    }
+
+private:
+    int m_state;
+    QList<int> m_indicators;
+};
+
+QColor colourOf(const QObject* pItem)
+{
+    return pItem ? pItem->property("color").value<QColor>() : QColor();
+}
+
+// The colours a family's chart draws the state in: its slice, then its
+// swatch in the legend.
+QList<QColor> chartColours(const QQuickItem* pChart, const QString& state)
+{
+    QList<QColor> colours;
+    // The chart view keeps its series: the pie hands it out.
+    const QObject* pSeries = pChart ? pChart->property("series").value<QObject*>() : nullptr;
+    if (!pSeries)
+        return colours;
+    for (const QObject* pSlice : pSeries->children()) {
+        if (pSlice->inherits("QPieSlice") && pSlice->property("label").toString() == state)
+            colours << colourOf(pSlice);
+    }
+    QList<QQuickItem*> pending = pChart->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* pItem = pending.takeFirst();
+        if (pItem->objectName() == QLatin1String("legendSwatch"))
+            colours << colourOf(pItem);
+        pending << pItem->childItems();
+    }
+    return colours;
+}
+
+// The ratio of the two colours when it is below the least, described.
+QString tooFaint(const char* what, const QColor& colour, const QColor& background, qreal least)
+{
+    const qreal shown = ColourContrast::ratio(colour, background);
+    return shown >= least ? QString()
+                          : QStringLiteral("%1 %2 on %3: %4:1").arg(QLatin1String(what), colour.name(),
+                                                                    background.name()).arg(shown, 0, 'f', 2);
+}
+
 // The rows a card shows, top to bottom (each visible with its column).
 QList<QQuickItem*> rowItems(QQuickItem* pCard)
 {
@@ -202,16 +277,6 @@ QList<QQuickItem*> rowItems(QQuickItem* pCard)
     }
     std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
     return rows;
-}
-
-qreal contrastWithWhite(const QColor& colour)
-{
-    const auto linear = [](qreal part) {
-        return part <= 0.04045 ? part / 12.92 : std::pow((part + 0.055) / 1.055, 2.4);
-    };
-    const qreal luminance = 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-        + 0.0722 * linear(colour.blueF());
-    return 1.05 / (luminance + 0.05);
 }
 
 QStringList rowNames(const QList<QQuickItem*>& rows)
@@ -269,6 +334,9 @@ private slots:
     void expandedCardKeepsItsPictureWhileRefreshing_data();
     void expandedCardKeepsItsPictureWhileRefreshing();
     void closingKeepsOutsideListeners();
+    void stateColoursStandOut_data();
+    void stateColoursStandOut();
+    void indicatorsStandOutFromTheCard();
 };
 
 void TestDeviceStatusView::dashboardOverTheCanvas()
@@ -312,15 +380,6 @@ void TestDeviceStatusView::dashboardOverTheCanvas()
     QVERIFY(pReboot && pReboot->isVisible());
     const QVariantList slices = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("ldq57vChart"))->property("slices").toList();
     QCOMPARE(slices.size(), 4);
-    // The grey slice of the unreachable array shows on the white panel: at
-    // least the contrast asked of graphics (3:1).
-    QColor unreachableGrey;
-    for (const QVariant& slice : slices) {
-        if (slice.toMap().value(QStringLiteral("label")) == QStringLiteral("Device Unreachable"))
-            unreachableGrey = QColor(slice.toMap().value(QStringLiteral("color")).toString());
-    }
-    QVERIFY(unreachableGrey.isValid());
-    QVERIFY2(contrastWithWhite(unreachableGrey) >= 3.0, qPrintable(unreachableGrey.name()));
     // The chart draws its scene on a later frame: wait until the ring no
     // longer shows the first answer's picture (all but one connecting).
     auto* pPie = screen.rootView()->findChild<QQuickItem*>(QStringLiteral("pieView"));
@@ -330,7 +389,7 @@ void TestDeviceStatusView::dashboardOverTheCanvas()
     // Just right of twelve o'clock: the first slice.
     const QPoint ring = (centre + QPointF(radius * 0.3, -radius * 0.95)).toPoint();
     QImage picture;
-    QTRY_VERIFY((picture = screen.window.grabWindow()).pixelColor(ring) != QColor("#63c0df"));
+    QTRY_VERIFY((picture = screen.window.grabWindow()).pixelColor(ring) != QColor(Device::networkStateColor(Device::Connecting)));
     const QString shot = qEnvironmentVariable("SRA_DASHBOARD_SHOT");
     if (!shot.isEmpty())
         QVERIFY(picture.save(shot));
@@ -630,6 +689,93 @@ void TestDeviceStatusView::closingKeepsOutsideListeners()
         QVERIFY(screen.controller.DoModal(screen.list()));
         QTRY_COMPARE(completed, round);
         screen.controller.closeDeviceStatusDialog();
+    }
+}
+
+void TestDeviceStatusView::stateColoursStandOut_data()
+{
+    QTest::addColumn<int>("state");
+    for (const DeviceStatusNetworkState& entry : DeviceStatusNetworkState::all())
+        QTest::newRow(entry.text) << entry.state;
+}
+
+// A card of each family in the state: its stripe, and its slice and legend
+// swatch in the family's chart, stand out from the card and from the page;
+// the text on its badge, like every text of the dashboard, from what it is
+// drawn on. Each is drawn in the colour of the state's row of the table.
+void TestDeviceStatusView::stateColoursStandOut()
+{
+    QFETCH(int, state);
+    const DeviceStatusNetworkState& entry = DeviceStatusNetworkState::of(state);
+    Screen screen;
+    screen.adopt(std::make_unique<FixedStateDevice>(state, QStringLiteral("LDQ57V")), QStringLiteral("Array"),
+                 QStringLiteral("127.0.0.41"));
+    screen.adopt(std::make_unique<FixedStateDevice>(state, QStringLiteral("GWX")), QStringLiteral("Amplifier"),
+                 QStringLiteral("127.0.0.42"));
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+    const QColor page = colourOf(screen.item(QStringLiteral("pageBackground")));
+    const QColor fill(QLatin1String(entry.colour));
+    const QColor badgeText(QLatin1String(entry.textColour));
+
+    const struct
+    {
+        const char* family;
+        const char* key;
+        const char* title;
+    } families[] = { { "LDQ57V", "ldq57v", "Array" }, { "GWX", "gwx", "Amplifier" } };
+    for (const auto& family : families) {
+        QVERIFY(QMetaObject::invokeMethod(screen.rootView(), "showFamily",
+                                          Q_ARG(QVariant, QString::fromLatin1(family.family))));
+        QTRY_COMPARE(screen.cards(), (QList<QPair<QString, QString>>{ { family.title, entry.text } }));
+        QQuickItem* pChart = screen.item(QLatin1String(family.key) + QStringLiteral("Chart"));
+        QTRY_COMPARE(chartColours(pChart, entry.text), (QList<QColor>{ fill, fill }));
+        QVERIFY(screen.drawn());
+        QQuickItem* pCard = screen.cardTitled(QLatin1String(family.title));
+        const QColor card = colourOf(pCard);
+        const QColor stripe = colourOf(pCard->findChild<QQuickItem*>(QStringLiteral("stateStripe")));
+        const QColor badge = colourOf(pCard->findChild<QQuickItem*>(QStringLiteral("stateBadge")));
+        QCOMPARE(stripe, fill);
+        QCOMPARE(badge, fill);
+        QCOMPARE(colourOf(pCard->findChild<QQuickItem*>(QStringLiteral("stateText"))), badgeText);
+
+        QStringList faint;
+        for (const QColor& background : { card, page }) {
+            faint << tooFaint("stripe", stripe, background, ColourContrast::graphicsRatio);
+            for (const QColor& drawn : chartColours(pChart, entry.text))
+                faint << tooFaint("slice", drawn, background, ColourContrast::graphicsRatio);
+        }
+        faint << tooFaint("badge text", badgeText, badge, ColourContrast::textRatio);
+        faint.removeAll(QString());
+        faint << ColourContrast::faintTexts(screen.rootView(), page);
+        QVERIFY2(faint.isEmpty(), qPrintable(QLatin1String(family.family) + QStringLiteral(": ") + faint.join("; ")));
+    }
+}
+
+// A row's indicator is drawn in the colour of the state it stands for and
+// stands out from the card.
+void TestDeviceStatusView::indicatorsStandOutFromTheCard()
+{
+    using Row = DeviceStatusInterfaceFeatureDisplayObject;
+    const QList<int> indicators = { Row::Red, Row::Orange, Row::Yellow, Row::Gray, Row::Green };
+    Screen screen;
+    screen.adopt(std::make_unique<FixedStateDevice>(Device::Connected, QStringLiteral("LDQ57V"), indicators),
+                 QStringLiteral("Array"), QStringLiteral("127.0.0.41"));
+    QVERIFY(screen.controller.DoModal(screen.list()));
+    QVERIFY(screen.completed());
+    QTRY_VERIFY(screen.cardTitled(QStringLiteral("Array")));
+    QVERIFY(screen.expand(QStringLiteral("Array")));
+    QVERIFY(screen.drawn());
+    QQuickItem* pCard = screen.cardTitled(QStringLiteral("Array"));
+    QList<QQuickItem*> dots;
+    for (QQuickItem* pRow : rowItems(pCard))
+        dots << pRow->findChild<QQuickItem*>(QStringLiteral("indicatorDot"));
+    QCOMPARE(dots.size(), indicators.size());
+    for (int i = 0; i < indicators.size(); ++i) {
+        const QColor dot = colourOf(dots.at(i));
+        QCOMPARE(dot, QColor(DeviceStatusNetworkState::indicatorColour(indicators.at(i))));
+        const QString faint = tooFaint("indicator", dot, colourOf(pCard), ColourContrast::graphicsRatio);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "FakeHttpPeer.h"
 
 #include "FakeWebSocketPeer.h"
-#include "FillerStream.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -169,46 +168,8 @@ bool FakeHttpPeer::takeRequest(QByteArray& buffer, Request& request)
     return true;
 }
 
-void FakeHttpPeer::setStreamedResponse(qint64 length, bool announceLength)
-{
-    m_streamLength = length;
-    m_announceStreamLength = announceLength;
-}
-
-qint64 FakeHttpPeer::streamedBytes() const
-{
-    return m_pStream ? m_pStream->sentBytes() : 0;
-}
-
-bool FakeHttpPeer::streamStopped() const
-{
-    return !m_pStream || m_pStream->hasStopped();
-}
-
-void FakeHttpPeer::stream(QTcpSocket* pSocket)
-{
-    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-    if (m_announceStreamLength)
-        head += "Content-Length: " + QByteArray::number(m_streamLength) + "\r\n";
-    pSocket->write(head + "Connection: close\r\n\r\n");
-    delete m_pStream;
-    m_pStream = new FillerStream(pSocket, m_streamLength, 0, {}, this);
-    const QPointer<QTcpSocket> socket(pSocket);
-    const auto end = [socket] {
-        if (socket)
-            socket->disconnectFromHost();
-    };
-    connect(m_pStream, &FillerStream::stopped, this, end);
-    if (m_pStream->hasStopped())
-        end();
-}
-
 void FakeHttpPeer::answer(QTcpSocket* pSocket, const Request& request)
 {
-    if (m_streamLength > 0) {
-        stream(pSocket);
-        return;
-    }
     const QString clientId =
         QJsonDocument::fromJson(request.body).object().value(QLatin1String("clientId")).toString();
     const Response scripted = m_responsesByClientId.value(clientId, Response{m_status, m_body});

@@ -15,7 +15,6 @@ class QTcpSocket;
 namespace sra::test {
 
 class FakeWebSocketPeer;
-class FillerStream;
 
 // An amplifier's REST endpoint on the loopback address, at a port the
 // system picks: a small HTTP/1.1 server that records every request (method,
@@ -54,13 +53,6 @@ public:
     // The answer to every later request whose body's "clientId" is this
     // one; other requests get the general answer.
     void setResponseFor(const QString& clientId, int status, const QByteArray& body);
-    // Answers every later request with a body of this many bytes, made as
-    // the connection takes them (the peer never holds it), with its length
-    // in the header or, when not announced, ended by closing. 0: off.
-    void setStreamedResponse(qint64 length, bool announceLength);
-    // The streamed body's bytes handed to the newest connection so far.
-    qint64 streamedBytes() const;
-    bool streamStopped() const;
     // Takes requests and holds their answers (until answerHeld).
     void setSilent(bool silent) { m_silent = silent; }
     // Answers every held request that is still connected; returns how many.
@@ -86,7 +78,6 @@ private:
     // Takes one complete request off the front of the buffer, if there is one.
     bool takeRequest(QByteArray& buffer, Request& request);
     void answer(QTcpSocket* pSocket, const Request& request);
-    void stream(QTcpSocket* pSocket);
 
     struct Response
     {
@@ -108,9 +99,6 @@ private:
     QHash<QString, Response> m_responsesByClientId;
     bool m_silent = false;
     QList<Held> m_held;
-    qint64 m_streamLength = 0;
-    bool m_announceStreamLength = false;
-    QPointer<FillerStream> m_pStream;
     int m_connectionCount = 0;
 };
 

@@ -55,6 +55,11 @@ void FakeLoudspeakerArray::setBusyLine(const QByteArray& prefix, int times)
     m_busyLines.insert(prefix, times);
 }
 
+void FakeLoudspeakerArray::setMissingLine(const QByteArray& prefix, int times)
+{
+    m_missingLines.insert(prefix, times);
+}
+
 void FakeLoudspeakerArray::setReplyDelayMs(int ms)
 {
     m_replyDelayMs = ms;
@@ -135,6 +140,15 @@ QByteArray FakeLoudspeakerArray::answerOrBusyLine(const QByteArray& command)
     return "ACK " + answerLine(command);
 }
 
+bool FakeLoudspeakerArray::leavesOut(const QByteArray& command)
+{
+    int& missing = m_missingLines[replyPrefix(command)];
+    if (missing <= 0)
+        return false;
+    --missing;
+    return true;
+}
+
 QByteArray FakeLoudspeakerArray::replyFor(const QByteArray& datagram, Behaviour behaviour)
 {
     if (behaviour == Behaviour::Raw)
@@ -143,6 +157,8 @@ QByteArray FakeLoudspeakerArray::replyFor(const QByteArray& datagram, Behaviour 
         return "NACK BUSY\r";
     QList<QByteArray> lines;
     for (const QByteArray& command : commandsOf(datagram)) {
+        if (leavesOut(command))
+            continue;
         if (behaviour == Behaviour::Refuse)
             lines.append("NACK " + replyPrefix(command));
         else

@@ -19,7 +19,8 @@ namespace sra::test {
 // a VERSION command) and followed by a value. What it does with a datagram
 // is scripted: answered ("ACK" in front), refused ("NACK"), busy ("NACK
 // BUSY"), silence, the lines in reverse order, or bytes given as they are;
-// single lines of an answer can be made busy, and every reply can come late.
+// single lines of an answer can be made busy or left out, and every reply
+// can come late.
 // It records every datagram it receives, in order.
 class FakeLoudspeakerArray : public QObject
 {
@@ -56,6 +57,9 @@ public:
     // The line of the command with this reply prefix is "NACK BUSY" in the
     // next answers that hold it, so many times.
     void setBusyLine(const QByteArray& prefix, int times);
+    // The line of the command with this reply prefix is left out of the
+    // next answers that would hold it, so many times.
+    void setMissingLine(const QByteArray& prefix, int times);
     // Every reply goes out so long after its datagram came.
     void setReplyDelayMs(int ms);
 
@@ -81,6 +85,7 @@ private:
     void onReadyRead();
     QByteArray replyFor(const QByteArray& datagram, Behaviour behaviour);
     QByteArray answerOrBusyLine(const QByteArray& command);
+    bool leavesOut(const QByteArray& command);
     void sendReply(const QByteArray& bytes, const QHostAddress& address, quint16 port);
     static QList<QByteArray> commandsOf(const QByteArray& datagram);
 
@@ -90,6 +95,7 @@ private:
     QByteArray m_rawReply;
     QHash<QByteArray, QByteArray> m_values;
     QHash<QByteArray, int> m_busyLines;
+    QHash<QByteArray, int> m_missingLines;
     int m_replyDelayMs = 0;
     QList<QByteArray> m_datagrams;
     QHostAddress m_lastSenderAddress;

@@ -21,9 +21,10 @@ ProcessorParameter::~ProcessorParameter()
 
 ParameterPolling::ParameterPolling(PProtocol& protocol, const QList<ProcessorParameter*>& parameters)
 {
-    QObject::connect(&m_timer, &QTimer::timeout, [&protocol, parameters] {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, &protocol, parameters] {
         for (ProcessorParameter* pParameter : parameters)
             protocol.getParameterValue(&pParameter->transform);
+        ++m_rounds;
     });
     m_timer.start(250);
 }

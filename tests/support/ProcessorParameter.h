@@ -45,8 +45,12 @@ class ParameterPolling
 public:
     ParameterPolling(PProtocol& protocol, const QList<ProcessorParameter*>& parameters);
 
+    // How often the parameters were asked for.
+    int rounds() const { return m_rounds; }
+
 private:
     QTimer m_timer;
+    int m_rounds = 0;
 };
 
 } // namespace sra::test

@@ -7,16 +7,23 @@
 
 namespace sra::test {
 
-// Fails the test on a warning from QML (a script error, a binding on an
-// undefined name, console.warn) or on a name that the QML bridge or a
-// widget's item does not have, unless the test expects it with
+// Fails the test on a warning or error from QML or its scripts (a script
+// error in a .qml or .js file, a binding on an undefined name, console.warn
+// or console.error under any logging category) or on a name that the QML
+// bridge or a widget's item does not have, unless the test expects it with
 // QTest::ignoreMessage. Whatever the logging category, data tag or output
-// format: it looks at the message itself, not at the printed line.
+// format: it looks at the message and the file it comes from, not at the
+// printed line.
+//
+// While it is on, filter rules cannot switch warnings or errors off. A test
+// installs a message handler only through WarningLog, which passes every
+// message on (the build checks it: cmake/CheckMessageHandlers.cmake), or
+// takes the net off by name with a WarningNetOptOut.
 class WarningNet
 {
 public:
-    // Who gives the verdict on a warning caught: QtTest, which fails the
-    // running test unless the test expects the warning; or the run's end,
+    // Who gives the verdict on a message caught: QtTest, which fails the
+    // running test unless the test expects the message; or the run's end,
     // for those that come outside the test functions or off the main thread.
     enum class Verdict { ByQtTest, AtExit };
 
@@ -25,10 +32,14 @@ public:
     WarningNet(const WarningNet&) = delete;
     WarningNet& operator=(const WarningNet&) = delete;
 
-    static bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static bool isScriptMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-    // Tells and counts the warnings caught for the run's end.
+    // Tells and counts the messages caught for the run's end.
     static int reportCaughtAtExit();
+
+    // Lets filter rules switch warnings and errors off again (see
+    // WarningNetOptOut), or holds them on.
+    static void setOptedOut(bool optedOut);
 
     // QTest::qExec, with the net over the whole life of the test object.
     template<class TestObject>
@@ -36,7 +47,9 @@ public:
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    void judge(const QString& message) const;
+    static void keepWarningsOn(QLoggingCategory* category);
+    void judge(QtMsgType type, const QMessageLogContext& context, const QString& message) const;
+    void judgeError(const QMessageLogContext& context, const QString& message) const;
 
     Verdict m_verdict;
     QtMessageHandler m_previous = nullptr;

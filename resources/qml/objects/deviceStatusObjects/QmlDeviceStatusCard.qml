@@ -19,6 +19,7 @@ Rectangle {
     property string statusImage
     property var deviceObject
     property string networkStatusColor
+    property string networkStatusTextColor
     property string secondaryText
     property bool reloading
 
@@ -33,6 +34,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 20
 
     Rectangle {
+        objectName: "stateStripe"
         width: 6
         radius: 3
         anchors.top: parent.top
@@ -96,6 +98,7 @@ Rectangle {
                     color: card.networkStatusColor
                     Text {
                         id: stateText
+                        objectName: "stateText"
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width - 12)
                         text: card.networkState
@@ -103,7 +106,7 @@ Rectangle {
                         font.bold: true
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 9
-                        color: card.networkStatusColor === "#eaeaea" ? Theme.text : "white"
+                        color: card.networkStatusTextColor
                     }
                 }
             }
@@ -163,7 +166,7 @@ Rectangle {
                     displayType: model.displayType
                     displayName: model.displayName
                     displayValue: model.displayValue
-                    indicatorColor: model.indicatorColor
+                    indicatorShade: model.indicatorShade
                     errorCode: model.errorCode
                     errorDisplayValue: model.errorDisplayValue
                 }

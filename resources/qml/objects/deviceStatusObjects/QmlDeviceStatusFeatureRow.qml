@@ -9,7 +9,7 @@ Item {
     property string displayType
     property string displayName
     property string displayValue
-    property string indicatorColor
+    property string indicatorShade
     property string errorCode
     property string errorDisplayValue
 
@@ -42,13 +42,14 @@ Item {
 
     Rectangle {
         id: dot
+        objectName: "indicatorDot"
         visible: row.displayType === "typeIndicator" || row.displayType === "typeError"
         width: 10
         height: 10
         radius: 5
         anchors.left: parent.left
         y: 7
-        color: Theme.indicator(row.indicatorColor)
+        color: row.indicatorShade
     }
 
     // Names and values wrap between words; a single word too long for the
@@ -88,7 +89,7 @@ Item {
         y: row.textBottom + 2
         text: row.errorDisplayValue
         font.pixelSize: 11
-        color: row.displayType === "typeWarning" ? "#c96a00" : Theme.muted
+        color: row.displayType === "typeWarning" ? Theme.warningText : Theme.muted
         wrapMode: Text.Wrap
     }
 }

@@ -8,23 +8,26 @@ Rectangle {
     property string label
     property string count
     property bool selected
+    // Smaller, for a small window: two buttons side by side in landscape.
+    property bool compact
+    readonly property real padding: compact ? 10 : 14
 
     signal clicked()
 
-    height: 34
-    radius: 17
+    height: compact ? 30 : 34
+    radius: height / 2
     color: selected ? Theme.accent : Theme.panel
     border.color: selected ? Theme.accent : Theme.line
-    implicitWidth: labelText.implicitWidth + countBadge.width + 34
+    implicitWidth: labelText.implicitWidth + countBadge.width + 2 * padding + 6
 
     Text {
         id: labelText
         anchors.left: parent.left
-        anchors.leftMargin: 14
+        anchors.leftMargin: button.padding
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, button.width - countBadge.width - 34)
+        width: Math.min(implicitWidth, button.width - countBadge.width - 2 * button.padding - 6)
         text: button.label
-        font.pixelSize: 13
+        font.pixelSize: button.compact ? 12 : 13
         // Shrinks rather than crossing the count on a narrow window.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 9
@@ -34,7 +37,7 @@ Rectangle {
     Rectangle {
         id: countBadge
         anchors.left: labelText.right
-        anchors.leftMargin: 8
+        anchors.leftMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(22, countText.implicitWidth + 10)
         height: 22

@@ -3,8 +3,8 @@ import QtCharts
 import "QmlDeviceStatusTheme.js" as Theme
 
 // The states of one device family as a pie: one slice per state, in the
-// state's colour, sized by its number of devices; the legend under it
-// names each state with its count.
+// state's colour, sized by its number of devices; the legend under it, or
+// beside it when the chart is wide and low, names each state with its count.
 Item {
     id: chart
 
@@ -12,6 +12,13 @@ Item {
     // Plain copies of the slices: label, value, color.
     property var slices: []
     readonly property alias sliceCount: series.count
+    readonly property alias series: series
+    property bool legendBeside: width >= 1.8 * height
+    // The pie's width, for a chart that takes the height it needs.
+    property real pieSize: 0
+
+    implicitHeight: titleText.height + (legendBeside ? Math.max(pieSize, legendColumn.height)
+                                                     : pieSize + 6 + legendColumn.height)
 
     function rebuild() {
         series.clear()
@@ -40,11 +47,11 @@ Item {
     ChartView {
         id: view
         objectName: "pieView"
-        anchors.top: titleText.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: legendColumn.top
-        anchors.bottomMargin: 6
+        x: 0
+        y: titleText.height
+        width: chart.legendBeside ? Math.min(chart.height - titleText.height, chart.width / 2) : chart.width
+        height: chart.legendBeside ? chart.height - titleText.height
+                                   : Math.max(0, legendColumn.y - titleText.height - 6)
         antialiasing: true
         backgroundColor: "transparent"
         legend.visible: false
@@ -62,16 +69,17 @@ Item {
 
     Column {
         id: legendColumn
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.leftMargin: 12
+        x: chart.legendBeside ? view.width + 12 : 12
+        y: chart.legendBeside ? titleText.height + Math.max(0, (chart.height - titleText.height - height) / 2)
+                              : chart.height - height
+        width: chart.width - x
         spacing: 4
         Repeater {
             model: chart.slices
             delegate: Row {
                 spacing: 8
                 Rectangle {
+                    objectName: "legendSwatch"
                     width: 12
                     height: 12
                     radius: 3

@@ -25,25 +25,16 @@ Item {
     readonly property real gap: narrow ? 8 : 14
     readonly property real buttonHeight: narrow ? 30 : 36
 
-    // A pie with its legend, in the room given, never taller than wide.
+    // Beside the cards, a pie with its legend in the room given, never
+    // taller than wide.
     function chartHeight(room) {
-        return root.narrow ? Math.min(200, cards.width * 0.8) : Math.min(330, room)
-    }
-
-    // A grey too light to tell from the panel is drawn darker, so that its
-    // slice shows; colours with a hue show as they are.
-    function shownOnPanel(name) {
-        var colour = Qt.darker(name, 1.0)
-        for (var step = 0; step < 12 && colour.hslSaturation < 0.2
-                           && Theme.contrastWithPanel(colour.r, colour.g, colour.b) < 3; ++step)
-            colour = Qt.darker(colour, 1.15)
-        return colour.toString()
+        return Math.min(330, room)
     }
 
     function plainSlices(slices) {
         var plain = []
         for (var i = 0; i < slices.length; ++i)
-            plain.push({ label: slices[i].label, value: slices[i].value, color: shownOnPanel(slices[i].color) })
+            plain.push({ label: slices[i].label, value: slices[i].value, color: slices[i].color })
         return plain
     }
 
@@ -141,13 +132,41 @@ Item {
     }
 
     Rectangle {
+        objectName: "pageBackground"
         anchors.fill: parent
         color: Theme.page
         MouseArea { anchors.fill: parent }
     }
 
-    // Title row: title, last update, automatic refresh, refresh, close. It
-    // wraps onto more lines when the window is narrow.
+    // When the devices last all answered, and the switch that has them
+    // asked again by themselves: in the title row of a wide window, right
+    // above the cards (scrolling with them) on a narrow one.
+    Component {
+        id: updatedLine
+        Text {
+            objectName: "lastUpdatedText"
+            width: Math.min(implicitWidth, root.narrow ? cardColumn.width : titleRow.width)
+            text: root.controller.m_lastUpdatedTime !== "" ? root.controller.m_lastUpdatedTime
+                                                          : qsTr("Gathering device information...")
+            font.pixelSize: 12
+            color: Theme.muted
+            wrapMode: Text.WordWrap
+        }
+    }
+    Component {
+        id: pollingToggle
+        Switch {
+            objectName: "pollingSwitch"
+            height: root.buttonHeight
+            text: qsTr("Auto refresh")
+            checked: root.controller.getCurrentPollingSwitchState()
+            onToggled: root.controller.setPollingSwitchState(checked)
+        }
+    }
+
+    // Title row: the title and the refresh and close buttons, which stay in
+    // view; a wide window has the last update and automatic refresh there
+    // too. It wraps onto more lines when the window is narrow.
     Rectangle {
         id: titleBar
         anchors.left: parent.left
@@ -168,7 +187,7 @@ Item {
             Column {
                 id: titleColumn
                 objectName: "dashboardTitle"
-                width: Math.min(Math.max(titleText.implicitWidth, updatedText.implicitWidth), titleRow.width)
+                width: Math.min(Math.max(titleText.implicitWidth, titleUpdated.width), titleRow.width)
                 spacing: 2
                 Text {
                     id: titleText
@@ -179,63 +198,61 @@ Item {
                     color: Theme.text
                     wrapMode: Text.WordWrap
                 }
-                Text {
-                    id: updatedText
-                    objectName: "lastUpdatedText"
-                    width: parent.width
-                    text: root.controller.m_lastUpdatedTime !== "" ? root.controller.m_lastUpdatedTime
-                                                                  : qsTr("Gathering device information...")
-                    font.pixelSize: 12
-                    color: Theme.muted
-                    wrapMode: Text.WordWrap
+                Loader {
+                    id: titleUpdated
+                    active: !root.narrow
+                    visible: active
+                    sourceComponent: updatedLine
                 }
             }
 
-            // On a wide window the controls keep to the right end of the
-            // row; on a narrow one they wrap under the title.
+            // The buttons keep to the right end of the row while they fit
+            // beside the title, else they wrap under it.
             Item {
-                readonly property real room: titleRow.width - titleColumn.width - pollingSwitch.width
-                                             - refreshArea.width - closeButton.width - 4 * titleRow.spacing
+                readonly property real room: titleRow.width - titleColumn.width - titlePolling.width
+                                             - titleButtons.width - (titlePolling.visible ? 3 : 2) * titleRow.spacing
                 width: Math.max(0, room)
                 height: 1
-                visible: !root.narrow && room > 0
+                visible: room > 0
             }
-            Switch {
-                id: pollingSwitch
-                objectName: "pollingSwitch"
-                height: root.buttonHeight
-                text: qsTr("Auto refresh")
-                checked: root.controller.getCurrentPollingSwitchState()
-                onToggled: root.controller.setPollingSwitchState(checked)
+            Loader {
+                id: titlePolling
+                active: !root.narrow
+                visible: active
+                sourceComponent: pollingToggle
             }
-            Item {
-                id: refreshArea
-                objectName: "refreshArea"
-                width: refreshButton.implicitWidth
-                height: root.buttonHeight
-                Button {
-                    id: refreshButton
-                    objectName: "refreshButton"
-                    anchors.fill: parent
-                    visible: !root.controller.m_isReloading
-                    text: qsTr("Refresh")
-                    onClicked: root.controller.refreshDataNow()
-                }
-                BusyIndicator {
-                    objectName: "busyIndicator"
-                    anchors.centerIn: parent
-                    width: root.buttonHeight
+            Row {
+                id: titleButtons
+                spacing: root.gap
+                Item {
+                    id: refreshArea
+                    objectName: "refreshArea"
+                    width: refreshButton.implicitWidth
                     height: root.buttonHeight
-                    running: root.controller.m_isReloading
-                    visible: running
+                    Button {
+                        id: refreshButton
+                        objectName: "refreshButton"
+                        anchors.fill: parent
+                        visible: !root.controller.m_isReloading
+                        text: qsTr("Refresh")
+                        onClicked: root.controller.refreshDataNow()
+                    }
+                    BusyIndicator {
+                        objectName: "busyIndicator"
+                        anchors.centerIn: parent
+                        width: root.buttonHeight
+                        height: root.buttonHeight
+                        running: root.controller.m_isReloading
+                        visible: running
+                    }
                 }
-            }
-            Button {
-                id: closeButton
-                objectName: "closeButton"
-                height: root.buttonHeight
-                text: qsTr("Close")
-                onClicked: root.close()
+                Button {
+                    id: closeButton
+                    objectName: "closeButton"
+                    height: root.buttonHeight
+                    text: qsTr("Close")
+                    onClicked: root.close()
+                }
             }
         }
     }
@@ -282,6 +299,7 @@ Item {
                     label: qsTr(entry.title)
                     count: entry.count
                     selected: root.family === entry.typeName
+                    compact: root.narrow
                     onClicked: root.showFamily(entry.typeName)
                 }
             }
@@ -292,7 +310,13 @@ Item {
                     readonly property var entry: root.families[slot]
                     objectName: entry.key + "Chart"
                     width: familyColumn.width
-                    height: visible ? root.chartHeight(familyColumn.chartRoom) : 0
+                    height: visible ? (root.narrow ? implicitHeight : root.chartHeight(familyColumn.chartRoom)) : 0
+                    // Above the cards of a low window the legend goes beside
+                    // the pie, which leaves most of the cards' view to them.
+                    legendBeside: root.narrow ? cards.width > cards.height
+                                              : width >= 1.8 * root.chartHeight(familyColumn.chartRoom)
+                    pieSize: !root.narrow ? 0 : legendBeside ? Math.min(cards.height * 0.6, width / 2, 160)
+                                                             : Math.min(width * 0.6, 160)
                     visible: root.chartShown(entry)
                     title: qsTr(entry.title)
                     slices: entry.slices
@@ -352,9 +376,10 @@ Item {
     }
 
     // The cards of the family shown, most severe first. On a narrow window
-    // the families and their chart come first and scroll with the cards. The
-    // content starts at the top and stays where the user put it while the
-    // families and cards above grow: the dashboard always opens at its top.
+    // the families and their chart, then the last update and the automatic
+    // refresh switch come first and scroll with the cards. The content
+    // starts at the top and stays where the user put it while the families
+    // and cards above grow: the dashboard always opens at its top.
     Flickable {
         id: cards
         objectName: "deviceCards"
@@ -384,6 +409,23 @@ Item {
                 onLoaded: item.width = Qt.binding(function() { return narrowHeader.width })
             }
 
+            Flow {
+                id: narrowStatus
+                width: parent.width
+                visible: root.narrow
+                spacing: root.gap
+                Loader {
+                    active: root.narrow
+                    visible: active
+                    sourceComponent: updatedLine
+                }
+                Loader {
+                    active: root.narrow
+                    visible: active
+                    sourceComponent: pollingToggle
+                }
+            }
+
             Repeater {
                 model: root.proxy
                 delegate: QmlDeviceStatusCard {
@@ -400,6 +442,7 @@ Item {
                     statusImage: model.deviceStatusImageForSplitView
                     deviceObject: model.object
                     networkStatusColor: model.networkStatusColor
+                    networkStatusTextColor: model.networkStatusTextColor
                     secondaryText: model.secondaryText
                     reloading: root.controller.m_isReloading
                     onToggleRequested: root.proxy.updateCollapsePropertyForIndex(root.proxy.index(index, 0))
