@@ -7,6 +7,7 @@
 #include "TTransform.h"
 #include "UNumberText.h"
 
+#include <QMetaMethod>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -203,7 +204,9 @@ void WSlider::updateValue()
         passToLinkedWidget();
     }
     expandLabel();
-    joinCaption();
+    if (m_captionJoin == CaptionJoin::NotAsked)
+        m_captionJoin = CaptionJoin::Pending;
+    joinCaptionWhenDrawn();
 }
 
 // --- Sending ---
@@ -323,6 +326,40 @@ WWidget* WSlider::controlWidget(const QString& type) const
 {
     CControl* pControl = control();
     return pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(type)) : nullptr;
+}
+
+void WSlider::itemDrawn()
+{
+    joinCaptionWhenDrawn();
+}
+
+// A fader of a page not shown joins nothing: the join matters only to what
+// is drawn. Once joined, only a text that may need another line joins again,
+// not every value the fader shows.
+void WSlider::joinCaptionWhenDrawn()
+{
+    if (m_captionJoin != CaptionJoin::Pending || !isDrawn())
+        return;
+    WWidget* pLabel = labelWidget();
+    if (!pLabel || !pLabel->qmlItem())
+        return;
+    m_captionJoin = CaptionJoin::Joined;
+    rejoinWhenTextChanges(pLabel->qmlItem());
+    if (WWidget* pValue = controlWidget(kValueWidget))
+        rejoinWhenTextChanges(pValue->qmlItem());
+    joinCaption();
+}
+
+void WSlider::rejoinWhenTextChanges(QObject* pItem)
+{
+    if (!pItem)
+        return;
+    const QMetaObject* pMeta = pItem->metaObject();
+    const int text = pMeta->indexOfProperty("text");
+    if (text < 0)
+        return;
+    static const QMetaMethod join = staticMetaObject.method(staticMetaObject.indexOfSlot("joinCaption()"));
+    connect(pItem, pMeta->property(text).notifySignal(), this, join, Qt::UniqueConnection);
 }
 
 // A caption across the fader, over or under it, takes the height of a

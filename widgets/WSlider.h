@@ -64,6 +64,11 @@ public slots:
     void outputValue(int position);
     void onSendDelayTimerTimeout();
 
+private slots:
+    // Which caption and value text the fader's track gives height to,
+    // from where they lie.
+    void joinCaption();
+
 protected:
     // Writes the pending value into the transform and sends it.
     void sendValue();
@@ -78,6 +83,8 @@ protected:
     void expandLabel();
     // Writes the design's range of the bound block into the attributes.
     void readRangeLimits(CAttributes* pAttributes);
+    // The fader's caption is joined once both are drawn and bound.
+    void itemDrawn() override;
 
     // The value model, for widgets that step it their own way.
     void setLastValue(float value) { m_lastValue = value; }
@@ -97,7 +104,10 @@ private:
     WWidget* labelWidget() const;
     // The control's widget of that type, if it has one.
     WWidget* controlWidget(const QString& type) const;
-    void joinCaption();
+    // Joins the caption once the fader is bound and drawn; from then on a
+    // new text of the caption or of the value text joins it again.
+    void joinCaptionWhenDrawn();
+    void rejoinWhenTextChanges(QObject* pItem);
     void writeData(float value);
 
     QTimer m_sendDelayTimer;
@@ -111,6 +121,9 @@ private:
     int m_pendingPosition = 0;
     bool m_isToneEqControl = false;
     bool m_initialised = false;
+    // Asked by the first value update; done once the fader is drawn.
+    enum class CaptionJoin : quint8 { NotAsked, Pending, Joined };
+    CaptionJoin m_captionJoin = CaptionJoin::NotAsked;
 
     static constexpr float noPendingValue = -99999.0f;
 };

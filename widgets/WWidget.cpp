@@ -166,7 +166,15 @@ void WWidget::setItemVisible(bool visible)
 
 void WWidget::drawItem()
 {
+    if (isDrawn())
+        return;
     m_drawing.drawOnce(qobject_cast<QQuickItem*>(m_pWidget), m_typeName);
+    if (isDrawn())
+        itemDrawn();
+}
+
+void WWidget::itemDrawn()
+{
 }
 
 QRectF WWidget::getRect() const

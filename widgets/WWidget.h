@@ -95,6 +95,7 @@ public:
     // Makes what draws the item from its "drawing" component, once: for a
     // widget of a panel page, the first time the page shows.
     void drawItem();
+    bool isDrawn() const { return m_drawing.isDrawn(); }
     QObject* qmlItem() const override;
     void setType(const QString& type) override;
     QString type() const override { return m_typeName; }
@@ -201,6 +202,8 @@ protected:
     virtual bool showLinkedValue();
     // Connects the transform's replies to setState, once.
     void followTransformReplies();
+    // The item has just been drawn, the first time; the base does nothing.
+    virtual void itemDrawn();
 
     QPointer<QObject> m_pWidget;
     QString m_typeName;

@@ -25,8 +25,10 @@ Item {
     // caption's side.
     property QtObject caption: null
     property bool captionBelow: true
-    readonly property real yielded: caption ? caption.takenHeight : 0
-    readonly property real trackHeight: Math.max(0, height - yielded)
+    // Kept by the drawing, so that a fader of a page not shown holds no
+    // binding for them.
+    property real yielded: 0
+    property real trackHeight: 0
 
     readonly property bool toneEq: wwidget.isToneEqControl
     readonly property real range: maximumValue - minimumValue
@@ -84,6 +86,17 @@ Item {
         y: fader.captionBelow ? 0 : fader.yielded
         width: parent.width
         height: fader.trackHeight
+
+        Binding {
+            target: fader
+            property: "yielded"
+            value: fader.caption ? fader.caption.takenHeight : 0
+        }
+        Binding {
+            target: fader
+            property: "trackHeight"
+            value: Math.max(0, fader.height - fader.yielded)
+        }
 
         Rectangle {
             id: groove
