@@ -146,6 +146,8 @@ private slots:
     void pressOnTheKnobLeavesTheValue();
     void captionTakesItsSecondLineFromTheTrack_data();
     void captionTakesItsSecondLineFromTheTrack();
+    void captionIsJoinedAgainOnlyForANewText_data();
+    void captionIsJoinedAgainOnlyForANewText();
 
 private:
     QQuickItem* showFader(BoundFader& bound);
@@ -866,6 +868,62 @@ void TestSlider::captionTakesItsSecondLineFromTheTrack()
     const QRectF lines = sceneRectOf(pText);
     QVERIFY(!track.intersects(lines) && !value.intersects(lines));
     QVERIFY(track.bottom() <= value.top() + 0.5);
+}
+
+// The fader joins its caption (and the value text between them) when it is
+// bound; after that a new text of the caption or of the value joins them
+// again, seeing where they now lie, and a device value that leaves the value
+// text as it was does not. The caption moves beside the fader before the
+// change, so that only a new join lets go of it.
+void TestSlider::captionIsJoinedAgainOnlyForANewText_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("joinedAgain");
+    QTest::newRow("caption's new text") << "Main Level" << QString() << true;
+    QTest::newRow("value's new text") << QString() << "-10" << true;
+    QTest::newRow("value's text as it was") << QString() << "-20" << false;
+}
+
+void TestSlider::captionIsJoinedAgainOnlyForANewText()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, reply);
+    QFETCH(bool, joinedAgain);
+    BoundFader bound(*m_pHarness, kLevel);
+    WWidget* pValue = m_pHarness->create("textedit", &bound.control);
+    WWidget* pCaption = m_pHarness->create("label", &bound.control);
+    pValue->setItemRect(QRectF(0, 302, 60, 16));
+    pCaption->setItemRect(QRectF(0, 320, 60, 16));
+    pCaption->setText(QStringLiteral("Level"));
+    bound.pFader->setLinkedWidget(pValue);
+    pValue->setLinkedWidget(bound.pFader);
+    bound.bind();
+    QObject* pFaderItem = bound.pFader->qmlItem();
+    QObject* pCaptionItem = pCaption->qmlItem();
+    const auto joinedUnder = [&] {
+        return pFaderItem->property("caption").value<QObject*>() == pCaptionItem
+            && pCaptionItem->property("captionOf").value<QObject*>() == pFaderItem
+            && pValue->getQmlProperty("caption").value<QObject*>() == pCaptionItem;
+    };
+    bound.transform->setReplyText("-20");
+    QCOMPARE(pValue->getItemText(), QString("-20.0"));
+    QVERIFY(joinedUnder());
+
+    pCaption->setItemRect(QRectF(70, 120, 60, 16));
+    if (!caption.isEmpty())
+        pCaption->setText(caption);
+    if (!reply.isEmpty())
+        bound.transform->setReplyText(reply);
+    QCOMPARE(bound.knob(), reply.isEmpty() ? -40.0 : reply.toDouble() * 2);
+    QCOMPARE(joinedUnder(), !joinedAgain);
+    if (joinedAgain) {
+        // Beside the fader the caption takes nothing, and the value text
+        // does not move with it.
+        QCOMPARE(pFaderItem->property("caption").value<QObject*>(), nullptr);
+        QCOMPARE(pCaptionItem->property("captionOf").value<QObject*>(), nullptr);
+        QCOMPARE(pValue->getQmlProperty("caption").value<QObject*>(), nullptr);
+    }
 }
 
 SRA_TEST_MAIN(TestSlider)
