@@ -53,7 +53,11 @@ void PProtocol::setInterface(IInterface* pInterface)
 
 void PProtocol::setModel(MModelServices* pModel)
 {
+    if (m_pModel && m_pModel != pModel)
+        disconnect(this, &PProtocol::parameterWriteStarting, m_pModel, nullptr);
     m_pModel = pModel;
+    if (pModel)
+        connect(this, &PProtocol::parameterWriteStarting, pModel, [pModel] { pModel->setPollingFlag(false); });
 }
 
 void PProtocol::resetSubscriptions()
@@ -91,8 +95,7 @@ bool PProtocol::isConnected() const
 
 void PProtocol::restartPolling()
 {
-    if (m_pModel)
-        m_pModel->setPollingFlag(false);
+    emit parameterWriteStarting();
 }
 
 bool PProtocol::onOnlineStateChanged(bool)

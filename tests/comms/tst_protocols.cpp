@@ -7,6 +7,8 @@
 #include "RoutingInfo.h"
 #include "TestEnvironment.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 namespace {
@@ -108,13 +110,24 @@ void TestProtocols::addressComesFromTransportElseFromProtocol()
 void TestProtocols::restartPollingClearsTheModelsPollingFlag()
 {
     PProtocol protocol;
-    protocol.restartPolling(); // without a model: nothing to do
+    QSignalSpy writes(&protocol, &PProtocol::parameterWriteStarting);
+    protocol.restartPolling(); // without a model: only told
+    QCOMPARE(writes.size(), 1);
 
     FakeModel model;
     QVERIFY(model.polling);
     protocol.setModel(&model);
     protocol.restartPolling();
     QVERIFY(!model.polling);
+    QCOMPARE(writes.size(), 2);
+
+    // The model replaced hears no more of the protocol's writes.
+    FakeModel next;
+    protocol.setModel(&next);
+    model.polling = true;
+    protocol.restartPolling();
+    QVERIFY(model.polling);
+    QVERIFY(!next.polling);
 }
 
 void TestProtocols::routingTargetThatIsGoneReadsAsNull()
