@@ -135,7 +135,7 @@ public:
     bool isStartingDevices() const { return m_online.isStartingDevices(); }
     void rebuildConnections();
     void pollCurrentPanel();
-    void setPollingFlag(bool polling) override;
+    void setPollingFlag(bool polling);
     bool isPolling() const { return m_online.isPolling(); }
     const QTimer* pollingTimer() const { return m_online.pollingTimer(); }
 

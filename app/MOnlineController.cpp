@@ -107,6 +107,8 @@ void MOnlineController::setDeviceOnline(HChassis* pDevice, bool online)
     PProtocol* pProtocol = pDevice->protocol();
     if (pProtocol) {
         pProtocol->setModel(&m_services);
+        connect(pProtocol, &PProtocol::parameterWriteStarting, this, &MOnlineController::holdNextPollBack,
+                Qt::UniqueConnection);
         connect(pDevice, &HChassis::onlineStateChanged, pProtocol, &PProtocol::onOnlineStateChanged,
                 Qt::UniqueConnection);
     }
@@ -153,6 +155,12 @@ void MOnlineController::setPollingFlag(bool polling)
     setPanelPolling(polling);
     if (!polling && m_pollingTimer.isActive())
         m_pollingTimer.start();
+}
+
+// A value is being written: no poll may cross it.
+void MOnlineController::holdNextPollBack()
+{
+    setPollingFlag(false);
 }
 
 void MOnlineController::stopPolling()

@@ -86,6 +86,7 @@ public slots:
 private:
     QList<HChassis*> designDevices() const;
     void setDeviceOnline(HChassis* pDevice, bool online);
+    void holdNextPollBack();
     // Devices just taken online report to the indicator, and join the
     // connection set when it was rebuilt for them.
     void connectStartedDevices(const QList<HChassis*>& devices);

@@ -125,7 +125,6 @@ struct BoundFader
         pFader->setTransform(&transform);
         pFader->setAttributes(&control.attributes());
         pFader->setProtocol(&protocol);
-        pFader->setIsSendNeeded(true);
     }
 
     HNode node;

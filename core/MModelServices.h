@@ -22,9 +22,6 @@ public:
     explicit MModelServices(QObject* parent = nullptr);
     ~MModelServices() override;
 
-    // False holds the next poll back by one full interval (a write has just
-    // gone out); true lets it run.
-    virtual void setPollingFlag(bool polling) = 0;
     // The design file read last; empty while no design has been read.
     virtual const QString& designPath() const = 0;
     virtual MProject* project() const = 0;

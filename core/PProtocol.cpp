@@ -91,8 +91,7 @@ bool PProtocol::isConnected() const
 
 void PProtocol::restartPolling()
 {
-    if (m_pModel)
-        m_pModel->setPollingFlag(false);
+    emit parameterWriteStarting();
 }
 
 bool PProtocol::onOnlineStateChanged(bool)

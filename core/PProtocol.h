@@ -58,8 +58,8 @@ public:
     // out, and a device that has not said anything yet is asked, which is
     // what makes it answer.
     bool isConnected() const;
-    // Before a write: the model's next poll comes one full interval later,
-    // so that no poll crosses the write.
+    // Before a write: tells parameterWriteStarting, so that no poll crosses
+    // the write.
     void restartPolling();
 
 public slots:
@@ -69,6 +69,9 @@ public slots:
 signals:
     // Forwarded to the widgets bound to this device.
     void onlineStateChanged(bool online);
+    // A value is about to be written to the device: whoever polls the
+    // device holds its next poll back by one full interval.
+    void parameterWriteStarting();
 
 protected:
     QPointer<IInterface> m_pInterface;

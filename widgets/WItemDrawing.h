@@ -13,6 +13,7 @@ class WItemDrawing
 public:
     // Draws pItem unless it has been drawn; typeName names it in a warning.
     void drawOnce(QQuickItem* pItem, const QString& typeName);
+    bool isDrawn() const { return m_drawn; }
 
 private:
     bool m_drawn = false;

@@ -3,11 +3,11 @@
 #include "CAttributes.h"
 #include "CControl.h"
 #include "HNode.h"
-#include "PProtocol.h"
 #include "SraLog.h"
 #include "TTransform.h"
 #include "UNumberText.h"
 
+#include <QMetaMethod>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -201,16 +201,21 @@ void WSlider::updateValue()
     if (pLinked && pTransform) {
         writeData(m_lastValue);
         pTransform->setDisplayValue(m_percent ? displayValue(m_lastValue / m_step) : m_lastValue);
-        pLinked->linkValue(this);
+        passToLinkedWidget();
     }
     expandLabel();
-    joinCaption();
+    if (m_captionJoin == CaptionJoin::NotAsked)
+        m_captionJoin = CaptionJoin::Pending;
+    joinCaptionWhenDrawn();
 }
 
 // --- Sending ---
 
 void WSlider::outputValue(int position)
 {
+    // The knob moved by a value written into it is not the user's move.
+    if (isEcho())
+        return;
     const float value = float(position) * m_step;
     if (value == m_lastValue) {
         // Back where the device is: a value still waiting is outdated.
@@ -220,18 +225,10 @@ void WSlider::outputValue(int position)
     }
     m_pendingValue = value;
     m_pendingPosition = position;
-    // Whether it came from the user's drag is decided now: a device update
-    // that moves the knob before the delay ends does not cancel the send.
-    m_pendingSendNeeded = m_sendNeeded;
     // Within a burst the timer runs on: the newest position goes out 20 ms
     // after the first.
     if (!m_sendDelayTimer.isActive())
         m_sendDelayTimer.start();
-}
-
-void WSlider::setIsSendNeeded(bool needed)
-{
-    m_sendNeeded = needed;
 }
 
 void WSlider::onSendDelayTimerTimeout()
@@ -251,11 +248,8 @@ void WSlider::sendValue()
         return;
     writeData(pending);
     transform()->setDisplayValue(displayValue(float(m_pendingPosition)));
-    if (!m_pendingSendNeeded)
-        return;
     sendToDevice();
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(this);
+    passToLinkedWidget();
 }
 
 void WSlider::writeData(float value)
@@ -300,35 +294,25 @@ void WSlider::setState()
     m_lastValue = position * m_step;
     writeData(m_lastValue);
     const auto fromDevice = receivingFromDevice();
-    PProtocol* pProtocol = protocol();
-    if (pProtocol && pProtocol->isSubscriptionMode())
-        m_sendNeeded = false;
     setQmlProperty("value", double(position));
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(this);
+    passToLinkedWidget();
 }
 
-void WSlider::linkValue(WWidget* pSource)
+bool WSlider::showLinkedValue()
 {
-    if (pSource == this)
-        return;
     TTransform* pTransform = transform();
     if (!pTransform)
-        return;
+        return false;
     float value = 0.0f;
     pTransform->getDataFloat(value);
     if (value == m_lastValue)
-        return;
+        return false;
     if (m_pWidget) {
-        {
-            const auto applying = receivingLinkedValue();
-            qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
-            setQmlProperty("value", double(value / m_step));
-        }
+        qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
+        setQmlProperty("value", double(value / m_step));
         m_lastValue = value;
     }
-    if (WWidget* pLinked = linkedWidget())
-        pLinked->linkValue(pSource);
+    return true;
 }
 
 // --- Label and range from the design ---
@@ -342,6 +326,40 @@ WWidget* WSlider::controlWidget(const QString& type) const
 {
     CControl* pControl = control();
     return pControl ? qobject_cast<WWidget*>(pControl->findWidgetByType(type)) : nullptr;
+}
+
+void WSlider::itemDrawn()
+{
+    joinCaptionWhenDrawn();
+}
+
+// A fader of a page not shown joins nothing: the join matters only to what
+// is drawn. Once joined, only a text that may need another line joins again,
+// not every value the fader shows.
+void WSlider::joinCaptionWhenDrawn()
+{
+    if (m_captionJoin != CaptionJoin::Pending || !isDrawn())
+        return;
+    WWidget* pLabel = labelWidget();
+    if (!pLabel || !pLabel->qmlItem())
+        return;
+    m_captionJoin = CaptionJoin::Joined;
+    rejoinWhenTextChanges(pLabel->qmlItem());
+    if (WWidget* pValue = controlWidget(kValueWidget))
+        rejoinWhenTextChanges(pValue->qmlItem());
+    joinCaption();
+}
+
+void WSlider::rejoinWhenTextChanges(QObject* pItem)
+{
+    if (!pItem)
+        return;
+    const QMetaObject* pMeta = pItem->metaObject();
+    const int text = pMeta->indexOfProperty("text");
+    if (text < 0)
+        return;
+    static const QMetaMethod join = staticMetaObject.method(staticMetaObject.indexOfSlot("joinCaption()"));
+    connect(pItem, pMeta->property(text).notifySignal(), this, join, Qt::UniqueConnection);
 }
 
 // A caption across the fader, over or under it, takes the height of a

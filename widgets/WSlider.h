@@ -39,7 +39,6 @@ public:
     bool hasProperties() const override;
     void showProperties(CAttributes* pAttributes) override;
     bool hasToolTip() const override;
-    void linkValue(WWidget* pSource) override;
 
     bool isToneEqControl() const { return m_isToneEqControl; }
     float step() const { return m_step; }
@@ -50,7 +49,6 @@ public:
     // The value sent last, or taken from a device reply or the linked
     // widget: a drag to it sends nothing.
     float lastValue() const { return m_lastValue; }
-    bool isSendNeeded() const { return m_sendNeeded; }
     const QTimer& sendDelayTimer() const { return m_sendDelayTimer; }
 
     // The text of the device value: one decimal, or as many as the step
@@ -61,13 +59,22 @@ signals:
     void isToneEqControlChanged();
 
 public slots:
+    // The user moved the knob; what the item reports while a value is
+    // written into it is not sent.
     void outputValue(int position);
-    void setIsSendNeeded(bool needed);
     void onSendDelayTimerTimeout();
+
+private slots:
+    // Which caption and value text the fader's track gives height to,
+    // from where they lie.
+    void joinCaption();
 
 protected:
     // Writes the pending value into the transform and sends it.
     void sendValue();
+    // Moves the knob to the value the linked widget wrote into the shared
+    // transform; the same value as the last one goes no further.
+    bool showLinkedValue() override;
     // The display value of a knob position; 0 in percent mode when the
     // range is empty.
     float displayValue(float position) const;
@@ -76,6 +83,8 @@ protected:
     void expandLabel();
     // Writes the design's range of the bound block into the attributes.
     void readRangeLimits(CAttributes* pAttributes);
+    // The fader's caption is joined once both are drawn and bound.
+    void itemDrawn() override;
 
     // The value model, for widgets that step it their own way.
     void setLastValue(float value) { m_lastValue = value; }
@@ -95,7 +104,10 @@ private:
     WWidget* labelWidget() const;
     // The control's widget of that type, if it has one.
     WWidget* controlWidget(const QString& type) const;
-    void joinCaption();
+    // Joins the caption once the fader is bound and drawn; from then on a
+    // new text of the caption or of the value text joins it again.
+    void joinCaptionWhenDrawn();
+    void rejoinWhenTextChanges(QObject* pItem);
     void writeData(float value);
 
     QTimer m_sendDelayTimer;
@@ -107,10 +119,11 @@ private:
     int m_rotation = 0;
     float m_pendingValue = noPendingValue;
     int m_pendingPosition = 0;
-    bool m_sendNeeded = true;
-    bool m_pendingSendNeeded = true;
     bool m_isToneEqControl = false;
     bool m_initialised = false;
+    // Asked by the first value update; done once the fader is drawn.
+    enum class CaptionJoin : quint8 { NotAsked, Pending, Joined };
+    CaptionJoin m_captionJoin = CaptionJoin::NotAsked;
 
     static constexpr float noPendingValue = -99999.0f;
 };

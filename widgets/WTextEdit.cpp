@@ -2,8 +2,6 @@
 
 #include "TTransform.h"
 
-#include <QScopedValueRollback>
-
 WTextEdit::WTextEdit(QQuickItem* parent)
     : WWidget(parent)
 {
@@ -16,19 +14,13 @@ bool WTextEdit::parseWidgetProperty(const QString& name, const QString& value)
     return processRect(name, value) || processLink(name, value) || processFraction(name, value);
 }
 
-void WTextEdit::linkValue(WWidget* pSource)
+bool WTextEdit::showLinkedValue()
 {
-    if (pSource == this || !m_pTransform || m_passingOn)
-        return;
+    if (!m_pTransform)
+        return false;
     const QString text = m_pTransform->getDisplayText();
     if (text.isEmpty())
-        return;
-    if (m_pWidget) {
-        const auto applying = receivingLinkedValue();
-        setQmlProperty("text", text);
-    }
-    if (WWidget* pLinked = linkedWidget()) {
-        const QScopedValueRollback<bool> passing(m_passingOn, true);
-        pLinked->linkValue(pSource);
-    }
+        return false;
+    setQmlProperty("text", text);
+    return true;
 }

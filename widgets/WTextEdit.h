@@ -16,14 +16,11 @@ public:
 
     // Only the shared geometry, link and fraction keys; "title" is not one.
     bool parseWidgetProperty(const QString& name, const QString& value) override;
-    // Shows the display text and passes the change on along the ring; an
-    // empty display text changes nothing and goes no further.
-    void linkValue(WWidget* pSource) override;
 
-private:
-    // Set while the change travels on from here: a ring that comes back
-    // without passing its source ends here.
-    bool m_passingOn = false;
+protected:
+    // Shows the display text; an empty display text changes nothing and
+    // goes no further.
+    bool showLinkedValue() override;
 };
 
 #endif // WTEXTEDIT_H

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QTimer>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -165,7 +166,15 @@ void WWidget::setItemVisible(bool visible)
 
 void WWidget::drawItem()
 {
+    if (isDrawn())
+        return;
     m_drawing.drawOnce(qobject_cast<QQuickItem*>(m_pWidget), m_typeName);
+    if (isDrawn())
+        itemDrawn();
+}
+
+void WWidget::itemDrawn()
+{
 }
 
 QRectF WWidget::getRect() const
@@ -240,7 +249,13 @@ void WWidget::detach()
 
 void WWidget::linkValue(WWidget* pSource)
 {
-    qCDebug(lcWidgets) << "WWidget::linkValue: " << pSource << this;
+    handOnLinkedValue(pSource, this);
+}
+
+bool WWidget::showLinkedValue()
+{
+    qCDebug(lcWidgets) << "WWidget::linkValue: " << this;
+    return false;
 }
 
 void WWidget::setWidget(QObject* pItem)
@@ -570,13 +585,26 @@ bool WWidget::sendToDevice()
     return m_pProtocol->setParameterValue(m_pTransform);
 }
 
+bool WWidget::isEcho() const
+{
+    return !m_sendGuard.allowsSending();
+}
+
 void WWidget::passToLinkedWidget()
 {
-    WWidget* pLinked = m_pLinkedWidget;
-    if (!pLinked || pLinked == this || isApplyingLinkedValue())
-        return;
-    const auto applying = pLinked->receivingLinkedValue();
-    pLinked->linkValue(this);
+    if (!isApplyingLinkedValue())
+        handOnLinkedValue(this, m_pLinkedWidget);
+}
+
+void WWidget::handOnLinkedValue(const WWidget* pSource, WWidget* pFirst)
+{
+    QVarLengthArray<const WWidget*, 4> reached { pSource };
+    for (WWidget* pWidget = pFirst; pWidget && !reached.contains(pWidget); pWidget = pWidget->linkedWidget()) {
+        reached.append(pWidget);
+        const auto applying = pWidget->receivingLinkedValue();
+        if (!pWidget->showLinkedValue())
+            return;
+    }
 }
 
 void WWidget::followTransformReplies()

@@ -26,12 +26,13 @@ class TTransform;
 // and drives that file's root item (its QML item) only through named
 // properties; the item calls back into the widget's slots.
 //
-// Every widget sends through sendToDevice, and one echo guard (canSend)
+// Every widget sends through sendToDevice, and one echo guard (WSendGuard)
 // decides: while a value from the device is written into the item, sending
 // is disabled (showDeviceValue, receivingFromDevice); while a value handed
 // over by the linked widget is applied, nothing is sent and nothing is passed
-// on (passToLinkedWidget), so a value never travels back to where it came
-// from.
+// on, so a value never travels back to where it came from. A changed value
+// reaches the linked widgets one way: passToLinkedWidget walks the ring of
+// links, and each widget shows it (showLinkedValue) with its guard on.
 //
 // Nothing it points to is owned; the pointers are guarded because the
 // design tree, the protocols and the transforms may go before the item.
@@ -85,14 +86,16 @@ public:
     void dump() const override;
     virtual void setModel(MModelServices* pModel);
     void detach() override;
-    // The linked widget changed the value both share.
-    virtual void linkValue(WWidget* pSource);
+    // The linked widget pSource changed the value they share: this widget
+    // shows it and hands it on along the ring (see passToLinkedWidget).
+    void linkValue(WWidget* pSource);
 
     // The QML item.
     void setWidget(QObject* pItem);
     // Makes what draws the item from its "drawing" component, once: for a
     // widget of a panel page, the first time the page shows.
     void drawItem();
+    bool isDrawn() const { return m_drawing.isDrawn(); }
     QObject* qmlItem() const override;
     void setType(const QString& type) override;
     QString type() const override { return m_typeName; }
@@ -177,6 +180,10 @@ protected:
     // applied, or there is no protocol or transform to send through, or the
     // transform lacks the attributes the widget sends with.
     bool canSend() const;
+    // True while a value from the device or the linked widget is written
+    // into the item: what the item reports meanwhile is that value coming
+    // back, not the user's.
+    bool isEcho() const;
     // For a widget whose commands need the transform's attributes: without
     // them nothing is sent.
     void sendOnlyWithAttributes();
@@ -186,11 +193,17 @@ protected:
     // The one way a widget sends: the transform's value through the
     // protocol when canSend allows; true when it went out.
     bool sendToDevice();
-    // Hands the shared value to the linked widget, which applies it with
-    // its echo flag set; a widget applying a linked value passes nothing on.
+    // Hands the shared value to the linked widget and on along the ring of
+    // links; a widget applying a linked value passes nothing on.
     void passToLinkedWidget();
+    // Shows the value the linked widget handed over, read from the shared
+    // transform, with the echo guard on; false when there is none to show,
+    // which ends the ring here. The base shows nothing.
+    virtual bool showLinkedValue();
     // Connects the transform's replies to setState, once.
     void followTransformReplies();
+    // The item has just been drawn, the first time; the base does nothing.
+    virtual void itemDrawn();
 
     QPointer<QObject> m_pWidget;
     QString m_typeName;
@@ -210,6 +223,11 @@ protected:
     QPointer<HChassis> m_pChassis;
 
 private:
+    // Each widget of the ring from pFirst on shows the shared value, until
+    // the ring comes back to the source or to a widget it reached already,
+    // or a widget has nothing to show.
+    static void handOnLinkedValue(const WWidget* pSource, WWidget* pFirst);
+
     // The echo guard, changed only through the scopes above.
     WSendGuard m_sendGuard;
     bool m_sendNeedsAttributes = false;

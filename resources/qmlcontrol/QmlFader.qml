@@ -2,9 +2,9 @@ import QtQuick
 import wslider 1.0
 
 // Fader: a knob on a vertical groove, with the level filled in from the
-// bottom (or from the centre of a range around zero). A drag reports each
-// new whole position to the widget; a value the widget writes only moves the
-// knob.
+// bottom (or from the centre of a range around zero). Every change of the
+// value is reported to the widget, which sends only the user's: one it
+// writes itself comes back while its echo guard is on.
 Item {
     id: fader
     // Set while the widget's page is not shown: nothing of it is laid out.
@@ -16,8 +16,6 @@ Item {
     property real maximumValue: 100
     property bool bipolar: false
     property color knobColor: "#D9DADB"
-    // True only while the user's drag changes the value.
-    property bool userChange: false
     // Where on the knob the press took it, from the knob's centre: the knob
     // keeps that point under the pointer, so a press alone moves nothing.
     property real grabOffset: 0
@@ -27,8 +25,10 @@ Item {
     // caption's side.
     property QtObject caption: null
     property bool captionBelow: true
-    readonly property real yielded: caption ? caption.takenHeight : 0
-    readonly property real trackHeight: Math.max(0, height - yielded)
+    // Kept by the drawing, so that a fader of a page not shown holds no
+    // binding for them.
+    property real yielded: 0
+    property real trackHeight: 0
 
     readonly property bool toneEq: wwidget.isToneEqControl
     readonly property real range: maximumValue - minimumValue
@@ -65,13 +65,9 @@ Item {
     }
 
     function dragTo(y) {
-        wwidget.setIsSendNeeded(true)
         var position = positionAt(y)
-        if (position === value)
-            return
-        userChange = true
-        value = position
-        userChange = false
+        if (position !== value)
+            value = position
     }
 
     // A press on the knob grabs it; a press on the groove beside it puts the
@@ -79,26 +75,28 @@ Item {
     function press(y) {
         const onKnob = Math.abs(y - knobCentre) <= knobHeight / 2
         grabOffset = onKnob ? y - knobCentre : 0
-        if (onKnob)
-            wwidget.setIsSendNeeded(true)
-        else
+        if (!onKnob)
             dragTo(y)
     }
 
-    onValueChanged: {
-        if (userChange) {
-            wwidget.setIsSendNeeded(true)
-            wwidget.outputValue(Math.round(value))
-        } else {
-            wwidget.setIsSendNeeded(false)
-        }
-    }
+    onValueChanged: wwidget.outputValue(Math.round(value))
 
     // Made the first time the page shows, by the widget; kept from then on.
     property Component drawing: Item {
         y: fader.captionBelow ? 0 : fader.yielded
         width: parent.width
         height: fader.trackHeight
+
+        Binding {
+            target: fader
+            property: "yielded"
+            value: fader.caption ? fader.caption.takenHeight : 0
+        }
+        Binding {
+            target: fader
+            property: "trackHeight"
+            value: Math.max(0, fader.height - fader.yielded)
+        }
 
         Rectangle {
             id: groove
@@ -164,7 +162,6 @@ Item {
             preventStealing: true
             onPressed: (event) => fader.press(event.y)
             onPositionChanged: (event) => fader.dragTo(event.y - fader.grabOffset)
-            onReleased: wwidget.setIsSendNeeded(true)
         }
     }
 

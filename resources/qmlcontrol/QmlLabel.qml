@@ -24,14 +24,11 @@ Item {
     // from, set by the fader's widget, and whether the caption is under it.
     property QtObject captionOf: null
     property bool captionBelow: true
-    // What the caption needs on two lines at the minimum size, from its
-    // drawing; the height it takes from the fader for them, when its own
-    // row is lower and the fader can spare it.
+    // What the caption needs on two lines at the minimum size, and the
+    // height it takes from the fader for them, when its own row is lower
+    // and the fader can spare it; both kept by the drawing.
     property real twoLinesHeight: 0
-    readonly property real takenHeight: {
-        const needed = twoLinesHeight - height
-        return captionOf && needed > 0 && needed <= captionOf.height * 0.4 ? needed : 0
-    }
+    property real takenHeight: 0
 
     readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
     readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
@@ -66,6 +63,14 @@ Item {
             target: label
             property: "twoLinesHeight"
             value: label.sliderLabel && !label.editable ? shown.twoLinesHeight : 0
+        }
+        Binding {
+            target: label
+            property: "takenHeight"
+            value: {
+                const needed = label.twoLinesHeight - label.height
+                return label.captionOf && needed > 0 && needed <= label.captionOf.height * 0.4 ? needed : 0
+            }
         }
 
         // The editor is made only for a label that can be edited or

@@ -413,7 +413,14 @@ void TestOnline::writeSkipsExactlyOnePollTick()
     QVERIFY(ticks.wait());
     QTRY_COMPARE(pCounter->polls, 1);
 
-    online.model.setPollingFlag(false);
+    // Every write of a value is told first by its device's protocol.
+    QTRY_VERIFY(!online.model.isStartingDevices());
+    PProtocol* pProtocol = nullptr;
+    for (int c = 0; c < pPage->childCount() && !pProtocol; ++c)
+        if (HNode* pNode = pPage->childAt(c)->boundNode())
+            pProtocol = pNode->protocol();
+    QVERIFY(pProtocol);
+    pProtocol->restartPolling();
     QVERIFY(!pPage->isPollingEnabled());
     QVERIFY(ticks.wait());
     QCOMPARE(pCounter->polls, 1);

@@ -7,6 +7,8 @@
 #include "RoutingInfo.h"
 #include "TestEnvironment.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 namespace {
@@ -30,7 +32,7 @@ private slots:
     void factoryChoosesProtocolByDeviceType();
     void connectedOnlyThroughConnectedTransport();
     void addressComesFromTransportElseFromProtocol();
-    void restartPollingClearsTheModelsPollingFlag();
+    void restartPollingTellsEachWrite();
     void routingTargetThatIsGoneReadsAsNull();
 };
 
@@ -105,16 +107,19 @@ void TestProtocols::addressComesFromTransportElseFromProtocol()
     QCOMPARE(protocol.addressText(), QString("10.0.0.7"));
 }
 
-void TestProtocols::restartPollingClearsTheModelsPollingFlag()
+// A write is told by the protocol's own signal, model or not: whoever polls
+// the device follows it; the protocol reaches up into nothing.
+void TestProtocols::restartPollingTellsEachWrite()
 {
     PProtocol protocol;
-    protocol.restartPolling(); // without a model: nothing to do
+    QSignalSpy writes(&protocol, &PProtocol::parameterWriteStarting);
+    protocol.restartPolling();
+    QCOMPARE(writes.size(), 1);
 
     FakeModel model;
-    QVERIFY(model.polling);
     protocol.setModel(&model);
     protocol.restartPolling();
-    QVERIFY(!model.polling);
+    QCOMPARE(writes.size(), 2);
 }
 
 void TestProtocols::routingTargetThatIsGoneReadsAsNull()

@@ -6,13 +6,12 @@
 #include "MProject.h"
 
 // The application model as the code below the shell sees it: a project
-// record, a canvas, the file version and the polling flag, nothing more.
+// record, a canvas and the file version, nothing more.
 class FakeModel : public MModelServices
 {
 public:
     FakeModel() { canvasRecord.setModel(this); }
 
-    void setPollingFlag(bool on) override { polling = on; }
     const QString& designPath() const override { return path; }
     MProject* project() const override { return const_cast<MProject*>(&projectRecord); }
     CCanvas* canvas() const override { return withCanvas ? const_cast<CCanvas*>(&canvasRecord) : nullptr; }
@@ -27,7 +26,6 @@ public:
     bool withCanvas = true;
     QString fileVersion;
     QString path;
-    bool polling = true;
 };
 
 #endif // FAKEMODEL_H

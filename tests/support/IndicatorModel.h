@@ -22,7 +22,6 @@ public:
     QString connectionIndicator = QStringLiteral("../../images/skins/Light/indicator_green.png");
 
     QVariant viewProperty(const char* name) const override;
-    void setPollingFlag(bool) override {}
     const QString& designPath() const override { return m_designPath; }
     MProject* project() const override { return const_cast<MProject*>(&m_project); }
     CCanvas* canvas() const override { return const_cast<CCanvas*>(&m_canvas); }

@@ -26,7 +26,6 @@ public:
 
     void showReceiveDialog(PProtocol* pProtocol, IInterface* pServer) override;
 
-    void setPollingFlag(bool) override {}
     const QString& designPath() const override { return m_designPath; }
     MProject* project() const override { return nullptr; }
     int loadSkin(const QString&) override { return 0; }

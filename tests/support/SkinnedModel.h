@@ -14,7 +14,6 @@ class SkinnedModel : public MModelServices
 public:
     explicit SkinnedModel(const QString& skin = QStringLiteral("Dark"), const QString& accent = QStringLiteral("Blue"));
 
-    void setPollingFlag(bool) override {}
     const QString& designPath() const override { return m_designPath; }
     MProject* project() const override { return nullptr; }
     CCanvas* canvas() const override { return nullptr; }

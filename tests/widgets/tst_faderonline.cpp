@@ -185,10 +185,7 @@ struct OnlinePanel
     // a drag.
     void userMoves(CControl* pControl, double position)
     {
-        QQuickItem* pItem = item(faderOf(pControl));
-        pItem->setProperty("userChange", true);
-        pItem->setProperty("value", position);
-        pItem->setProperty("userChange", false);
+        item(faderOf(pControl))->setProperty("value", position);
     }
 };
 
@@ -257,10 +254,14 @@ void TestFaderOnline::pushedValueMovesTheFaderWithoutEcho()
     QVERIFY(panel.open(true));
     QVERIFY(panel.show());
     QVERIFY(panel.goOnline());
+    // What holds the next poll back: each write the user makes, never a
+    // value the device pushes.
+    QSignalSpy writes(panel.pDevice->protocol(), &PProtocol::parameterWriteStarting);
     QTRY_VERIFY(panel.pDevice->protocol()->isSubscriptionMode());
     QVERIFY(panel.pollUntil([&] { return panel.processor.subscriptions().contains(kLevelGet); }));
     panel.drag({ 0, -12 });
     QTRY_COMPARE(setsOf(panel.processor, kLevelSet), QList<QByteArray> { "-6.0" });
+    QCOMPARE(writes.size(), 1);
 
     // Another controller moves the level twice.
     panel.processor.pushValue(kLevelGet, "-31.5");
@@ -273,10 +274,12 @@ void TestFaderOnline::pushedValueMovesTheFaderWithoutEcho()
     panel.click(panel.button());
     QTRY_COMPARE(setsOf(panel.processor, kMuteSet), QList<QByteArray> { "1" });
     QCOMPARE(setsOf(panel.processor, kLevelSet), QList<QByteArray> { "-6.0" });
+    QCOMPARE(writes.size(), 2);
 
     // The user takes the fader back to where it was: the device must hear it.
     panel.drag({ -80, -12 });
     QTRY_COMPARE(setsOf(panel.processor, kLevelSet), (QList<QByteArray> { "-6.0", "-6.0" }));
+    QCOMPARE(writes.size(), 3);
 }
 
 void TestFaderOnline::clickSetsTheMute()

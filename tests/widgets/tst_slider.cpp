@@ -68,8 +68,6 @@ struct BoundFader
         }
         for (const QPointer<CControlWidget>& pWidget : control.widgets())
             pWidget->updateValue();
-        // The user takes hold of the knob.
-        pFader->setIsSendNeeded(true);
     }
 
     // The data texts sent so far, in order.
@@ -121,7 +119,8 @@ private slots:
     void replyMovesTheKnobWithoutWriteBack();
     void dragBackAfterADeviceUpdateSendsAgain();
     void updateDuringTheDelayDoesNotCancelTheSend();
-    void subscriptionReplyClearsSendNeeded();
+    void replyWithoutItemIsNotSentBack_data();
+    void replyWithoutItemIsNotSentBack();
     void attributes_data();
     void attributes();
     void percentDisplay_data();
@@ -129,7 +128,8 @@ private slots:
     void valueText_data();
     void valueText();
     void linkedFadersPassTheValueOnce();
-    void ringOfThreeStopsAtTheSource();
+    void linksEndWhereTheyComeRound_data();
+    void linksEndWhereTheyComeRound();
     void textEditShowsTheFadersValue();
     void rangeLimits_data();
     void rangeLimits();
@@ -146,6 +146,8 @@ private slots:
     void pressOnTheKnobLeavesTheValue();
     void captionTakesItsSecondLineFromTheTrack_data();
     void captionTakesItsSecondLineFromTheTrack();
+    void captionIsJoinedAgainOnlyForANewText_data();
+    void captionIsJoinedAgainOnlyForANewText();
 
 private:
     QQuickItem* showFader(BoundFader& bound);
@@ -221,9 +223,10 @@ void TestSlider::replyMovesTheKnobWithoutWriteBack()
     QCOMPARE(bound.knob(), knob);
     QVERIFY(bound.pFader->isSendEnabled());
     QCOMPARE(bound.transform->getDisplayText(), QString::number(knob * 0.5, 'f', 1));
-    // The item told the widget the change was not the user's; nothing waits.
-    QVERIFY(!bound.pFader->isSendNeeded());
+    // The item reported the knob's move back while the reply was written:
+    // nothing waits to be sent, not even at the delay's end.
     QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->onSendDelayTimerTimeout();
     QCOMPARE(bound.protocol.count("setParameterValue"), 0);
 }
 
@@ -231,13 +234,11 @@ void TestSlider::replyMovesTheKnobWithoutWriteBack()
 void TestSlider::dragBackAfterADeviceUpdateSendsAgain()
 {
     BoundFader bound(*m_pHarness, kLevel);
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(0);
     QVERIFY(bound.waitForSend(1));
     bound.transform->setReplyText("-20.0");
     QCOMPARE(bound.knob(), -40.0);
 
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(0);
     QVERIFY(bound.waitForSend(2));
     QCOMPARE(bound.sent(), (QStringList { "0.0", "0.0" }));
@@ -251,7 +252,6 @@ void TestSlider::updateDuringTheDelayDoesNotCancelTheSend()
 {
     BoundFader bound(*m_pHarness, kLevel);
     bound.protocol.subscribed = true;
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(-8);
     // The device's echo of an earlier value arrives within the delay.
     bound.transform->setReplyText("-2.0");
@@ -259,20 +259,28 @@ void TestSlider::updateDuringTheDelayDoesNotCancelTheSend()
     QCOMPARE(bound.sent(), QStringList { "-4.0" });
 }
 
-void TestSlider::subscriptionReplyClearsSendNeeded()
+void TestSlider::replyWithoutItemIsNotSentBack_data()
 {
+    QTest::addColumn<bool>("subscribed");
+    QTest::newRow("polling") << false;
+    QTest::newRow("subscriptions") << true;
+}
+
+// Written straight to the widget, as a file without the item's help: the
+// reply waits nowhere to be sent, and the user's next move is sent.
+void TestSlider::replyWithoutItemIsNotSentBack()
+{
+    QFETCH(bool, subscribed);
     BoundFader bound(*m_pHarness, kLevel);
-    bound.protocol.subscribed = true;
-    // Written straight to the widget, as a file without the item's help.
+    bound.protocol.subscribed = subscribed;
     bound.pFader->setWidget(nullptr);
-    bound.pFader->setIsSendNeeded(true);
     bound.transform->setReplyText("-3.0");
-    QVERIFY(!bound.pFader->isSendNeeded());
-    bound.protocol.subscribed = false;
-    bound.pFader->setIsSendNeeded(true);
-    bound.transform->setReplyText("-4.0");
-    QVERIFY(bound.pFader->isSendNeeded());
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
+    bound.pFader->onSendDelayTimerTimeout();
     QCOMPARE(bound.protocol.count("setParameterValue"), 0);
+    bound.pFader->outputValue(-10);
+    QVERIFY(bound.waitForSend(1));
+    QCOMPARE(bound.sent(), QStringList { "-5.0" });
 }
 
 void TestSlider::attributes_data()
@@ -309,6 +317,8 @@ void TestSlider::attributes()
     QFETCH(bool, bipolar);
 
     BoundFader bound(*m_pHarness, attributes);
+    // The knob shows the design's value; the item's report of it is no move.
+    QVERIFY(!bound.pFader->sendDelayTimer().isActive());
     QCOMPARE(bound.pFader->step(), float(step));
     QCOMPARE(bound.pFader->getQmlProperty("minimumValue").toDouble(), minimumValue);
     QCOMPARE(bound.pFader->getQmlProperty("maximumValue").toDouble(), maximumValue);
@@ -337,7 +347,6 @@ void TestSlider::percentDisplay()
                                     { "units", "pct" }, { "format", "nn.n" } });
     QVERIFY(bound.pFader->isPercent());
     QCOMPARE(bound.control.attributes().precision(), 0);
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(position);
     QVERIFY(bound.waitForSend(1));
     QCOMPARE(bound.transform->getDisplayText(), display);
@@ -368,7 +377,6 @@ void TestSlider::valueText()
 
     BoundFader bound(*m_pHarness, { { "minimum", "-100" }, { "maximum", "100" },
                                     { "step", QString::number(double(step)) } });
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(position);
     QVERIFY(bound.waitForSend(1));
     QCOMPARE(bound.sent(), QStringList { sent });
@@ -385,7 +393,6 @@ void TestSlider::linkedFadersPassTheValueOnce()
     bound.pFader->setLinkedWidget(pTwin);
     bound.bind();
 
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(-20);
     QVERIFY(bound.waitForSend(1));
     QCOMPARE(pTwin->getQmlProperty("value").toDouble(), -20.0);
@@ -398,24 +405,50 @@ void TestSlider::linkedFadersPassTheValueOnce()
     QCOMPARE(bound.protocol.count("setParameterValue"), 1);
 }
 
-void TestSlider::ringOfThreeStopsAtTheSource()
+// The links run on from widget to widget and end where they come round:
+// back at the source, or behind it (fader, text, text, the first text
+// again). Every widget reached shows the value once, and it is sent once.
+void TestSlider::linksEndWhereTheyComeRound_data()
 {
+    QTest::addColumn<QStringList>("types");
+    // The widget each one links to, the fader first: 0 is the fader, n the
+    // n-th widget made after it.
+    QTest::addColumn<QList<int>>("links");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ring of three faders") << QStringList { "slider", "slider" } << QList<int> { 1, 2, 0 } << -30
+                                          << "-15.0";
+    QTest::newRow("loop behind the source") << QStringList { "textedit", "textedit" } << QList<int> { 1, 2, 1 }
+                                            << -31 << "-15.5";
+}
+
+void TestSlider::linksEndWhereTheyComeRound()
+{
+    QFETCH(QStringList, types);
+    QFETCH(QList<int>, links);
+    QFETCH(int, position);
+    QFETCH(QString, shown);
     BoundFader bound(*m_pHarness, kLevel);
-    auto* pSecond = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
-    auto* pThird = qobject_cast<WSlider*>(m_pHarness->create("slider", &bound.control));
-    bound.pFader->setLinkedWidget(pSecond);
-    pSecond->setLinkedWidget(pThird);
-    pThird->setLinkedWidget(bound.pFader);
+    QList<WWidget*> widgets { bound.pFader };
+    for (const QString& type : types)
+        widgets << m_pHarness->create(type, &bound.control);
+    for (int i = 0; i < widgets.size(); ++i)
+        widgets.at(i)->setLinkedWidget(widgets.at(links.at(i)));
     bound.bind();
 
-    bound.pFader->outputValue(-30);
+    bound.pFader->outputValue(position);
     QVERIFY(bound.waitForSend(1));
-    QCOMPARE(pSecond->getQmlProperty("value").toDouble(), -30.0);
-    QCOMPARE(pThird->getQmlProperty("value").toDouble(), -30.0);
+    for (WWidget* pWidget : widgets.mid(1)) {
+        if (auto* pFader = qobject_cast<WSlider*>(pWidget)) {
+            QCOMPARE(pFader->getQmlProperty("value").toDouble(), double(position));
+            QCOMPARE(pFader->lastValue(), shown.toFloat());
+        } else {
+            QCOMPARE(pWidget->getItemText(), shown);
+        }
+    }
     // Back at the source the ring ends: the source's own item is the user's.
-    QCOMPARE(bound.pFader->lastValue(), -15.0f);
-    QCOMPARE(pThird->lastValue(), -15.0f);
-    QCOMPARE(bound.protocol.count("setParameterValue"), 1);
+    QCOMPARE(bound.pFader->lastValue(), shown.toFloat());
+    QCOMPARE(bound.sent(), QStringList { shown });
 }
 
 // The fader and the value text beside it share the control's transform and
@@ -443,7 +476,6 @@ void TestSlider::textEditShowsTheFadersValue()
     QCOMPARE(pText->getItemText(), QString("25%"));
 
     // Sentinel: the next drag is the second send; nothing came between.
-    bound.pFader->setIsSendNeeded(true);
     bound.pFader->outputValue(150);
     QVERIFY(bound.waitForSend(2));
     QCOMPARE(bound.sent().size(), 2);
@@ -836,6 +868,62 @@ void TestSlider::captionTakesItsSecondLineFromTheTrack()
     const QRectF lines = sceneRectOf(pText);
     QVERIFY(!track.intersects(lines) && !value.intersects(lines));
     QVERIFY(track.bottom() <= value.top() + 0.5);
+}
+
+// The fader joins its caption (and the value text between them) when it is
+// bound; after that a new text of the caption or of the value joins them
+// again, seeing where they now lie, and a device value that leaves the value
+// text as it was does not. The caption moves beside the fader before the
+// change, so that only a new join lets go of it.
+void TestSlider::captionIsJoinedAgainOnlyForANewText_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("joinedAgain");
+    QTest::newRow("caption's new text") << "Main Level" << QString() << true;
+    QTest::newRow("value's new text") << QString() << "-10" << true;
+    QTest::newRow("value's text as it was") << QString() << "-20" << false;
+}
+
+void TestSlider::captionIsJoinedAgainOnlyForANewText()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, reply);
+    QFETCH(bool, joinedAgain);
+    BoundFader bound(*m_pHarness, kLevel);
+    WWidget* pValue = m_pHarness->create("textedit", &bound.control);
+    WWidget* pCaption = m_pHarness->create("label", &bound.control);
+    pValue->setItemRect(QRectF(0, 302, 60, 16));
+    pCaption->setItemRect(QRectF(0, 320, 60, 16));
+    pCaption->setText(QStringLiteral("Level"));
+    bound.pFader->setLinkedWidget(pValue);
+    pValue->setLinkedWidget(bound.pFader);
+    bound.bind();
+    QObject* pFaderItem = bound.pFader->qmlItem();
+    QObject* pCaptionItem = pCaption->qmlItem();
+    const auto joinedUnder = [&] {
+        return pFaderItem->property("caption").value<QObject*>() == pCaptionItem
+            && pCaptionItem->property("captionOf").value<QObject*>() == pFaderItem
+            && pValue->getQmlProperty("caption").value<QObject*>() == pCaptionItem;
+    };
+    bound.transform->setReplyText("-20");
+    QCOMPARE(pValue->getItemText(), QString("-20.0"));
+    QVERIFY(joinedUnder());
+
+    pCaption->setItemRect(QRectF(70, 120, 60, 16));
+    if (!caption.isEmpty())
+        pCaption->setText(caption);
+    if (!reply.isEmpty())
+        bound.transform->setReplyText(reply);
+    QCOMPARE(bound.knob(), reply.isEmpty() ? -40.0 : reply.toDouble() * 2);
+    QCOMPARE(joinedUnder(), !joinedAgain);
+    if (joinedAgain) {
+        // Beside the fader the caption takes nothing, and the value text
+        // does not move with it.
+        QCOMPARE(pFaderItem->property("caption").value<QObject*>(), nullptr);
+        QCOMPARE(pCaptionItem->property("captionOf").value<QObject*>(), nullptr);
+        QCOMPARE(pValue->getQmlProperty("caption").value<QObject*>(), nullptr);
+    }
 }
 
 SRA_TEST_MAIN(TestSlider)

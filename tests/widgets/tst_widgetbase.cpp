@@ -51,11 +51,12 @@ public:
         transform()->getReplyInt(reply);
         showDeviceValue("value", reply);
     }
-    void linkValue(WWidget*) override
+    bool showLinkedValue() override
     {
         int value = 0;
         transform()->getDataInt(value);
         setQmlProperty("value", value);
+        return true;
     }
     void onOnlineStateChanged(bool) override { ++onlineChanges; }
     bool hasToolTip() const override { return offersToolTip; }
