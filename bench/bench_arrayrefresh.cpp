@@ -1,10 +1,10 @@
-// A loudspeaker array's card refreshed three times over loopback, from a
-// fake array that answers every request so many milliseconds late: the
-// datagrams each refresh writes against the requests it makes (nine for a
-// healthy array of three modules), and how long it takes against their
-// number times the delay.
+// A loudspeaker array's card refreshed over loopback from a fake array that
+// answers every request so many milliseconds late (what it prints: its
+// --help, in main).
 #include "ArrayHealthScript.h"
 #include "ArrayLink.h"
+#include "BenchArguments.h"
+#include "BenchPlatform.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusObjectFactory.h"
 
@@ -19,6 +19,7 @@
 
 namespace {
 
+// Per delay, unless the command line says otherwise.
 constexpr int kRefreshes = 3;
 constexpr int kRequestsPerRefresh = 9;
 
@@ -40,9 +41,21 @@ bool refresh(DeviceStatusInterfaceObject& device)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchArguments arguments(QStringLiteral("bench_arrayrefresh"), QStringLiteral(R"(
+Refreshes a loudspeaker array's card (three modules, healthy) from a fake
+array on loopback that answers every request 0 ms, 600 ms, 1.5 s and 4 s
+late, the given number of times per delay. Prints per refresh: the delay,
+the datagrams the refresh wrote against the requests it made (nine), the
+time it took in s against the requests times the delay, and the card's
+state. A slow array that answers every request gets about one write per
+request from the second refresh on. Draws offscreen unless QT_QPA_PLATFORM
+names a platform.)"));
+    arguments.setNumbers(QStringLiteral("refreshes"), QStringLiteral("refreshes per delay"), { kRefreshes },
+                         BenchArguments::Count::One);
+    arguments.readOrExit(argc, argv);
+    BenchPlatform::offscreenUnlessNamed();
     QGuiApplication application(argc, argv);
+    const int refreshes = arguments.numbers().constFirst();
     QStandardPaths::setTestModeEnabled(true);
     QLoggingCategory::setFilterRules(QStringLiteral("sra.*.debug=false"));
     QTextStream out(stdout);
@@ -55,7 +68,7 @@ int main(int argc, char* argv[])
             DeviceStatusObjectFactory::create(QStringLiteral("LDQ57V")));
         pDevice->setTitle(QStringLiteral("Array"));
         pDevice->setChannel(&link.protocol);
-        for (int round = 1; round <= kRefreshes; ++round) {
+        for (int round = 1; round <= refreshes; ++round) {
             link.array.clearDatagrams();
             QElapsedTimer timer;
             timer.start();
