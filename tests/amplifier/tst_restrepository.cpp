@@ -568,7 +568,10 @@ void TestRestRepository::troubleIsToldWhenItBeginsAndEnds()
 
     sra::test::WarningLog log;
     IRestAPIClient client;
-    client.setTransferTimeout(300);
+    // Short only where the silence is the trouble: a megabyte on a loaded
+    // machine may stall for longer between its pieces, and its time-out
+    // would be a trouble of another kind.
+    client.setTransferTimeout(trouble == "silent" ? 300 : 10000);
     QSignalSpy failed(&client, &IRestAPIClient::apiCallFailed);
     QSignalSpy succeeded(&client, &IRestAPIClient::apiCallSuccess);
     GwxRestApiRepository repository;
