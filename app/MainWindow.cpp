@@ -203,13 +203,11 @@ void MainWindow::fixWindowSize()
     // laid out: the size is right from the first frame and stays.
     const QSize size(m_canvas.width() + 2,
                      m_canvas.height() + pMenuBar->sizeHint().height() + pToolBar->sizeHint().height() + 4);
-    // The bounds of the last size are lifted first: the window goes to the
-    // new size in one step, never through one of them clamped.
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setMinimumSize(0, 0);
-    resize(size);
-    setMinimumSize(size);
-    setMaximumSize(size);
+    // Both bounds and the size at once: the window goes to the new size in
+    // one step, never through one of the old bounds clamped, and is never
+    // resizable for a moment (a window manager would give it a resize
+    // handle that stays).
+    setFixedSize(size);
     m_pView->setSceneSize(QSize(m_canvas.width(), m_canvas.height()));
 }
 

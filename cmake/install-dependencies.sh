@@ -18,8 +18,8 @@ packages=(
     fonts-dejavu-core fonts-urw-base35
     iputils-ping
     # The tests of what a window manager decides run on an X server of
-    # their own, driven by X's own input.
-    xvfb openbox xdotool
+    # their own, driven by X's own input and read with xprop.
+    xvfb openbox xdotool x11-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)

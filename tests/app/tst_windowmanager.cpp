@@ -1,10 +1,13 @@
 #include "DeferredDeletes.h"
+#include "ActionByText.h"
 #include "MainWindow.h"
+#include "ScriptedPrompts.h"
 #include "StalledSend.h"
 #include "TestEnvironment.h"
 #include "VQmlFrame.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProcess>
@@ -37,6 +40,28 @@ bool xdotool(const QStringList& arguments)
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The frame the window manager drew round a window: its left, right, top and
+// bottom widths; empty until the manager has framed it.
+QList<int> frameExtents(const QWidget& window)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"), { QStringLiteral("-id"), QString::number(window.winId()),
+                                             QStringLiteral("_NET_FRAME_EXTENTS") });
+    if (!eventually([&process] { return process.state() == QProcess::NotRunning; })) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    const QString text = QString::fromLatin1(process.readAllStandardOutput());
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    QList<int> widths;
+    for (const QString& width : text.mid(equals + 1).split(QLatin1Char(',')))
+        widths << width.trimmed().toInt();
+    return widths.size() == 4 ? widths : QList<int>();
 }
 
 bool pressEscape()
@@ -104,6 +129,8 @@ private slots:
     void initTestCase();
     void escapeAbortsASendWhereverTheKeysAre_data();
     void escapeAbortsASendWhereverTheKeysAre();
+    void aReopenedWindowStaysFixed_data();
+    void aReopenedWindowStaysFixed();
 };
 
 void TestWindowManager::initTestCase()
@@ -154,6 +181,49 @@ void TestWindowManager::escapeAbortsASendWhereverTheKeysAre()
         QVERIFY(menuTookItsEscapes);
         QVERIFY(escaped);
         send.verifyAborted(window);
+    }
+    sra::test::runDeferredDeletes();
+}
+
+void TestWindowManager::aReopenedWindowStaysFixed_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString portrait = QStringLiteral(SRA_TEST_DATA_DIR "/hall.cpf");
+    const QString landscape = QStringLiteral(SRA_TEST_DATA_DIR "/lobby-across.cpf");
+    QTest::newRow("landscape after portrait") << portrait << landscape;
+    QTest::newRow("portrait after landscape") << landscape << portrait;
+}
+
+// File > Open of a file of another canvas fits the window to it, and the
+// window stays one that cannot be resized: the manager frames it without a
+// resize handle, its bottom edge as thin as its sides.
+void TestWindowManager::aReopenedWindowStaysFixed()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    sra::test::ScriptedPrompts prompts;
+    {
+        MainWindow window;
+        window.init();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSize firstSize;
+        for (const QString& path : { first, second }) {
+            prompts.fileNames.enqueue(path);
+            sra::test::actionByText(window, "&Open Remote app File...")->trigger();
+            QCOMPARE(window.windowTitle(), QStringLiteral("Sonmara Remote admin - ") + QFileInfo(path).fileName());
+            if (firstSize.isEmpty())
+                firstSize = window.size();
+        }
+        QVERIFY(window.size() != firstSize);
+        QCOMPARE(window.minimumSize(), window.size());
+        QCOMPARE(window.maximumSize(), window.size());
+        QList<int> frame;
+        QVERIFY(eventually([&] {
+            frame = frameExtents(window);
+            return frame.size() == 4 && frame.at(3) == frame.at(0);
+        }));
     }
     sra::test::runDeferredDeletes();
 }
