@@ -24,19 +24,22 @@ Item {
     // from, set by the fader's widget, and whether the caption is under it.
     property QtObject captionOf: null
     property bool captionBelow: true
-    // What the caption needs on two lines at the minimum size, and the
-    // height it takes from the fader for them, when its own row is lower
-    // and the fader can spare it; both kept by the drawing.
-    property real twoLinesHeight: 0
+    // The height the caption takes from the fader for a second line at the
+    // minimum size, when its own row is lower and the fader can spare it;
+    // kept by the drawing.
     property real takenHeight: 0
 
-    readonly property int shownFormat: textFormat === "RichText" ? Text.RichText : Text.PlainText
-    readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * textScale)
-    readonly property bool editable: enableEdit || selEnable
-
     // Made the first time the page shows, by the widget; kept from then on.
+    // What only the drawing reads is worked out there, not here: every
+    // label, shown or not, stores each property declared here, and a label
+    // of a page not shown holds no binding for these.
     property Component drawing: Item {
+        id: drawn
         anchors.fill: parent
+
+        readonly property int shownFormat: label.textFormat === "RichText" ? Text.RichText : Text.PlainText
+        readonly property real pixelSize: Math.max(intrf.minimumTextSize, intrf.textSize * label.textScale)
+        readonly property bool editable: label.enableEdit || label.selEnable
 
         LabelText {
             id: shown
@@ -46,11 +49,11 @@ Item {
             y: label.captionBelow ? -label.takenHeight : 0
             roomWidth: label.width
             roomHeight: label.height + label.takenHeight
-            visible: !label.editable
+            visible: !drawn.editable
             content: label.text
-            richText: label.shownFormat === Text.RichText
+            richText: drawn.shownFormat === Text.RichText
             color: label.textColor
-            font.pixelSize: label.pixelSize
+            font.pixelSize: drawn.pixelSize
             font.bold: label.sliderLabel
             horizontalAlignment: label.horizontalAlignment
             // Any label takes lines when it has the height for them; a
@@ -59,16 +62,13 @@ Item {
             oneLineFirst: label.sliderLabel
         }
 
-        Binding {
-            target: label
-            property: "twoLinesHeight"
-            value: label.sliderLabel && !label.editable ? shown.twoLinesHeight : 0
-        }
+        // What the caption needs on two lines at the minimum size.
         Binding {
             target: label
             property: "takenHeight"
             value: {
-                const needed = label.twoLinesHeight - label.height
+                const twoLines = label.sliderLabel && !drawn.editable ? shown.twoLinesHeight : 0
+                const needed = twoLines - label.height
                 return label.captionOf && needed > 0 && needed <= label.captionOf.height * 0.4 ? needed : 0
             }
         }
@@ -77,7 +77,7 @@ Item {
         // selected.
         Loader {
             anchors.fill: parent
-            active: label.editable
+            active: drawn.editable
             sourceComponent: editor
         }
 
@@ -86,10 +86,10 @@ Item {
             TextEdit {
                 objectName: "labelEdit"
                 text: label.text
-                textFormat: label.shownFormat
+                textFormat: drawn.shownFormat
                 color: label.textColor
                 font.family: "Helvetica"
-                font.pixelSize: label.pixelSize
+                font.pixelSize: drawn.pixelSize
                 horizontalAlignment: label.horizontalAlignment
                 verticalAlignment: TextEdit.AlignVCenter
                 wrapMode: TextEdit.WordWrap
