@@ -3,6 +3,7 @@
 
 #include "PProtocol.h"
 #include "PZPDCommandText.h"
+#include "PZPDReplyReader.h"
 #include "PStaleReplyFilter.h"
 #include "SMSubscriptionManager.h"
 
@@ -67,18 +68,13 @@ private:
 
     void routeLine(const QByteArray& line);
     void shareSetValue(const QString& replyText);
-    void handleReplyItem(const QByteArray& line, int structType, TTransform* pTransform);
-    void parseDefaultReply(const QByteArray& line, int structType, TTransform* pTransform);
-    void parseGroupReply(const QByteArray& line, TTransform* pTransform);
-    void parseStatusReply(const QByteArray& line, TTransform* pTransform);
-    void parsePassThroughReply(const QByteArray& line, TTransform* pTransform);
-    void parseMeterReply(const QByteArray& line, TTransform* pTransform);
     void settleSubscriptions(bool supported);
     // The device answered a subscription request with this line.
     bool takeSubscriptionAnswer(const QString& key, const QString& text);
 
     QPointer<TTransform> m_pCurrentParameter;
     PZPDCommandText m_commandText;
+    PZPDReplyReader m_replyReader;
     SMSubscriptionManager m_subscriptionManager;
     PStaleReplyFilter m_staleReplies;
 };
