@@ -1,9 +1,6 @@
 #include "WWidget.h"
 
 #include "CControl.h"
-#include "GwxModelRepository.h"
-#include "IWebSocketClient.h"
-#include "HAudioIO.h"
 #include "HChassis.h"
 #include "HNode.h"
 #include "MModelServices.h"
@@ -11,50 +8,14 @@
 #include "SraLog.h"
 #include "TTransform.h"
 #include "UPrompts.h"
+#include "WDeviceLookup.h"
+#include "WNodeToolTip.h"
+#include "WWidgetPropertyReader.h"
 
 #include <QColor>
 #include <QQuickItem>
 #include <QTimer>
 #include <QVarLengthArray>
-
-namespace {
-
-const QString kWidgetTypeLabel = QStringLiteral("label");
-const QString kControlTypeSlider = QStringLiteral("Slider");
-
-// A number of the panel file read as a float; 0 when it is none.
-float fileFloat(const QString& value)
-{
-    return value.toFloat();
-}
-
-// A number of the panel file read as a decimal integer; 0 when it is none.
-int fileInt(const QString& value)
-{
-    return value.toInt(nullptr, 10);
-}
-
-// The band of a tone control, named by the start of its control's name.
-QString toneBandSuffix(const QString& controlName)
-{
-    static const struct
-    {
-        const char* level;
-        const char* bypass;
-        const char* band;
-    } bands[] = {
-        { "Level 1", "Bypass 1", "Low" },
-        { "Level 2", "Bypass 2", "Mid" },
-        { "Level 3", "Bypass 3", "High" },
-    };
-    for (const auto& band : bands) {
-        if (controlName.startsWith(QLatin1String(band.level)) || controlName.startsWith(QLatin1String(band.bypass)))
-            return QStringLiteral(":") + QLatin1String(band.band);
-    }
-    return QString();
-}
-
-} // namespace
 
 WWidget::WWidget(QQuickItem* parent)
     : CControlWidget(parent)
@@ -90,15 +51,7 @@ void WWidget::saveWidget()
 
 bool WWidget::parseWidgetProperty(const QString& name, const QString& value)
 {
-    if (!m_pWidget)
-        return false;
-    if (processRect(name, value) || processLink(name, value) || processFraction(name, value))
-        return true;
-    if (name == QLatin1String("title")) {
-        setQmlProperty("text", value);
-        return true;
-    }
-    return false;
+    return WWidgetPropertyReader(*this).readCommon(name, value);
 }
 
 void WWidget::scale(float factor, bool scaleX)
@@ -365,92 +318,28 @@ void WWidget::setItemGeometry(const char* key, double value)
 
 bool WWidget::processRect(const QString& name, const QString& value)
 {
-    if (!m_pWidget) {
-        qCWarning(lcWidgets) << "WWidget::processRect m_pWidget is not defined";
-        return false;
-    }
-    static const char* const geometryKeys[] = { "x", "y", "width", "height" };
-    for (const char* key : geometryKeys) {
-        if (name == QLatin1String(key)) {
-            setItemGeometry(key, double(fileFloat(value)));
-            return true;
-        }
-    }
-    if (name == QLatin1String("z")) {
-        setQmlProperty("z", double(fileInt(value)));
-        return true;
-    }
-    return false;
+    return WWidgetPropertyReader(*this).readRect(name, value);
 }
 
 bool WWidget::processLink(const QString& name, const QString& value)
 {
-    if (name == QLatin1String("id")) {
-        m_id = fileInt(value);
-        return true;
-    }
-    if (name == QLatin1String("link")) {
-        m_link = fileInt(value);
-        return true;
-    }
-    return false;
+    return WWidgetPropertyReader(*this).readLink(name, value);
 }
 
-// "xfract" and "yfract" move the near edge and keep the far one where it
-// was, so a "widthfract" or "heightfract" before them is changed again.
 bool WWidget::processFraction(const QString& name, const QString& value)
 {
-    if (!m_markedSliderLabel && m_typeName == kWidgetTypeLabel && m_pControl
-        && m_pControl->type() == kControlTypeSlider) {
-        setQmlProperty("sliderLabel", true);
-        m_markedSliderLabel = true;
-    }
-    const double v = fileFloat(value);
-    if (name == QLatin1String("xfract")) {
-        const double d = v - m_xfract;
-        m_xfract += d;
-        m_widthfract -= d;
-        return true;
-    }
-    if (name == QLatin1String("yfract")) {
-        const double d = v - m_yfract;
-        m_yfract += d;
-        m_heightfract -= d;
-        return true;
-    }
-    if (name == QLatin1String("widthfract")) {
-        m_widthfract = v;
-        return true;
-    }
-    if (name == QLatin1String("heightfract")) {
-        m_heightfract = v;
-        return true;
-    }
-    return false;
+    return WWidgetPropertyReader(*this).readFraction(name, value);
 }
 
 HNode* WWidget::getTransformNode() const
 {
-    if (!m_pTransform) {
-        qCWarning(lcWidgets).noquote() << QStringLiteral("Attempting to get Transform Node ")
-                + QStringLiteral("witout a Transform set on the WMeter.");
-        return nullptr;
-    }
-    HNode* pNode = m_pTransform->node();
-    if (!pNode) {
-        qCWarning(lcWidgets).noquote() << QStringLiteral("Attempting to get Transform Node ")
-                + QStringLiteral("and Transform doesn't have a Node set.");
-    }
-    return pNode;
+    return WDeviceLookup::transformNode(m_pTransform);
 }
 
 HChassis* WWidget::getChassis()
 {
-    if (m_pChassis)
-        return m_pChassis;
-    HNode* pNode = getTransformNode();
-    if (pNode)
-        m_pChassis = pNode->findChassis();
+    if (!m_pChassis)
+        m_pChassis = WDeviceLookup::chassisOf(getTransformNode());
     return m_pChassis;
 }
 
@@ -462,57 +351,27 @@ bool WWidget::isGwxChassis()
 
 int WWidget::getMeterNodeIndex(HNode* pNode) const
 {
-    if (!pNode) {
-        qCWarning(lcWidgets) << "The Meter does not have a transformNode";
-        return -1;
-    }
-    return pNode->portIndex();
+    return WDeviceLookup::meterNodeIndex(pNode);
 }
-
-namespace {
-
-// The direction of an I/O card; 0 for a node that is none.
-int meterDirection(HNode* pNode)
-{
-    if (!pNode) {
-        qCWarning(lcWidgets) << "Trying to get Meter IO Type and WMeter doesn't have a transform node.";
-        return 0;
-    }
-    const auto* pAudio = qobject_cast<HAudioIO*>(pNode);
-    return pAudio ? pAudio->direction() : 0;
-}
-
-} // namespace
 
 bool WWidget::isMeterInput(HNode* pNode) const
 {
-    return meterDirection(pNode) == HAudioIO::Input;
+    return WDeviceLookup::isMeterInput(pNode);
 }
 
 bool WWidget::isMeterOutput(HNode* pNode) const
 {
-    return meterDirection(pNode) == HAudioIO::Output;
+    return WDeviceLookup::isMeterOutput(pNode);
 }
 
 GwxModelRepository* WWidget::getGwxModelRepository(HChassis* pChassis) const
 {
-    if (!pChassis) {
-        qCWarning(lcWidgets) << "The Meter does not have a chassis.";
-        return nullptr;
-    }
-    return pChassis->gwxModelRepository();
+    return WDeviceLookup::gwxModelRepository(pChassis);
 }
 
 QString WWidget::buildToolTip() const
 {
-    if (!m_pBoundNode)
-        return QString();
-    QString tip = m_pBoundNode->label();
-    if (tip.startsWith(QLatin1String("ToneEQ")) || tip.startsWith(QLatin1String("Tone_EQ")))
-        tip += toneBandSuffix(m_pControl ? m_pControl->name() : QString());
-    if (HNode* pParent = m_pBoundNode->parentNode())
-        return pParent->label() + QStringLiteral(" : ") + tip;
-    return tip;
+    return WNodeToolTip::text(m_pBoundNode, m_pControl ? m_pControl->name() : QString());
 }
 
 void WWidget::onOnlineStateChanged(bool)

@@ -223,6 +223,9 @@ protected:
     QPointer<HChassis> m_pChassis;
 
 private:
+    // Reads the file's keys straight into the fields above.
+    friend class WWidgetPropertyReader;
+
     // Each widget of the ring from pFirst on shows the shared value, until
     // the ring comes back to the source or to a widget it reached already,
     // or a widget has nothing to show.
