@@ -207,7 +207,7 @@ void WWidget::linkValue(WWidget* pSource)
 
 bool WWidget::showLinkedValue()
 {
-    qCDebug(lcWidgets) << "WWidget::linkValue: " << this;
+    qCDebug(lcWidgets) << "WWidget::showLinkedValue: " << this;
     return false;
 }
 
